@@ -1,0 +1,47 @@
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/log/log.h"
+#include "engine/math/random.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+
+namespace {
+
+struct Options {
+  std::string content = "content";
+  std::string dataDir;
+  std::string input;
+  double seconds = 10.0;
+  unsigned seed = 1;
+  bool log = false;
+  bool offline = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  CLI::App cli{"puzzle: the puzzle game, headless in virtual time"};
+  cli.add_option("--content", opt.content, "content folder");
+  cli.add_option("--data-dir", opt.dataDir, "where saves and preferences go");
+  cli.add_option("--input", opt.input, "a finger script to play");
+  cli.add_option("--seconds", opt.seconds, "virtual seconds to run")->check(CLI::Range(0.0, 1e7));
+  cli.add_option("--seed", opt.seed, "random seed");
+  cli.add_flag("--log", opt.log, "keep the engine log on");
+  cli.add_flag("--offline", opt.offline, "start with the network down");
+  CLI11_PARSE(cli, argc, argv);
+
+  engine::Random::InitState(opt.seed);
+  engine::Log::SetEnabled(opt.log);
+
+  constexpr float kFrame = 1.f / 60.f;
+  const long frames = static_cast<long>(opt.seconds * 60.0 + 0.5);
+  for (long i = 0; i < frames && !engine::Runtime::quitRequested(); ++i) engine::Runtime::Step(kFrame);
+  engine::Runtime::Quit();
+
+  std::printf("Ran %ld frames (%.1f s of virtual time) of an empty world.\n", frames, engine::Time::unscaledTime());
+  return 0;
+}

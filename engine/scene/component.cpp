@@ -1,0 +1,34 @@
+#include "engine/scene/component.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+Transform* Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::name() const { return gameObject_->name(); }
+void Component::SetName(std::string name) { gameObject_->SetName(std::move(name)); }
+const std::string& Component::tag() const { return gameObject_->tag(); }
+bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
+
+Behaviour::~Behaviour() { World::Forget(this); }
+
+void Behaviour::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (gameObject_ != nullptr) World::OnEnabledChanged(this);
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+  return enabled_ && gameObject_ != nullptr && gameObject_->activeInHierarchy();
+}
+
+// The base hooks do nothing; the first call tells the world this type does not use the phase.
+void Behaviour::Update() { World::LeavePhase(this, Phase::Update); }
+void Behaviour::LateUpdate() { World::LeavePhase(this, Phase::LateUpdate); }
+void Behaviour::FixedUpdate() { World::LeavePhase(this, Phase::FixedUpdate); }
+void Behaviour::OnApplicationPause(bool) { World::LeavePhase(this, Phase::AppPause); }
+void Behaviour::OnApplicationFocus(bool) { World::LeavePhase(this, Phase::AppFocus); }
+void Behaviour::OnApplicationQuit() { World::LeavePhase(this, Phase::AppQuit); }
+
+}  // namespace engine

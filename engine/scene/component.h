@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider2D;
+class Collision2D;
+class RoutineState;
+class Routine;
+class RoutineHandle;
+
+// A part of a game object. Its memory is shared with its game object.
+class Component : public Object {
+ public:
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  const std::string& name() const override;
+  void SetName(std::string name) override;
+  const std::string& tag() const;
+  bool CompareTag(const std::string& tag) const;
+
+  template <typename T>
+  T* GetComponent() const;
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <typename T>
+  T* GetComponentInParent() const;
+  template <typename T>
+  std::vector<T*> GetComponents() const;
+
+ protected:
+  friend class GameObject;
+  friend class World;
+  GameObject* gameObject_ = nullptr;
+};
+
+// Phases a behaviour can be called in; a behaviour leaves a phase the first time the
+// base (empty) hook runs, so only types that override a hook are walked each frame.
+enum class Phase : int { Update, LateUpdate, FixedUpdate, AppPause, AppFocus, AppQuit, Count };
+
+// A component with an enabled flag and the lifecycle hooks.
+class Behaviour : public Component {
+ public:
+  ~Behaviour() override;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle hooks. Do not call the base versions of the per-frame hooks from an override.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update();
+  virtual void LateUpdate();
+  virtual void FixedUpdate();
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused);
+  virtual void OnApplicationFocus(bool focused);
+  virtual void OnApplicationQuit();
+
+  // Contact callbacks, raised by 2D physics on every behaviour of the objects involved.
+  virtual void OnTriggerEnter2D(Collider2D* other) { (void)other; }
+  virtual void OnTriggerStay2D(Collider2D* other) { (void)other; }
+  virtual void OnTriggerExit2D(Collider2D* other) { (void)other; }
+  virtual void OnCollisionEnter2D(const Collision2D& collision) { (void)collision; }
+  virtual void OnCollisionStay2D(const Collision2D& collision) { (void)collision; }
+  virtual void OnCollisionExit2D(const Collision2D& collision) { (void)collision; }
+
+  // Routines run while the game object is active; they stop when it is deactivated or destroyed.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(const RoutineHandle& handle);
+  void StopAllCoroutines();
+
+  bool awakeCalled() const { return awakeCalled_; }
+  bool startCalled() const { return startCalled_; }
+
+ private:
+  friend class World;
+  friend struct PhaseSlots;
+  bool enabled_ = true;
+  bool awakeCalled_ = false;
+  bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool startCalled_ = false;
+  bool startQueued_ = false;
+  uint32_t phasesLeft_ = ~0u;  // phases whose hook has not proven empty
+  int order_ = 0;              // execution order of the type
+  int phaseIndex_[static_cast<int>(Phase::Count)] = {-1, -1, -1, -1, -1, -1};
+
+ protected:
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+};
+
+using MonoBehaviour = Behaviour;
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+#include "engine/scene/game_object.h"
+
+#include <unordered_map>
+
+#include "engine/content/type_registry.h"
+#include "engine/log/log.h"
+#include "engine/scene/rect_transform.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+ENGINE_REGISTER(Object, "Object", "engine::Object");
+ENGINE_REGISTER(GameObject, "GameObject", "engine::GameObject").Base<Object>();
+ENGINE_REGISTER(Component, "Component", "engine::Component").Base<Object>();
+ENGINE_REGISTER(Behaviour, "Behaviour", "engine::Behaviour").Base<Component>();
+ENGINE_REGISTER(Transform, "Transform", "engine::Transform").Base<Component>();
+ENGINE_REGISTER(RectTransform, "RectTransform", "engine::RectTransform").Base<Transform>();
+
+GameObject::GameObject() { type_ = &TypeOf<GameObject>(); }
+GameObject::~GameObject() = default;
+
+std::shared_ptr<GameObject> GameObject::NewShared(std::string name, bool rectTransform) {
+  std::shared_ptr<GameObject> go(new GameObject());
+  go->name_ = std::move(name);
+  go->SetSelf(go);
+  if (rectTransform) {
+    go->AttachComponent(std::make_unique<RectTransform>(), TypeOf<RectTransform>());
+  } else {
+    go->AttachComponent(std::make_unique<Transform>(), TypeOf<Transform>());
+  }
+  go->transform_ = static_cast<Transform*>(go->components_.front().get());
+  return go;
+}
+
+void GameObject::AddToScene(Scene* scene, std::shared_ptr<GameObject> go) {
+  go->scene_ = scene;
+  scene->roots_.push_back(std::move(go));
+}
+
+GameObject* GameObject::AddRoot(std::shared_ptr<GameObject> go) {
+  GameObject* raw = go.get();
+  AddToScene(SceneManager::GetActiveScene(), std::move(go));
+  World::RefreshActivity(raw);
+  return raw;
+}
+
+GameObject* GameObject::Create(std::string name) { return AddRoot(NewShared(std::move(name), false)); }
+GameObject* GameObject::CreateUI(std::string name) { return AddRoot(NewShared(std::move(name), true)); }
+
+std::shared_ptr<GameObject> GameObject::CreateTemplate(std::string name, bool rectTransform) {
+  return NewShared(std::move(name), rectTransform);
+}
+
+Scene* GameObject::scene() const {
+  const GameObject* g = this;
+  while (GameObject* p = g->Parent()) g = p;
+  return g->scene_;
+}
+
+GameObject* GameObject::Parent() const {
+  Transform* p = transform_->parent();
+  return p ? p->gameObject() : nullptr;
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active || destroyed_) return;
+  activeSelf_ = active;
+  World::RefreshActivity(this);
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Log::ErrorF("A layer must be in [0, 31]; '{}' was given {}", name_, layer);
+    return;
+  }
+  layer_ = layer;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  raw->SetTypeInfo(&type);
+  // The component shares the object's ownership block.
+  raw->SetSelf(std::shared_ptr<Object>(SharedFromThis(), raw));
+  components_.push_back(std::move(c));
+  World::OnComponentAdded(raw);
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+  auto made = type.Create();
+  auto* c = dynamic_cast<Component*>(made.get());
+  if (c == nullptr) {
+    Log::ErrorF("AddComponent: {} is not a component type that can be created", type.fullName());
+    return nullptr;
+  }
+  made.release();
+  AttachComponent(std::unique_ptr<Component>(c), type);
+  return c;
+}
+
+GameObject* GameObject::Find(const std::string& name) {
+  for (Scene* s : SceneManager::LoadedScenes())
+    for (auto& root : s->roots()) {
+      GameObject* found = nullptr;
+      root->Walk(false, [&](const GameObject& g) {
+        if (g.name() == name) found = const_cast<GameObject*>(&g);
+        return found == nullptr;
+      });
+      if (found) return found;
+    }
+  return nullptr;
+}
+
+struct GameObject::CloneState {
+  std::unordered_map<const Object*, Object*> map;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+};
+
+// Builds the copy detached from any scene, so nothing wakes up until the whole tree exists.
+std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, CloneState& state) {
+  bool rect = dynamic_cast<const RectTransform*>(src.transform_) != nullptr;
+  auto dst = NewShared(src.name(), rect);
+  dst->layer_ = src.layer_;
+  dst->tag_ = src.tag_;
+  dst->activeSelf_ = src.activeSelf_;
+  state.map[&src] = dst.get();
+  dst->transform_->CopyPoseFrom(*src.transform_);
+  state.map[src.transform_] = dst->transform_;
+  for (auto& c : src.components_) {
+    if (c.get() == src.transform_ || c->IsDestroyPending()) continue;
+    const TypeInfo& type = c->GetType();
+    Component* made = dst->AddComponent(type);
+    if (made == nullptr) {
+      Log::ErrorF("Instantiate: component {} of '{}' can't be copied", type.fullName(), src.name());
+      continue;
+    }
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour*>(made)->SetEnabled(b->enabled());
+    state.map[c.get()] = made;
+    state.pairs.emplace_back(c.get(), made);
+  }
+  for (auto& child : src.transform_->children_) {
+    auto cc = CloneDetached(*child, state);
+    cc->transform_->parent_ = dst->transform_;
+    dst->transform_->children_.push_back(std::move(cc));
+  }
+  return dst;
+}
+
+GameObject* GameObject::Place(std::shared_ptr<GameObject> copy, Transform* parent, bool worldPositionStays) {
+  GameObject* go = copy.get();
+  if (parent != nullptr && !parent->IsDestroyed()) {
+    // A detached root keeps its local pose as if it were its world pose.
+    go->transform_->parent_ = nullptr;
+    AddToScene(SceneManager::GetActiveScene(), std::move(copy));
+    go->transform_->SetParent(parent, worldPositionStays);
+  } else {
+    AddRoot(std::move(copy));
+  }
+  return go;
+}
+
+GameObject* GameObject::InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
+                                        const Vector3* position, const Quaternion* rotation) {
+  if (original == nullptr || original->IsDestroyed()) {
+    Log::Error("Instantiate: the object to copy is null or destroyed");
+    return nullptr;
+  }
+  CloneState state;
+  auto copy = CloneDetached(*original, state);
+  RefRemap remap = [&state](Object* o) -> Object* {
+    auto it = state.map.find(o);
+    return it == state.map.end() ? o : it->second;
+  };
+  for (auto& [from, to] : state.pairs) from->GetType().CopyFields(*to, *from, remap);
+  copy->name_ = original->name() + "(Clone)";
+  if (position != nullptr) {
+    // The pose is in world space; set it before the copy wakes, so Awake sees it.
+    copy->transform_->SetLocalPosition(*position);
+    copy->transform_->SetLocalRotation(*rotation);
+    return Place(std::move(copy), parent, true);
+  }
+  return Place(std::move(copy), parent, worldPositionStays);
+}
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+namespace {
+
+struct SceneState {
+  std::vector<std::unique_ptr<Scene>> scenes;
+  Scene* active = nullptr;
+  Scene* persistent = nullptr;
+};
+
+SceneState& S() {
+  static SceneState state;
+  return state;
+}
+
+void EnsureActive() {
+  auto& s = S();
+  if (s.active == nullptr) {
+    s.scenes.push_back(std::make_unique<Scene>("Main"));
+    s.active = s.scenes.back().get();
+  }
+}
+
+}  // namespace
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& r : roots_) out.push_back(r.get());
+  return out;
+}
+
+Scene* SceneManager::GetActiveScene() {
+  EnsureActive();
+  return S().active;
+}
+
+void SceneManager::SetActiveScene(Scene* scene) {
+  if (scene != nullptr && scene->isLoaded()) S().active = scene;
+}
+
+Scene* SceneManager::CreateScene(const std::string& name, bool makeActive) {
+  EnsureActive();
+  auto& s = S();
+  s.scenes.push_back(std::make_unique<Scene>(name));
+  Scene* scene = s.scenes.back().get();
+  if (makeActive) s.active = scene;
+  return scene;
+}
+
+void SceneManager::UnloadScene(Scene* scene) {
+  auto& s = S();
+  auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [scene](auto& p) { return p.get() == scene; });
+  if (it == s.scenes.end()) return;
+  auto roots = scene->roots_;
+  for (auto& r : roots) World::DestroyNow(r.get());
+  scene->loaded_ = false;
+  std::unique_ptr<Scene> dead = std::move(*it);
+  s.scenes.erase(it);
+  if (s.persistent == scene) s.persistent = nullptr;
+  if (s.active == scene) {
+    s.active = nullptr;
+    for (auto& other : s.scenes)
+      if (other.get() != s.persistent) {
+        s.active = other.get();
+        break;
+      }
+  }
+}
+
+Scene* SceneManager::GetSceneByName(const std::string& name) {
+  for (auto& sc : S().scenes)
+    if (sc->name() == name) return sc.get();
+  return nullptr;
+}
+
+Scene* SceneManager::DontDestroyOnLoadScene() {
+  auto& s = S();
+  if (s.persistent == nullptr) {
+    EnsureActive();
+    s.scenes.push_back(std::make_unique<Scene>("DontDestroyOnLoad"));
+    s.persistent = s.scenes.back().get();
+  }
+  return s.persistent;
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() {
+  EnsureActive();
+  std::vector<Scene*> out;
+  for (auto& sc : S().scenes)
+    if (sc->isLoaded()) out.push_back(sc.get());
+  return out;
+}
+
+int SceneManager::sceneCount() {
+  EnsureActive();
+  return static_cast<int>(S().scenes.size());
+}
+
+void SceneManager::Reset() {
+  auto& s = S();
+  // Objects go without callbacks: this is a teardown, not gameplay.
+  auto scenes = std::move(s.scenes);
+  s = SceneState{};
+  scenes.clear();
+  EnsureActive();
+}
+
+}  // namespace engine

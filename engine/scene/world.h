@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class GameObject;
+
+// The live state of the scenes: which behaviours run in which phase, what waits for Start,
+// and what is to be destroyed at the end of the frame. Engine-internal.
+class World {
+ public:
+  // Runs a per-frame phase over the behaviours registered for it.
+  static void RunPhase(Phase phase);
+  static void RunStarts();
+  static void ProcessDestroyQueue();
+  static void BroadcastPause(bool paused);
+  static void BroadcastFocus(bool focused);
+  static void BroadcastQuit();
+
+  static void QueueDestroy(Object* object);
+  static void DestroyNow(Object* object);
+
+  // Brings the activity of an object's subtree up to date and runs the callbacks that follow.
+  static void RefreshActivity(GameObject* go);
+  // A behaviour's enabled flag changed.
+  static void OnEnabledChanged(Behaviour* b);
+  // A component was added to an object.
+  static void OnComponentAdded(Component* c);
+  // The base version of a per-frame hook ran: the behaviour leaves that phase for good.
+  static void LeavePhase(Behaviour* b, Phase phase);
+  // A behaviour is being freed: make sure no list points at it.
+  static void Forget(Behaviour* b);
+
+  // Number of behaviours registered for a phase (for tests and benchmarks).
+  static int PhaseCount(Phase phase);
+
+  // Drops every list without running callbacks (the scenes are dropped separately).
+  static void Reset();
+
+ private:
+  static void Enable(Behaviour* b);
+  static void Disable(Behaviour* b);
+  static void JoinPhases(Behaviour* b);
+  static void LeavePhases(Behaviour* b);
+  static void DestroyGameObject(GameObject* go);
+  static void DestroyComponent(Component* c);
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/testing/world_test.h"
+
+#include "engine/math/random.h"
+
+namespace engine::testing {
+
+void ResetWorld() {
+  Runtime::ResetAll();
+  Log::Reset();
+  Log::ClearSinks();
+  Random::InitState(12345);
+}
+
+void WorldTest::SetUp() {
+  ResetWorld();
+  log = std::make_shared<CaptureLogSink>();
+  Log::AddSink(log, true);
+}
+
+void WorldTest::TearDown() {
+  ResetWorld();
+  Log::Reset();
+}
+
+void WorldTest::Step(int frames) { Runtime::StepFrames(frames, kFrame); }
+
+bool WorldTest::StepUntil(const std::function<bool()>& predicate, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (predicate()) return true;
+    Step();
+  }
+  return predicate();
+}
+
+}  // namespace engine::testing

@@ -1,0 +1,137 @@
+#include <string>
+#include <vector>
+
+#include "engine/content/type_registry.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "engine/testing/world_test.h"
+
+namespace {
+
+using engine::Behaviour;
+using engine::GameObject;
+using engine::Object;
+
+std::vector<std::string> calls;
+
+// Records every lifecycle call as "<object>.<hook>".
+class Recorder : public Behaviour {
+ public:
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* hook) { calls.push_back(name() + "." + hook); }
+};
+
+class LateRecorder : public Behaviour {
+ public:
+  void Awake() override { calls.push_back("late.Awake"); }
+};
+ENGINE_REGISTER(LateRecorder, "LateRecorder", "LateRecorder").Base<Behaviour>().ExecutionOrder(10);
+
+class LifecycleTest : public engine::testing::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    calls.clear();
+  }
+};
+
+TEST_F(LifecycleTest, AwakeAndEnableAtCreationStartBeforeFirstUpdate) {
+  GameObject* go = GameObject::Create("a");
+  go->AddComponent<Recorder>();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  Step(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesAtFirstActivation) {
+  GameObject* parent = GameObject::Create("p");
+  parent->SetActive(false);
+  GameObject* child = GameObject::Create("c");
+  child->transform()->SetParent(parent->transform());
+  child->AddComponent<Recorder>();
+  Step();
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+
+  parent->SetActive(true);
+  EXPECT_TRUE(child->activeInHierarchy());
+  EXPECT_EQ(calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+  parent->SetActive(false);
+  parent->SetActive(true);
+  // Awake runs once; OnEnable and OnDisable follow every change.
+  EXPECT_EQ(calls, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyAtEndOfFrameChildrenFirst) {
+  GameObject* parent = GameObject::Create("p");
+  parent->AddComponent<Recorder>();
+  GameObject* child = GameObject::Create("c");
+  child->transform()->SetParent(parent->transform());
+  child->AddComponent<Recorder>();
+  Step();
+  calls.clear();
+
+  engine::Ref<GameObject> ref = child;
+  Object::Destroy(parent);
+  Object::Destroy(parent);  // a second call is harmless
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(ref);  // still there until the end of the frame
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Update", "c.Update", "c.OnDisable", "p.OnDisable", "c.OnDestroy",
+                                             "p.OnDestroy"}));
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DestroyedComponentMemoryStaysValidForAHolder) {
+  GameObject* go = GameObject::Create("a");
+  auto* r = go->AddComponent<Recorder>();
+  std::shared_ptr<Object> holder = r->SharedFromThis();  // what a suspended task keeps
+  engine::Ref<Recorder> ref = r;
+  Object::Destroy(go);
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(r->IsDestroyed());
+  EXPECT_EQ(r->gameObject()->name(), "a");  // the object's memory is still valid
+  EXPECT_TRUE(r->gameObject()->IsDestroyed());
+  holder.reset();
+}
+
+TEST_F(LifecycleTest, ExecutionOrderDelaysAwakeInABatch) {
+  auto tmpl = GameObject::CreateTemplate("t");
+  tmpl->AddComponent<LateRecorder>();
+  tmpl->AddComponent<Recorder>();
+  calls.clear();
+  Object::Instantiate(tmpl.get());
+  // The late type is first on the object but wakes after the ordinary one.
+  EXPECT_EQ(calls, (std::vector<std::string>{"t(Clone).Awake", "t(Clone).OnEnable", "late.Awake"}));
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourSkipsUpdateAndStartWaitsForEnable) {
+  GameObject* go = GameObject::Create("a");
+  auto* r = go->AddComponent<Recorder>();
+  r->SetEnabled(false);
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable"}));
+  calls.clear();
+  r->SetEnabled(true);
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.OnEnable", "a.Start", "a.Update"}));
+}
+
+TEST_F(LifecycleTest, OnlyOverriddenPhasesAreWalked) {
+  GameObject::Create("a")->AddComponent<Behaviour>();
+  GameObject::Create("b")->AddComponent<Recorder>();
+  Step(2);
+  EXPECT_EQ(engine::World::PhaseCount(engine::Phase::Update), 1);
+  EXPECT_EQ(engine::World::PhaseCount(engine::Phase::LateUpdate), 0);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include <cmath>
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/rect_transform.h"
+#include "engine/testing/world_test.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Vector3;
+
+void ExpectNear(const Vector3& a, const Vector3& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+class TransformTest : public engine::testing::WorldTest {};
+
+TEST_F(TransformTest, WorldAndLocalUnderRotatedScaledParent) {
+  GameObject* p = GameObject::Create("p");
+  p->transform()->SetPosition({1, 0, 0});
+  p->transform()->SetLocalEulerAngles({0, 0, 90});
+  p->transform()->SetLocalScale({2, 2, 2});
+  GameObject* c = GameObject::Create("c");
+  c->transform()->SetParent(p->transform(), false);
+  c->transform()->SetLocalPosition({1, 0, 0});
+  // Scaled by 2, rotated 90 degrees about z, moved by (1,0,0).
+  ExpectNear(c->transform()->position(), {1, 2, 0});
+  ExpectNear(p->transform()->InverseTransformPoint({1, 2, 0}), {1, 0, 0});
+  ExpectNear(c->transform()->right(), {0, 1, 0});
+  EXPECT_EQ(c->transform()->eulerAngles().z, 90.f);
+
+  // Re-parenting keeps the world pose when asked.
+  c->transform()->SetParent(nullptr, true);
+  ExpectNear(c->transform()->position(), {1, 2, 0});
+  EXPECT_EQ(c->transform()->localEulerAngles().z, 90.f);
+  ExpectNear(c->transform()->localScale(), {2, 2, 2});
+
+  c->transform()->SetPosition({0, 0, 0});
+  c->transform()->SetParent(p->transform(), true);
+  ExpectNear(c->transform()->position(), {0, 0, 0});
+  ExpectNear(c->transform()->localPosition(), {0, 0.5f, 0});
+}
+
+TEST_F(TransformTest, TranslateRotateAround) {
+  GameObject* g = GameObject::Create("g");
+  g->transform()->SetLocalEulerAngles({0, 0, 90});
+  g->transform()->Translate({1, 0, 0});  // along its own right, which points up
+  ExpectNear(g->transform()->position(), {0, 1, 0});
+  g->transform()->Translate({1, 0, 0}, engine::Space::World);
+  ExpectNear(g->transform()->position(), {1, 1, 0});
+  g->transform()->RotateAround({0, 0, 0}, {0, 0, 1}, 90);
+  ExpectNear(g->transform()->position(), {-1, 1, 0});
+  EXPECT_EQ(g->transform()->eulerAngles().z, 180.f);
+  g->transform()->Rotate({0, 0, 45});
+  EXPECT_EQ(g->transform()->eulerAngles().z, 225.f);
+}
+
+TEST_F(TransformTest, RectTransformAnchoredPosition) {
+  GameObject* canvas = GameObject::CreateUI("canvas");
+  auto* cr = static_cast<engine::RectTransform*>(canvas->transform());
+  cr->SetSizeDelta({1080, 1920});
+  GameObject* item = GameObject::CreateUI("item");
+  item->transform()->SetParent(canvas->transform(), false);
+  auto* r = static_cast<engine::RectTransform*>(item->transform());
+  r->SetAnchorMin({0, 0});
+  r->SetAnchorMax({0, 0});
+  r->SetAnchoredPosition({100, 50});
+  // Anchored to the bottom-left corner of a centred 1080x1920 parent.
+  ExpectNear(r->localPosition(), {-440, -910, 0});
+  EXPECT_EQ(r->anchoredPosition(), engine::Vector2(100, 50));
+  r->SetAnchorMax({1, 0});
+  r->SetSizeDelta({-20, 100});
+  EXPECT_FLOAT_EQ(r->rect().width, 1060.f);
+  EXPECT_EQ(r->offsetMin(), engine::Vector2(110, 0));
+}
+
+}  // namespace
