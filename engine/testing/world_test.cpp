@@ -12,6 +12,7 @@ void ResetWorld() {
 }
 
 void WorldTest::SetUp() {
+  dataDir = std::make_unique<TempDataDir>();
   ResetWorld();
   log = std::make_shared<CaptureLogSink>();
   Log::AddSink(log, true);
@@ -20,6 +21,7 @@ void WorldTest::SetUp() {
 void WorldTest::TearDown() {
   ResetWorld();
   Log::Reset();
+  dataDir.reset();
 }
 
 void WorldTest::Step(int frames) { Runtime::StepFrames(frames, kFrame); }

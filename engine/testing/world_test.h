@@ -7,11 +7,12 @@
 
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
+#include "engine/testing/temp_data_dir.h"
 
 namespace engine::testing {
 
 // A fresh world for each test: every process-wide facility reset, a fixed 1/60 s frame,
-// a seeded random generator and a capture of every log line.
+// a seeded random generator, a capture of every log line and a temporary data folder.
 class WorldTest : public ::testing::Test {
  public:
   static constexpr float kFrame = 1.f / 60.f;
@@ -26,6 +27,8 @@ class WorldTest : public ::testing::Test {
   bool StepUntil(const std::function<bool()>& predicate, int maxFrames = 600);
 
   std::shared_ptr<CaptureLogSink> log;
+  // Every test writes its preferences and saves below a fresh temporary folder.
+  std::unique_ptr<TempDataDir> dataDir;
 };
 
 // Resets every facility; the fixture calls it, other harnesses may too.

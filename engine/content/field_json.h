@@ -1,0 +1,520 @@
+#pragma once
+
+// JSON form of field values: one FieldJson<M> per value type, and a table by C++ type that lets
+// code holding only a FieldInfo (type index + address) read and write the field.
+//
+//   bool, int, int64, float, double, std::string   JSON booleans, numbers, strings
+//   enums                                          their underlying integer
+//   std::vector<M>                                 array
+//   std::map<std::string, M>                       object keyed by the map key
+//   registered records                             object of their registered fields (bases first)
+//
+// Non-finite floats are written as the strings "nan", "inf" and "-inf" (JSON has no such numbers)
+// and read back from them, so every value that can be written can be read.
+//
+// Field types found only through a FieldInfo must be known to the table: the scalar types above and
+// vectors and maps of them are built in; registered records are found through the type registry;
+// anything else (an enum, a list or map of records, another specialisation) is added once with
+// ENGINE_FIELD_JSON(Type) or ENGINE_FIELD_JSON_RECORD(Record) next to the type's registration.
+// A missing entry is an error naming the field and its type, never a silently skipped field.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/type_registry.h"
+
+namespace engine {
+
+// State of one read or write: the options, and on failure the failing value's path and what went
+// wrong ("items[2].count", "expected an integer, found a string").
+struct JsonFieldContext {
+  // Content wants unknown field names reported; saves ignore them (a newer build may add fields).
+  bool rejectUnknownFields = false;
+
+  std::string path;
+  std::string error;
+
+  bool Fail(std::string what) {
+    error = std::move(what);
+    return false;
+  }
+  // Called on the way out of a failed nested value: prepends that value's name or index.
+  bool Nest(std::string_view segment) {
+    if (path.empty() || path.front() == '[')
+      path.insert(0, segment);
+    else
+      path.insert(0, std::string(segment) + ".");
+    return false;
+  }
+  // "items[2].count: expected an integer, found a string"
+  std::string Describe() const { return path.empty() ? error : path + ": " + error; }
+};
+
+namespace field_json_detail {
+
+inline const char* KindName(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::boolean:
+      return "a boolean";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+      return "an integer";
+    case nlohmann::json::value_t::number_float:
+      return "a number";
+    case nlohmann::json::value_t::string:
+      return "a string";
+    case nlohmann::json::value_t::array:
+      return "an array";
+    case nlohmann::json::value_t::object:
+      return "an object";
+    default:
+      return "an unsupported value";
+  }
+}
+
+inline bool Expected(JsonFieldContext& ctx, const char* what, const nlohmann::json& found) {
+  return ctx.Fail(std::string("expected ") + what + ", found " + KindName(found));
+}
+
+// The JSON writer refuses text that is not UTF-8; checking here names the field instead.
+inline bool IsUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra;
+    uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= s.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values past the Unicode range.
+    static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+template <typename I>
+bool ReadInteger(const nlohmann::json& in, I& out, JsonFieldContext& ctx) {
+  using L = std::numeric_limits<I>;
+  if (in.is_number_unsigned()) {
+    uint64_t v = in.get<uint64_t>();
+    if (v > static_cast<uint64_t>(L::max())) return ctx.Fail("integer " + in.dump() + " is out of range");
+    out = static_cast<I>(v);
+    return true;
+  }
+  if (in.is_number_integer()) {
+    int64_t v = in.get<int64_t>();
+    if (v < static_cast<int64_t>(L::min()) ||
+        (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(L::max())))
+      return ctx.Fail("integer " + in.dump() + " is out of range");
+    out = static_cast<I>(v);
+    return true;
+  }
+  if (in.is_number_float()) {
+    // 3.0 written by another tool is still an integer; 3.5 is not.
+    double d = in.get<double>();
+    if (std::isfinite(d) && std::trunc(d) == d && d >= static_cast<double>(L::min()) &&
+        d <= static_cast<double>(L::max())) {
+      out = static_cast<I>(d);
+      return true;
+    }
+    return ctx.Fail("expected an integer, found " + in.dump());
+  }
+  return Expected(ctx, "an integer", in);
+}
+
+template <typename F>
+void WriteFloat(F v, nlohmann::json& out) {
+  if (std::isnan(v))
+    out = "nan";
+  else if (std::isinf(v))
+    out = v > 0 ? "inf" : "-inf";
+  else
+    out = static_cast<double>(v);
+}
+
+template <typename F>
+bool ReadFloat(const nlohmann::json& in, F& out, JsonFieldContext& ctx) {
+  if (in.is_string()) {
+    const auto& s = in.get_ref<const std::string&>();
+    if (s == "nan")
+      out = std::numeric_limits<F>::quiet_NaN();
+    else if (s == "inf")
+      out = std::numeric_limits<F>::infinity();
+    else if (s == "-inf")
+      out = -std::numeric_limits<F>::infinity();
+    else
+      return Expected(ctx, "a number", in);
+    return true;
+  }
+  if (!in.is_number()) return Expected(ctx, "a number", in);
+  double d = in.get<double>();
+  if constexpr (std::is_same_v<F, float>) {
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+      return ctx.Fail("number " + in.dump() + " is out of range for a float");
+  }
+  out = static_cast<F>(d);
+  return true;
+}
+
+}  // namespace field_json_detail
+
+// Records: the primary template, for any registered class type. Specialise it (as with FieldCopy)
+// for value types that need another form.
+template <typename M, typename = void>
+struct FieldJson {
+  static_assert(std::is_class_v<M>, "no JSON form for this field type; specialise FieldJson");
+  static bool Write(const M& value, nlohmann::json& out, JsonFieldContext& ctx);
+  static bool Read(const nlohmann::json& in, M& out, JsonFieldContext& ctx);
+};
+
+template <>
+struct FieldJson<bool> {
+  static bool Write(const bool& v, nlohmann::json& out, JsonFieldContext&) {
+    out = v;
+    return true;
+  }
+  static bool Read(const nlohmann::json& in, bool& out, JsonFieldContext& ctx) {
+    if (!in.is_boolean()) return field_json_detail::Expected(ctx, "a boolean", in);
+    out = in.get<bool>();
+    return true;
+  }
+};
+
+// Integers of every width (int, int64_t, ...), bool excluded above.
+template <typename I>
+struct FieldJson<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+  static bool Write(const I& v, nlohmann::json& out, JsonFieldContext&) {
+    out = v;
+    return true;
+  }
+  static bool Read(const nlohmann::json& in, I& out, JsonFieldContext& ctx) {
+    return field_json_detail::ReadInteger(in, out, ctx);
+  }
+};
+
+template <typename F>
+struct FieldJson<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+  static bool Write(const F& v, nlohmann::json& out, JsonFieldContext&) {
+    field_json_detail::WriteFloat(v, out);
+    return true;
+  }
+  static bool Read(const nlohmann::json& in, F& out, JsonFieldContext& ctx) {
+    return field_json_detail::ReadFloat(in, out, ctx);
+  }
+};
+
+template <typename E>
+struct FieldJson<E, std::enable_if_t<std::is_enum_v<E>>> {
+  using U = std::underlying_type_t<E>;
+  static bool Write(const E& v, nlohmann::json& out, JsonFieldContext&) {
+    out = static_cast<U>(v);
+    return true;
+  }
+  static bool Read(const nlohmann::json& in, E& out, JsonFieldContext& ctx) {
+    U u{};
+    if (!field_json_detail::ReadInteger(in, u, ctx)) return false;
+    out = static_cast<E>(u);
+    return true;
+  }
+};
+
+template <>
+struct FieldJson<std::string> {
+  static bool Write(const std::string& v, nlohmann::json& out, JsonFieldContext& ctx) {
+    if (!field_json_detail::IsUtf8(v)) return ctx.Fail("text is not valid UTF-8");
+    out = v;
+    return true;
+  }
+  static bool Read(const nlohmann::json& in, std::string& out, JsonFieldContext& ctx) {
+    if (!in.is_string()) return field_json_detail::Expected(ctx, "a string", in);
+    out = in.get<std::string>();
+    return true;
+  }
+};
+
+template <typename M>
+struct FieldJson<std::vector<M>> {
+  static bool Write(const std::vector<M>& v, nlohmann::json& out, JsonFieldContext& ctx) {
+    out = nlohmann::json::array();
+    for (size_t i = 0; i < v.size(); ++i) {
+      nlohmann::json item;
+      if (!FieldJson<M>::Write(v[i], item, ctx)) return ctx.Nest("[" + std::to_string(i) + "]");
+      out.push_back(std::move(item));
+    }
+    return true;
+  }
+  static bool Read(const nlohmann::json& in, std::vector<M>& out, JsonFieldContext& ctx) {
+    if (!in.is_array()) return field_json_detail::Expected(ctx, "an array", in);
+    std::vector<M> result;
+    result.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+      M item{};
+      if (!FieldJson<M>::Read(in[i], item, ctx)) return ctx.Nest("[" + std::to_string(i) + "]");
+      result.push_back(std::move(item));
+    }
+    out = std::move(result);
+    return true;
+  }
+};
+
+template <typename M>
+struct FieldJson<std::map<std::string, M>> {
+  static bool Write(const std::map<std::string, M>& v, nlohmann::json& out, JsonFieldContext& ctx) {
+    out = nlohmann::json::object();
+    for (const auto& [key, value] : v) {
+      if (!field_json_detail::IsUtf8(key)) return ctx.Fail("map key is not valid UTF-8");
+      nlohmann::json item;
+      if (!FieldJson<M>::Write(value, item, ctx)) return ctx.Nest("[\"" + key + "\"]");
+      out[key] = std::move(item);
+    }
+    return true;
+  }
+  static bool Read(const nlohmann::json& in, std::map<std::string, M>& out, JsonFieldContext& ctx) {
+    if (!in.is_object()) return field_json_detail::Expected(ctx, "an object", in);
+    std::map<std::string, M> result;
+    for (const auto& [key, value] : in.items()) {
+      M item{};
+      if (!FieldJson<M>::Read(value, item, ctx)) return ctx.Nest("[\"" + key + "\"]");
+      result.emplace(key, std::move(item));
+    }
+    out = std::move(result);
+    return true;
+  }
+};
+
+// Reading and writing by C++ type, for code that holds a FieldInfo.
+struct FieldJsonCodec {
+  bool (*write)(const void* value, nlohmann::json& out, JsonFieldContext& ctx);
+  bool (*read)(const nlohmann::json& in, void* value, JsonFieldContext& ctx);
+};
+
+class FieldJsonCodecs {
+ public:
+  template <typename M>
+  static void Add() {
+    FieldJsonCodec codec{[](const void* v, nlohmann::json& out, JsonFieldContext& ctx) {
+                           return FieldJson<M>::Write(*static_cast<const M*>(v), out, ctx);
+                         },
+                         [](const nlohmann::json& in, void* v, JsonFieldContext& ctx) {
+                           return FieldJson<M>::Read(in, *static_cast<M*>(v), ctx);
+                         }};
+    std::lock_guard lock(Mutex());
+    Table()[std::type_index(typeid(M))] = codec;
+  }
+
+  // Adds a record type with its list and string-keyed map forms.
+  template <typename R>
+  static void AddRecord() {
+    Add<R>();
+    Add<std::vector<R>>();
+    Add<std::map<std::string, R>>();
+  }
+
+  // The codec for a type added above or built in; null otherwise (records: see FindRecord).
+  static const FieldJsonCodec* Find(std::type_index type) {
+    std::lock_guard lock(Mutex());
+    auto& table = Table();
+    auto it = table.find(type);
+    return it == table.end() ? nullptr : &it->second;
+  }
+
+  // A registered type by its C++ type.
+  static const TypeInfo* FindRecord(std::type_index type) {
+    for (const TypeInfo* t : TypeRegistry::All())
+      if (t->cppType() == type) return t;
+    return nullptr;
+  }
+
+ private:
+  using Map = std::unordered_map<std::type_index, FieldJsonCodec>;
+  static std::mutex& Mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static Map& Table();
+  template <typename M>
+  static void AddBuiltIn(Map& table) {
+    table[std::type_index(typeid(M))] = {[](const void* v, nlohmann::json& out, JsonFieldContext& ctx) {
+                                           return FieldJson<M>::Write(*static_cast<const M*>(v), out, ctx);
+                                         },
+                                         [](const nlohmann::json& in, void* v, JsonFieldContext& ctx) {
+                                           return FieldJson<M>::Read(in, *static_cast<M*>(v), ctx);
+                                         }};
+    table[std::type_index(typeid(std::vector<M>))] = {
+        [](const void* v, nlohmann::json& out, JsonFieldContext& ctx) {
+          return FieldJson<std::vector<M>>::Write(*static_cast<const std::vector<M>*>(v), out, ctx);
+        },
+        [](const nlohmann::json& in, void* v, JsonFieldContext& ctx) {
+          return FieldJson<std::vector<M>>::Read(in, *static_cast<std::vector<M>*>(v), ctx);
+        }};
+    using Dict = std::map<std::string, M>;
+    table[std::type_index(typeid(Dict))] = {[](const void* v, nlohmann::json& out, JsonFieldContext& ctx) {
+                                              return FieldJson<Dict>::Write(*static_cast<const Dict*>(v), out,
+                                                                            ctx);
+                                            },
+                                            [](const nlohmann::json& in, void* v, JsonFieldContext& ctx) {
+                                              return FieldJson<Dict>::Read(in, *static_cast<Dict*>(v), ctx);
+                                            }};
+  }
+};
+
+inline FieldJsonCodecs::Map& FieldJsonCodecs::Table() {
+  static Map table = [] {
+    Map t;
+    AddBuiltIn<bool>(t);
+    AddBuiltIn<int>(t);
+    AddBuiltIn<unsigned>(t);
+    AddBuiltIn<long>(t);
+    AddBuiltIn<long long>(t);
+    AddBuiltIn<unsigned long>(t);
+    AddBuiltIn<unsigned long long>(t);
+    AddBuiltIn<float>(t);
+    AddBuiltIn<double>(t);
+    AddBuiltIn<std::string>(t);
+    return t;
+  }();
+  return table;
+}
+
+// A value known only by its C++ type: the codec table first, then registered records.
+bool WriteFieldJson(std::type_index type, const void* value, nlohmann::json& out, JsonFieldContext& ctx);
+bool ReadFieldJson(std::type_index type, const nlohmann::json& in, void* value, JsonFieldContext& ctx);
+
+// The registered fields of a record, bases first. `self` addresses the record as `type`; for a
+// scene object pass it as `asObject` too, so base parts are found through the type's casts (a plain
+// record's registered base must be its first base).
+bool WriteRecordJson(const TypeInfo& type, const void* self, const Object* asObject, nlohmann::json& out,
+                     JsonFieldContext& ctx);
+// Fields absent from `in` keep their values; unknown names fail when the context asks for it.
+bool ReadRecordJson(const TypeInfo& type, const nlohmann::json& in, void* self, Object* asObject,
+                    JsonFieldContext& ctx);
+
+namespace field_json_detail {
+
+inline void* FieldOwner(const TypeInfo& type, const TypeInfo* owner, void* self, Object* asObject) {
+  if (owner == &type || asObject == nullptr) return self;
+  return owner->Cast(asObject);
+}
+
+inline std::string TypeLabel(std::type_index type) {
+  const TypeInfo* t = FieldJsonCodecs::FindRecord(type);
+  return t != nullptr ? t->fullName() : TypeRegistry::Demangle(type.name());
+}
+
+}  // namespace field_json_detail
+
+inline bool WriteRecordJson(const TypeInfo& type, const void* self, const Object* asObject,
+                            nlohmann::json& out, JsonFieldContext& ctx) {
+  out = nlohmann::json::object();
+  for (auto [owner, field] : type.AllFields()) {
+    void* base =
+        field_json_detail::FieldOwner(type, owner, const_cast<void*>(self), const_cast<Object*>(asObject));
+    if (base == nullptr) continue;
+    nlohmann::json value;
+    if (!WriteFieldJson(field->valueType, field->address(base), value, ctx)) return ctx.Nest(field->name);
+    out[field->name] = std::move(value);
+  }
+  return true;
+}
+
+inline bool ReadRecordJson(const TypeInfo& type, const nlohmann::json& in, void* self, Object* asObject,
+                           JsonFieldContext& ctx) {
+  if (!in.is_object())
+    return field_json_detail::Expected(ctx, ("an object for " + type.fullName()).c_str(), in);
+  if (ctx.rejectUnknownFields) {
+    for (const auto& [key, value] : in.items())
+      if (type.FindField(key) == nullptr) {
+        ctx.Fail("unknown field of " + type.fullName());
+        return ctx.Nest(key);
+      }
+  }
+  for (auto [owner, field] : type.AllFields()) {
+    auto it = in.find(field->name);
+    if (it == in.end()) continue;
+    void* base = field_json_detail::FieldOwner(type, owner, self, asObject);
+    if (base == nullptr) continue;
+    if (!ReadFieldJson(field->valueType, *it, field->address(base), ctx)) return ctx.Nest(field->name);
+  }
+  return true;
+}
+
+inline bool WriteFieldJson(std::type_index type, const void* value, nlohmann::json& out,
+                           JsonFieldContext& ctx) {
+  if (const FieldJsonCodec* codec = FieldJsonCodecs::Find(type)) return codec->write(value, out, ctx);
+  if (const TypeInfo* record = FieldJsonCodecs::FindRecord(type))
+    return WriteRecordJson(*record, value, nullptr, out, ctx);
+  return ctx.Fail("no JSON form for type " + field_json_detail::TypeLabel(type) + " (add ENGINE_FIELD_JSON)");
+}
+
+inline bool ReadFieldJson(std::type_index type, const nlohmann::json& in, void* value,
+                          JsonFieldContext& ctx) {
+  if (const FieldJsonCodec* codec = FieldJsonCodecs::Find(type)) return codec->read(in, value, ctx);
+  if (const TypeInfo* record = FieldJsonCodecs::FindRecord(type))
+    return ReadRecordJson(*record, in, value, nullptr, ctx);
+  return ctx.Fail("no JSON form for type " + field_json_detail::TypeLabel(type) + " (add ENGINE_FIELD_JSON)");
+}
+
+template <typename M, typename E>
+bool FieldJson<M, E>::Write(const M& value, nlohmann::json& out, JsonFieldContext& ctx) {
+  const TypeInfo& type = TypeOf<M>();
+  if (!type.registered()) return ctx.Fail("type " + type.fullName() + " is not registered");
+  const Object* asObject = nullptr;
+  if constexpr (std::is_base_of_v<Object, M>) asObject = &value;
+  return WriteRecordJson(type, &value, asObject, out, ctx);
+}
+
+template <typename M, typename E>
+bool FieldJson<M, E>::Read(const nlohmann::json& in, M& out, JsonFieldContext& ctx) {
+  const TypeInfo& type = TypeOf<M>();
+  if (!type.registered()) return ctx.Fail("type " + type.fullName() + " is not registered");
+  Object* asObject = nullptr;
+  if constexpr (std::is_base_of_v<Object, M>) asObject = &out;
+  return ReadRecordJson(type, in, &out, asObject, ctx);
+}
+
+}  // namespace engine
+
+// Makes a field type known to the by-type table at start-up: ENGINE_FIELD_JSON(MyEnum);
+// ENGINE_FIELD_JSON_RECORD(Item) adds Item, std::vector<Item> and std::map<std::string, Item>.
+#define ENGINE_FIELD_JSON(...)                                                                \
+  [[maybe_unused]] static const bool ENGINE_REGISTER_CAT(engine_field_json_, __LINE__) = [] { \
+    ::engine::FieldJsonCodecs::Add<__VA_ARGS__>();                                            \
+    return true;                                                                              \
+  }()
+#define ENGINE_FIELD_JSON_RECORD(R)                                                           \
+  [[maybe_unused]] static const bool ENGINE_REGISTER_CAT(engine_field_json_, __LINE__) = [] { \
+    ::engine::FieldJsonCodecs::AddRecord<R>();                                                \
+    return true;                                                                              \
+  }()

@@ -1,0 +1,137 @@
+#include "engine/storage/file_io.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace engine {
+
+int StorageErrorFromErrno(int err) {
+  if (err == ENOSPC || err == EDQUOT) return kErrorDiskFull;
+  // Keep the disk-full numbers for disk-full only.
+  if (err == kErrorDiskFull || err == kErrorHandleDiskFull) return EIO;
+  return err;
+}
+
+namespace file_io {
+namespace {
+
+void SyncDirectory(const std::filesystem::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Some file systems cannot sync a directory; the rename itself has already happened.
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::string DescribeCode(int code) {
+  if (IsDiskFullCode(code)) return "disk full";
+  return std::strerror(code);
+}
+
+StorageResult ErrnoFailure(int err, const std::string& label, std::string_view action) {
+  int code = StorageErrorFromErrno(err);
+  std::string text =
+      code == err ? DescribeCode(code) : fmt::format("{} ({})", DescribeCode(code), std::strerror(err));
+  return StorageResult::Failure(code, fmt::format("{}: {} failed: {} (code {})", label, action, text, code));
+}
+
+StorageResult AtomicWrite(const std::filesystem::path& target, std::string_view data,
+                          const std::string& label, const WriteFault& fault) {
+  std::filesystem::path dir = target.parent_path();
+  std::error_code ec;
+  if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+  if (ec) return ErrnoFailure(ec.value(), label, "creating folder " + dir.string());
+
+  // Hidden name: listings skip it, and a stale one from a crash never looks like a save.
+  std::string pattern = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  std::vector<char> tmp(pattern.begin(), pattern.end());
+  tmp.push_back('\0');
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return ErrnoFailure(errno, label, "creating temporary file");
+  const char* tmpPath = tmp.data();
+  auto abandon = [&](StorageResult r) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmpPath);
+    return r;
+  };
+
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return abandon(ErrnoFailure(errno, label, "write"));
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (int code = fault ? fault(WriteStage::Write) : 0)
+    return abandon(StorageResult::Failure(
+        code, fmt::format("{}: write failed: {} (code {})", label, DescribeCode(code), code)));
+  if (::fsync(fd) != 0) return abandon(ErrnoFailure(errno, label, "flush"));
+  int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) return abandon(ErrnoFailure(errno, label, "close"));
+
+  if (int code = fault ? fault(WriteStage::Rename) : 0)
+    return abandon(StorageResult::Failure(
+        code, fmt::format("{}: rename into place failed: {} (code {})", label, DescribeCode(code), code)));
+  if (::rename(tmpPath, target.c_str()) != 0) return abandon(ErrnoFailure(errno, label, "rename into place"));
+  SyncDirectory(dir);
+  return StorageResult::Success();
+}
+
+StorageResult ReadAll(const std::filesystem::path& path, std::string& out, const std::string& label) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ErrnoFailure(errno, label, "open");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return ErrnoFailure(err, label, "stat");
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ErrnoFailure(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, label, "read");
+  }
+  std::string text;
+  text.reserve(static_cast<size_t>(st.st_size));
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return ErrnoFailure(err, label, "read");
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  out = std::move(text);
+  return StorageResult::Success();
+}
+
+StorageResult Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                     const std::string& label) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return ErrnoFailure(errno, label, "rename");
+  SyncDirectory(to.parent_path());
+  return StorageResult::Success();
+}
+
+StorageResult Remove(const std::filesystem::path& path, const std::string& label) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return ErrnoFailure(errno, label, "delete");
+  SyncDirectory(path.parent_path());
+  return StorageResult::Success();
+}
+
+}  // namespace file_io
+}  // namespace engine

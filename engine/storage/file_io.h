@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/storage/storage_result.h"
+
+// File steps shared by the preferences and the save files. `label` is how a message names the
+// file ("Save0", or a full path).
+namespace engine::file_io {
+
+enum class WriteStage { Write, Rename };
+// Gives an error code to fail the stage with, or 0 to go on (the tests' fault seam).
+using WriteFault = std::function<int(WriteStage)>;
+
+// Writes `data` to a temporary file beside `target`, flushes and fsyncs it, then renames it over
+// the target, so the target holds either its previous or its new content. On failure the
+// temporary file is removed and the target is untouched.
+StorageResult AtomicWrite(const std::filesystem::path& target, std::string_view data,
+                          const std::string& label, const WriteFault& fault = {});
+
+// The whole content of a regular file.
+StorageResult ReadAll(const std::filesystem::path& path, std::string& out, const std::string& label);
+
+// Renames, replacing the target, and syncs the directory.
+StorageResult Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                     const std::string& label);
+
+// Removes a file; a missing one is no error.
+StorageResult Remove(const std::filesystem::path& path, const std::string& label);
+
+StorageResult ErrnoFailure(int err, const std::string& label, std::string_view action);
+
+// "disk full" for the disk-full codes, else the system's text.
+std::string DescribeCode(int code);
+
+}  // namespace engine::file_io

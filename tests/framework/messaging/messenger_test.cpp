@@ -1,0 +1,142 @@
+#include "framework/messaging/messenger.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/testing/world_test.h"
+
+namespace {
+
+using framework::Callback;
+using framework::Messenger;
+
+std::vector<std::string> heard;
+void Plain() { heard.push_back("plain"); }
+void WithInt(int v) { heard.push_back("int:" + std::to_string(v)); }
+
+struct Listener {
+  std::string name;
+  void OnInt(int v) { heard.push_back(name + ":" + std::to_string(v)); }
+  void OnNone() { heard.push_back(name); }
+};
+
+class MessengerTest : public engine::testing::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    heard.clear();
+  }
+};
+
+TEST_F(MessengerTest, BroadcastRunsSceneThenPermanentListenersInOrder) {
+  Listener a{"a"}, b{"b"};
+  Messenger::AddListener<int>("n", Callback<int>(&b, &Listener::OnInt), true);
+  Messenger::AddListener("n", &a, &Listener::OnInt);
+  Messenger::AddListener<int>("n", WithInt);
+  Messenger::Broadcast("n", 7);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:7", "int:7", "b:7"}));
+  heard.clear();
+  Messenger::Broadcast("nobody-listens");
+  Messenger::Broadcast("nobody-listens", 1, 2.f, std::string("x"));
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(log->lines.empty());
+}
+
+TEST_F(MessengerTest, SignatureChecksAcrossTheTwoTables) {
+  Messenger::AddListener<>("n", Plain);
+  try {
+    Messenger::AddListener<int>("n", WithInt);
+    FAIL() << "expected ListenerException";
+  } catch (const Messenger::ListenerException& e) {
+    EXPECT_STREQ(e.what(),
+                 "Attempting to add listener with inconsistent signature for event type n. Current listeners have "
+                 "type Callback and listener being added has type Callback`1");
+  }
+  EXPECT_EQ(Messenger::ListenerCount("n"), 1);
+  // The other table takes it; a Broadcast<int> then fails at the scene table first.
+  Messenger::AddListener<int>("n", WithInt, true);
+  try {
+    Messenger::Broadcast("n", 3);
+    FAIL() << "expected BroadcastException";
+  } catch (const Messenger::BroadcastException& e) {
+    EXPECT_STREQ(e.what(), "Broadcasting message \"n\" but listeners have a different signature than the broadcaster.");
+  }
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(MessengerTest, RemovalTakesTheLastOccurrenceAndDropsEmptyNames) {
+  Listener a{"a"};
+  Messenger::AddListener("n", &a, &Listener::OnNone);
+  Messenger::AddListener("n", &a, &Listener::OnNone);
+  Messenger::Broadcast("n");
+  EXPECT_EQ(heard.size(), 2u);
+  Messenger::RemoveListener("n", &a, &Listener::OnNone);
+  heard.clear();
+  Messenger::Broadcast("n");
+  EXPECT_EQ(heard.size(), 1u);
+  Messenger::RemoveListener("n", &a, &Listener::OnNone);
+  EXPECT_FALSE(Messenger::HasEventType("n"));
+  // The name is free again for another signature.
+  Messenger::AddListener<int>("n", WithInt);
+  EXPECT_EQ(Messenger::ListenerCount("n"), 1);
+
+  // A lambda is removed through a copy of its callback.
+  Callback<int> lambda([](int) { heard.push_back("lambda"); });
+  Messenger::AddListener<int>("n", lambda);
+  Messenger::RemoveListener<int>("n", lambda);
+  EXPECT_EQ(Messenger::ListenerCount("n"), 1);
+}
+
+TEST_F(MessengerTest, RemovalMismatchesOnlyWriteTheirInformationLine) {
+  Messenger::RemoveListener<>("ghost", Plain);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Info,
+                            "Attempting to remove listener for type \"ghost\" but Messenger doesn't know about this "
+                            "event type."));
+  Messenger::AddListener<>("n", Plain);
+  Messenger::RemoveListener<int>("n", WithInt);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Info,
+                            "Attempting to remove listener with inconsistent signature for event type n. Current "
+                            "listeners have type Callback and listener being removed has type Callback`1"));
+  EXPECT_EQ(Messenger::ListenerCount("n"), 1);
+}
+
+TEST_F(MessengerTest, SceneTableIsSnapshotPermanentTableIsLive) {
+  Listener late{"late"}, perm{"perm"};
+  Messenger::AddListener<>("n", Callback<>([&] {
+    heard.push_back("first");
+    Messenger::AddListener("n", &late, &Listener::OnNone);        // scene: next broadcast only
+    Messenger::AddListener("n", &perm, &Listener::OnNone, true);  // permanent: seen this time
+  }));
+  Messenger::Broadcast("n");
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "perm"}));
+}
+
+TEST_F(MessengerTest, CleanupEmptiesSceneTableOrBoth) {
+  Messenger::AddListener<>("s", Plain);
+  Messenger::AddListener<>("p", Plain, true);
+  Messenger::Cleanup(false);
+  EXPECT_FALSE(Messenger::HasEventType("s"));
+  EXPECT_TRUE(Messenger::HasEventType("p", true));
+  Messenger::Cleanup(true);
+  EXPECT_FALSE(Messenger::HasEventType("p", true));
+}
+
+TEST_F(MessengerTest, ListenerFailureStopsTheBroadcast) {
+  Messenger::AddListener<>("n", Callback<>([] { throw std::runtime_error("boom"); }));
+  Messenger::AddListener<>("n", Plain);
+  Messenger::AddListener<>("n", Plain, true);
+  EXPECT_THROW(Messenger::Broadcast("n"), std::runtime_error);
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(MessengerTest, TypedNamesCarryTheirSignature) {
+  Listener a{"a"};
+  Messenger::AddListener(framework::MessageNames::PlayLevel, &a, &Listener::OnInt);
+  Messenger::Broadcast(framework::MessageNames::PlayLevel, 4);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:4"}));
+  Messenger::PrintEventTable();
+  EXPECT_TRUE(log->Contains("\t\t\t=== MESSENGER PrintEventTable ==="));
+  EXPECT_TRUE(log->Contains("\t\t\tplaylv\t\tCallback`1"));
+}
+
+}  // namespace
