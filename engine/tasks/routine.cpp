@@ -1,9 +1,278 @@
-#include "engine/scene/component.h"
+#include "engine/tasks/routine.h"
+
+#include <algorithm>
+
+#include "engine/log/log.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+#include "engine/scene/game_object.h"
 
 namespace engine {
 
-// Placeholder until the routine scheduler lands.
-void Behaviour::StopCoroutine(const RoutineHandle&) {}
-void Behaviour::StopAllCoroutines() { routines_.clear(); }
+Routine& Routine::operator=(Routine&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = std::exchange(other.handle_, {});
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();
+}
+
+Routine::promise_type::YieldAwaiter Routine::promise_type::Wait(detail::RoutineWaitKind kind, double until,
+                                                                std::function<bool()> pred) {
+  wait_.kind = kind;
+  wait_.frame = Time::frameCount();
+  wait_.until = until;
+  wait_.predicate = std::move(pred);
+  return {this};
+}
+
+Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitForSeconds w) {
+  return Wait(detail::RoutineWaitKind::Scaled, Time::timeAsDouble() + w.seconds);
+}
+Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitForSecondsRealtime w) {
+  return Wait(detail::RoutineWaitKind::Unscaled, Time::unscaledTimeAsDouble() + w.seconds);
+}
+Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitUntilRoutine w) {
+  return Wait(detail::RoutineWaitKind::Until, 0.0, std::move(w.predicate));
+}
+Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitWhileRoutine w) {
+  return Wait(detail::RoutineWaitKind::While, 0.0, std::move(w.predicate));
+}
+
+namespace {
+// Rounding of summed frame deltas must not cost a wait a whole extra frame.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+// Every started routine, component or global, in start order. Held weakly: a component's
+// routines die with it; the global scheduler owns its own.
+struct RoutineScheduler {
+  std::vector<std::weak_ptr<RoutineState>> live;
+  std::vector<std::shared_ptr<RoutineState>> global;
+
+  static RoutineScheduler& Get() {
+    static RoutineScheduler s;
+    return s;
+  }
+
+  static void Add(const std::shared_ptr<RoutineState>& s) { Get().live.push_back(s); }
+
+  static void RemoveGlobal(const RoutineState* s) {
+    auto& g = Get().global;
+    auto it = std::find_if(g.begin(), g.end(), [s](const auto& p) { return p.get() == s; });
+    if (it != g.end()) g.erase(it);
+  }
+
+  // Runs the routine until it waits, ends or is stopped.
+  static void Advance(const std::shared_ptr<RoutineState>& s) {
+    s->running_ = true;
+    while (!s->stopped_ && !s->stack_.empty()) {
+      auto h = s->stack_.back().handle_;
+      h.resume();
+      if (s->stopped_) break;
+      auto& p = h.promise();
+      if (h.done()) {
+        std::exception_ptr error = p.error_;
+        s->stack_.pop_back();
+        if (s->stack_.empty()) {
+          if (error) Log::Exception("Routine failed: " + DescribeException(error));
+          s->finished_ = true;
+          break;
+        }
+        // The yielder goes on at once and sees the nested routine's exception at its yield.
+        s->stack_.back().handle_.promise().childError_ = error;
+        continue;
+      }
+      if (p.nested_) {
+        Routine child = std::move(p.nested_);
+        s->stack_.push_back(std::move(child));
+        continue;
+      }
+      break;
+    }
+    s->running_ = false;
+    if (!s->Live()) {
+      s->DestroyFrames();
+      if (s->global_) RemoveGlobal(s.get());
+    }
+  }
+
+  // One pass of the routines phase (or the end-of-frame phase), compacting the list in place.
+  static void Pass(bool endOfFrame) {
+    auto& live = Get().live;
+    const size_t n = live.size();
+    size_t w = 0;
+    for (size_t r = 0; r < n; ++r) {
+      auto s = live[r].lock();
+      if (!s || !s->Live()) continue;
+      // A component destroyed on its own (not with its object) stops its routines too.
+      if (s->OwnerGone()) {
+        s->Stop();
+        continue;
+      }
+      if (!s->running_ && !s->stack_.empty()) {
+        auto& wait = s->stack_.back().handle_.promise().wait_;
+        bool atEnd = wait.kind == detail::RoutineWaitKind::EndOfFrame;
+        if (atEnd == endOfFrame) {
+          bool ready = false;
+          try {
+            ready = s->Ready();
+          } catch (...) {
+            s->stack_.back().handle_.promise().childError_ = std::current_exception();
+            ready = true;
+          }
+          if (ready) Advance(s);
+        }
+      }
+      if (!s->Live()) continue;
+      if (w != r) live[w] = std::move(live[r]);
+      ++w;
+    }
+    // Routines started during the pass already ran their first step; they wait for the next.
+    for (size_t r = n; r < live.size(); ++r) {
+      if (w != r) live[w] = std::move(live[r]);
+      ++w;
+    }
+    live.resize(w);
+  }
+
+  static void Reset() {
+    auto& sched = Get();
+    // Frames are destroyed without being resumed; that also releases the components they hold.
+    auto live = std::move(sched.live);
+    sched.live.clear();
+    for (auto& weak : live)
+      if (auto s = weak.lock()) s->Stop();
+    auto global = std::move(sched.global);
+    sched.global.clear();
+    for (auto& s : global) s->Stop();
+  }
+};
+
+namespace {
+const bool kHooks = [] {
+  Runtime::AddHook(FramePhase::Routines, [] { RoutineScheduler::Pass(false); });
+  // After the end-of-frame task waits (order 0), before deferred destruction.
+  Runtime::AddHook(
+      FramePhase::EndOfFrame, [] { RoutineScheduler::Pass(true); }, 10);
+  Runtime::AddReset([] { RoutineScheduler::Reset(); }, 80);
+  return true;
+}();
+}  // namespace
+
+bool RoutineState::OwnerGone() const {
+  if (global_) return false;
+  return ownerAlive_.expired() || owner_->IsDestroyed();
+}
+
+void RoutineState::Stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  if (!running_) DestroyFrames();
+}
+
+void RoutineState::DestroyFrames() {
+  // Innermost first; the frames may hold the last reference to their component.
+  auto frames = std::move(stack_);
+  stack_.clear();
+  while (!frames.empty()) frames.pop_back();
+}
+
+bool RoutineState::Ready() {
+  auto& wait = stack_.back().handle_.promise().wait_;
+  using K = detail::RoutineWaitKind;
+  if (wait.kind == K::EndOfFrame || wait.kind == K::None) return true;
+  if (Time::frameCount() <= wait.frame) return false;
+  switch (wait.kind) {
+    case K::Frame:
+      return true;
+    case K::Scaled:
+      return Time::timeAsDouble() + kTimeEpsilon >= wait.until;
+    case K::Unscaled:
+      return Time::unscaledTimeAsDouble() + kTimeEpsilon >= wait.until;
+    case K::Until:
+      return !wait.predicate || wait.predicate();
+    case K::While:
+      return !wait.predicate || !wait.predicate();
+    default:
+      return true;
+  }
+}
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+  (void)kHooks;
+  if (!routine) return {};
+  if (gameObject_ == nullptr || IsDestroyed() || !gameObject_->activeInHierarchy()) {
+    Log::ErrorF("Can't start a routine on '{}': its game object is inactive",
+                gameObject_ != nullptr ? gameObject_->name() : std::string("(detached)"));
+    return {};
+  }
+  std::erase_if(routines_, [](const auto& s) { return !s->Live(); });
+  auto state = std::make_shared<RoutineState>();
+  state->stack_.push_back(std::move(routine));
+  state->owner_ = this;
+  state->ownerAlive_ = WeakFromThis();
+  routines_.push_back(state);
+  RoutineScheduler::Add(state);
+  RoutineScheduler::Advance(state);
+  return RoutineHandle(state);
+}
+
+void Behaviour::StopCoroutine(const RoutineHandle& handle) {
+  auto s = handle.state_.lock();
+  if (!s || s->owner_ != this) return;
+  std::erase(routines_, s);
+  s->Stop();
+}
+
+void Behaviour::StopAllCoroutines() {
+  // Nothing of `this` is touched after the stops: a frame may hold the last reference to it.
+  auto list = std::move(routines_);
+  routines_.clear();
+  for (auto& s : list) s->Stop();
+}
+
+CoroutineHandle Timing::RunCoroutine(Routine routine) {
+  (void)kHooks;
+  if (!routine) return {};
+  auto state = std::make_shared<RoutineState>();
+  state->stack_.push_back(std::move(routine));
+  state->global_ = true;
+  RoutineScheduler::Get().global.push_back(state);
+  RoutineScheduler::Add(state);
+  RoutineScheduler::Advance(state);
+  return CoroutineHandle(state);
+}
+
+int Timing::KillCoroutines(const CoroutineHandle& handle) {
+  auto s = handle.state_.lock();
+  if (!s || !s->global_ || !s->IsRunning()) return 0;
+  RoutineScheduler::RemoveGlobal(s.get());
+  s->Stop();
+  return 1;
+}
+
+int Timing::KillCoroutines() {
+  auto list = std::move(RoutineScheduler::Get().global);
+  RoutineScheduler::Get().global.clear();
+  int killed = 0;
+  for (auto& s : list) {
+    if (!s->IsRunning()) continue;
+    s->Stop();
+    ++killed;
+  }
+  return killed;
+}
+
+int Timing::RunningCount() {
+  int n = 0;
+  for (auto& s : RoutineScheduler::Get().global)
+    if (s->IsRunning()) ++n;
+  return n;
+}
 
 }  // namespace engine

@@ -1,0 +1,327 @@
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "engine/scene/object.h"
+#include "engine/tasks/cancellation.h"
+
+namespace engine {
+
+enum class TaskStatus { Pending, Succeeded, Faulted, Canceled };
+
+// Receives each failure of a forgotten task that nobody awaited. Cancellations never reach it.
+using UnhandledFailureHandler = std::function<void(std::exception_ptr)>;
+
+// The text of an exception (what() for std exceptions).
+std::string DescribeException(const std::exception_ptr& error);
+// True if the exception is an OperationCanceledException.
+bool IsCancellation(const std::exception_ptr& error);
+
+template <typename T = void>
+class Task;
+
+namespace detail {
+
+class TaskStateBase;
+
+// Something waiting for a task to end: an awaiter inside a suspended frame, a combinator.
+// It lives in the waiter's own memory and unlinks itself when destroyed, so a frame that is
+// destroyed while it awaits (at shutdown) leaves nothing dangling in the awaited task.
+class TaskContinuation {
+ public:
+  TaskContinuation() = default;
+  TaskContinuation(const TaskContinuation&) = delete;
+  TaskContinuation& operator=(const TaskContinuation&) = delete;
+  virtual void OnTaskCompleted() noexcept = 0;
+
+ protected:
+  ~TaskContinuation();
+
+ private:
+  friend class TaskStateBase;
+  TaskContinuation* prev_ = nullptr;
+  TaskContinuation* next_ = nullptr;
+  TaskStateBase* owner_ = nullptr;
+};
+
+// The shared state behind Task handles; frames and handles hold it by shared pointer.
+class TaskStateBase {
+ public:
+  TaskStateBase() = default;
+  TaskStateBase(const TaskStateBase&) = delete;
+  TaskStateBase& operator=(const TaskStateBase&) = delete;
+  ~TaskStateBase();
+
+  TaskStatus status = TaskStatus::Pending;
+  std::exception_ptr error;
+  bool forgotten = false;
+  bool reported = false;
+  // Whatever must live as long as this task does (a combinator's bookkeeping).
+  std::shared_ptr<void> keepAlive;
+
+  bool IsCompleted() const { return status != TaskStatus::Pending; }
+  void Link(TaskContinuation* c);
+  void Unlink(TaskContinuation* c);
+  // Stores a failure; an OperationCanceledException makes the outcome a cancellation.
+  void SetError(std::exception_ptr e) { error = std::move(e); }
+  // Ends the task (status from the stored error) and runs every continuation. The caller holds
+  // a strong reference: a continuation may drop the last handle.
+  void Finish();
+  void ThrowIfFailed() const {
+    if (error) std::rethrow_exception(error);
+  }
+  void Forget();
+
+ private:
+  TaskContinuation* head_ = nullptr;
+  TaskContinuation* tail_ = nullptr;
+};
+
+template <typename T>
+class TaskState : public TaskStateBase {
+ public:
+  std::optional<T> value;
+};
+template <>
+class TaskState<void> : public TaskStateBase {};
+
+// Suspended task frames, so that shutdown can destroy them without resuming them.
+struct FrameNode {
+  FrameNode* prev = nullptr;
+  FrameNode* next = nullptr;
+  std::coroutine_handle<> frame;
+  bool linked = false;
+};
+void RegisterFrame(FrameNode* node);
+void UnregisterFrame(FrameNode* node);
+// Destroys every registered frame; returns how many.
+int DestroyAllFrames();
+int LiveFrameCount();
+
+void SetUnhandledFailureHandler(UnhandledFailureHandler handler);
+void ResetUnhandledFailureHandler();
+
+// A coroutine whose first parameter is an engine object (the implicit object of a member
+// coroutine of a component, game object, ...) keeps that object's memory alive while it runs.
+template <typename First, typename... Rest>
+std::shared_ptr<Object> FirstOwner(First& first, Rest&...) {
+  if constexpr (std::is_base_of_v<Object, std::remove_cv_t<First>>) {
+    return first.SharedFromThis();
+  } else {
+    return {};
+  }
+}
+inline std::shared_ptr<Object> FirstOwner() { return {}; }
+
+template <typename T>
+class TaskPromiseBase : public FrameNode {
+ public:
+  template <typename... A>
+  explicit TaskPromiseBase(A&... args) : owner(FirstOwner(args...)) {}
+  ~TaskPromiseBase() { UnregisterFrame(this); }
+
+  std::suspend_never initial_suspend() noexcept { return {}; }
+
+  struct FinalAwaiter {
+    bool await_ready() noexcept { return false; }
+    template <typename P>
+    void await_suspend(std::coroutine_handle<P> h) noexcept {
+      auto& p = h.promise();
+      UnregisterFrame(&p);
+      auto s = std::move(p.state);
+      auto keepOwner = std::move(p.owner);
+      // The frame goes first; its continuations then run with nothing of it left to touch.
+      h.destroy();
+      s->Finish();
+    }
+    void await_resume() noexcept {}
+  };
+  FinalAwaiter final_suspend() noexcept { return {}; }
+  void unhandled_exception() noexcept { state->SetError(std::current_exception()); }
+
+  std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+  std::shared_ptr<Object> owner;
+};
+
+template <typename T>
+class TaskPromise : public TaskPromiseBase<T> {
+ public:
+  using TaskPromiseBase<T>::TaskPromiseBase;
+  Task<T> get_return_object();
+  template <typename U>
+  void return_value(U&& v) {
+    this->state->value.emplace(std::forward<U>(v));
+  }
+};
+
+template <>
+class TaskPromise<void> : public TaskPromiseBase<void> {
+ public:
+  using TaskPromiseBase<void>::TaskPromiseBase;
+  Task<void> get_return_object();
+  void return_void() {}
+};
+
+template <typename T>
+class TaskAwaiter final : public TaskContinuation {
+ public:
+  explicit TaskAwaiter(std::shared_ptr<TaskState<T>> s) : state_(std::move(s)) {}
+  bool await_ready() const noexcept { return state_->IsCompleted(); }
+  void await_suspend(std::coroutine_handle<> h) noexcept {
+    handle_ = h;
+    state_->Link(this);
+  }
+  T await_resume() {
+    state_->ThrowIfFailed();
+    if constexpr (!std::is_void_v<T>) return *state_->value;
+  }
+  void OnTaskCompleted() noexcept override { handle_.resume(); }
+
+ private:
+  std::shared_ptr<TaskState<T>> state_;
+  std::coroutine_handle<> handle_;
+};
+
+struct TaskAccess;
+
+}  // namespace detail
+
+// A C++20 coroutine task that starts eagerly: the body runs inside the call up to its first
+// suspension, so a body that never waits is complete when the call returns. A Task is a cheap
+// copyable handle to shared state; any number of handles may await it, each gets a copy of the
+// result. It ends normally, failed (any exception) or cancelled (OperationCanceledException);
+// awaiting rethrows. The frame lives while suspended and is destroyed when the body ends or when
+// the world shuts down (then without being resumed). Main thread only.
+//
+// Drop a task only through Forget(): then a failure that nobody awaited reaches the
+// unhandled-failure hook (Tasks::SetUnhandledFailureHandler), once.
+template <typename T>
+class [[nodiscard]] Task {
+ public:
+  using promise_type = detail::TaskPromise<T>;
+  using ValueType = T;
+
+  // A completed task (with a value-initialised result).
+  Task() : state_(std::make_shared<detail::TaskState<T>>()) {
+    if constexpr (!std::is_void_v<T>) state_->value.emplace();
+    state_->status = TaskStatus::Succeeded;
+  }
+  explicit Task(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}
+
+  TaskStatus Status() const { return state_->status; }
+  bool IsCompleted() const { return state_->IsCompleted(); }
+  bool IsCompletedSuccessfully() const { return state_->status == TaskStatus::Succeeded; }
+  bool IsFaulted() const { return state_->status == TaskStatus::Faulted; }
+  bool IsCanceled() const { return state_->status == TaskStatus::Canceled; }
+  // The failure or cancellation (null while pending or after a normal end).
+  std::exception_ptr Exception() const { return state_->error; }
+
+  // The result of a completed task; rethrows its failure or cancellation; std::logic_error while
+  // pending.
+  decltype(auto) Result() const {
+    if (!IsCompleted()) throw std::logic_error("Result of a task that has not completed");
+    state_->ThrowIfFailed();
+    if constexpr (!std::is_void_v<T>) return static_cast<const T&>(*state_->value);
+  }
+
+  // Drops the task: it runs on; a failure nobody awaits goes to the unhandled-failure hook.
+  void Forget() const { state_->Forget(); }
+
+  detail::TaskAwaiter<T> operator co_await() const noexcept { return detail::TaskAwaiter<T>(state_); }
+
+  template <typename U = T>
+  requires(!std::is_void_v<U>) static Task FromResult(U value) {
+    auto s = std::make_shared<detail::TaskState<T>>();
+    s->value.emplace(std::move(value));
+    s->status = TaskStatus::Succeeded;
+    return Task(std::move(s));
+  }
+  static Task CompletedTask() requires std::is_void_v<T> { return Task(); }
+  static Task FromException(std::exception_ptr error) {
+    auto s = std::make_shared<detail::TaskState<T>>();
+    s->SetError(std::move(error));
+    s->Finish();
+    return Task(std::move(s));
+  }
+  template <typename E>
+  static Task FromException(E error) {
+    return FromException(std::make_exception_ptr(std::move(error)));
+  }
+  static Task FromCanceled() { return FromException(std::make_exception_ptr(OperationCanceledException())); }
+
+  friend bool operator==(const Task& a, const Task& b) { return a.state_ == b.state_; }
+
+ private:
+  friend struct detail::TaskAccess;
+  std::shared_ptr<detail::TaskState<T>> state_;
+};
+
+// A task completed from outside: by a callback, an SDK stand-in, an event. Copyable handle.
+// Completing it runs the awaiters inline; call it on the main thread.
+template <typename T = void>
+class TaskCompletionSource {
+ public:
+  TaskCompletionSource() : state_(std::make_shared<detail::TaskState<T>>()) {}
+
+  Task<T> GetTask() const { return Task<T>(state_); }
+
+  template <typename U = T>
+  requires(!std::is_void_v<U>) bool TrySetResult(U value) {
+    if (state_->IsCompleted()) return false;
+    auto s = state_;
+    s->value.emplace(std::move(value));
+    s->Finish();
+    return true;
+  }
+  bool TrySetResult() requires std::is_void_v<T> {
+    if (state_->IsCompleted()) return false;
+    auto s = state_;
+    s->Finish();
+    return true;
+  }
+  bool TrySetException(std::exception_ptr error) {
+    if (state_->IsCompleted()) return false;
+    auto s = state_;
+    s->SetError(std::move(error));
+    s->Finish();
+    return true;
+  }
+  bool TrySetCanceled() { return TrySetException(std::make_exception_ptr(OperationCanceledException())); }
+
+ private:
+  std::shared_ptr<detail::TaskState<T>> state_;
+};
+
+namespace detail {
+
+struct TaskAccess {
+  template <typename T>
+  static const std::shared_ptr<TaskState<T>>& State(const Task<T>& t) {
+    return t.state_;
+  }
+};
+
+template <typename T>
+Task<T> TaskPromise<T>::get_return_object() {
+  this->frame = std::coroutine_handle<TaskPromise<T>>::from_promise(*this);
+  RegisterFrame(this);
+  return Task<T>(this->state);
+}
+
+inline Task<void> TaskPromise<void>::get_return_object() {
+  this->frame = std::coroutine_handle<TaskPromise<void>>::from_promise(*this);
+  RegisterFrame(this);
+  return Task<void>(this->state);
+}
+
+}  // namespace detail
+
+}  // namespace engine

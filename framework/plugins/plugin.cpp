@@ -1,0 +1,45 @@
+#include "framework/plugins/plugin.h"
+
+#include "engine/content/type_registry.h"
+
+namespace framework {
+
+ENGINE_REGISTER(MonoPlugin, "MonoPlugin", "framework::MonoPlugin").Base<engine::Behaviour>();
+ENGINE_REGISTER(MonoPluginInstaller, "MonoPluginInstaller", "framework::MonoPluginInstaller")
+    .Base<engine::Behaviour>();
+ENGINE_REGISTER(PluginAutoInstaller, "PluginAutoInstaller", "framework::PluginAutoInstaller")
+    .Base<MonoPluginInstaller>()
+    .Field("persistent", &PluginAutoInstaller::persistent);
+
+void MonoPluginInstaller::Awake() { CollectModules(); }
+
+void MonoPluginInstaller::CollectModules() {
+  modules_.clear();
+  for (IPlugin* plugin : GetComponentsInChildren<IPlugin>(false)) {
+    auto* object = dynamic_cast<engine::Object*>(plugin);
+    auto owner = object ? object->SharedFromThis() : nullptr;
+    modules_.push_back(std::shared_ptr<IPlugin>(owner, plugin));
+  }
+}
+
+engine::Task<> MonoPluginInstaller::Walk(engine::Task<> (IPlugin::*step)()) {
+  auto modules = modules_;
+  for (auto& plugin : modules) co_await((*plugin).*step)();
+}
+
+engine::Task<> MonoPluginInstaller::Install() { return Walk(&IPlugin::Install); }
+engine::Task<> MonoPluginInstaller::Uninstall() { return Walk(&IPlugin::Uninstall); }
+engine::Task<> MonoPluginInstaller::Begin() { return Walk(&IPlugin::Begin); }
+engine::Task<> MonoPluginInstaller::End() { return Walk(&IPlugin::End); }
+
+void PluginAutoInstaller::Awake() {
+  MonoPluginInstaller::Awake();
+  if (persistent) engine::Object::DontDestroyOnLoad(gameObject());
+  Install().Forget();
+}
+
+void PluginAutoInstaller::OnDestroy() {
+  if (!persistent) Uninstall().Forget();
+}
+
+}  // namespace framework
