@@ -17,14 +17,22 @@ void MonoPluginInstaller::CollectModules() {
   modules_.clear();
   for (IPlugin* plugin : GetComponentsInChildren<IPlugin>(false)) {
     auto* object = dynamic_cast<engine::Object*>(plugin);
-    auto owner = object ? object->SharedFromThis() : nullptr;
-    modules_.push_back(std::shared_ptr<IPlugin>(owner, plugin));
+    modules_.push_back({object ? object->WeakFromThis() : std::weak_ptr<engine::Object>{}, plugin});
   }
 }
 
+std::vector<IPlugin*> MonoPluginInstaller::modules() const {
+  std::vector<IPlugin*> out;
+  for (auto& m : modules_)
+    if (!m.owner.expired()) out.push_back(m.plugin);
+  return out;
+}
+
 engine::Task<> MonoPluginInstaller::Walk(engine::Task<> (IPlugin::*step)()) {
-  auto modules = modules_;
-  for (auto& plugin : modules) co_await((*plugin).*step)();
+  std::vector<std::shared_ptr<IPlugin>> plugins;
+  for (auto& m : modules_)
+    if (auto owner = m.owner.lock()) plugins.emplace_back(owner, m.plugin);
+  for (auto& plugin : plugins) co_await((*plugin).*step)();
 }
 
 engine::Task<> MonoPluginInstaller::Install() { return Walk(&IPlugin::Install); }

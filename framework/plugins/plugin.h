@@ -32,16 +32,23 @@ class MonoPluginInstaller : public engine::Behaviour {
   engine::Task<> Begin();
   engine::Task<> End();
 
-  const std::vector<std::shared_ptr<IPlugin>>& modules() const { return modules_; }
+  // The gathered plugins whose objects still exist.
+  std::vector<IPlugin*> modules() const;
 
  protected:
-  // Plugins on active objects of the subtree, in hierarchy order; held strongly so that an
-  // uninstall started while the scene is torn down still reaches every plugin.
+  // Plugins on active objects of the subtree, in hierarchy order.
   void CollectModules();
 
  private:
+  struct Module {
+    std::weak_ptr<engine::Object> owner;
+    IPlugin* plugin;
+  };
   engine::Task<> Walk(engine::Task<> (IPlugin::*step)());
-  std::vector<std::shared_ptr<IPlugin>> modules_;
+  // Held weakly (a plugin on the installer's own object would otherwise own itself); a walk holds
+  // every plugin strongly from its start, so an uninstall begun while the scene is torn down
+  // still reaches each of them.
+  std::vector<Module> modules_;
 };
 
 // Installs its plugins when created; uninstalls them when destroyed unless persistent.
