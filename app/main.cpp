@@ -7,6 +7,8 @@
 #include "engine/math/random.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
+#include "engine/storage/data_directory.h"
+#include "platform/network/web_request.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
 
   engine::Random::InitState(opt.seed);
   engine::Log::SetEnabled(opt.log);
+  if (!opt.dataDir.empty()) engine::DataDirectory::Set(opt.dataDir);
+  if (opt.offline) platform::Network::SetOnline(false);
 
   constexpr float kFrame = 1.f / 60.f;
   const long frames = static_cast<long>(opt.seconds * 60.0 + 0.5);

@@ -1,6 +1,7 @@
 #include "engine/testing/world_test.h"
 
 #include "engine/math/random.h"
+#include "engine/testing/fingers.h"
 
 namespace engine::testing {
 
@@ -16,6 +17,7 @@ void WorldTest::SetUp() {
   ResetWorld();
   log = std::make_shared<CaptureLogSink>();
   Log::AddSink(log, true);
+  mainCamera = CreateMainCamera();
 }
 
 void WorldTest::TearDown() {

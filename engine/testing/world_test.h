@@ -9,6 +9,10 @@
 #include "engine/runtime/runtime.h"
 #include "engine/testing/temp_data_dir.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace engine::testing {
 
 // A fresh world for each test: every process-wide facility reset, a fixed 1/60 s frame,
@@ -29,6 +33,8 @@ class WorldTest : public ::testing::Test {
   std::shared_ptr<CaptureLogSink> log;
   // Every test writes its preferences and saves below a fresh temporary folder.
   std::unique_ptr<TempDataDir> dataDir;
+  // The orthographic main camera at z = -10 that every test scene starts with.
+  Camera* mainCamera = nullptr;
 };
 
 // Resets every facility; the fixture calls it, other harnesses may too.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input_source.h"
+
+namespace engine {
+
+// A timeline of input read from JSON lines, one event per line:
+//   {"t": 0.5, "finger": 0, "phase": "down", "x": 540, "y": 960, "ui": false}
+//   {"t": 0.6, "finger": 0, "phase": "move", "x": 600, "y": 960}
+//   {"t": 0.7, "finger": 0, "phase": "up"}                 (x and y optional on "up")
+//   {"t": 1.0, "accel": [0, 0, -1]}
+//   {"t": 2.0, "pause": true}     {"t": 2.5, "focus": false}
+// Times are seconds of virtual time from the start of the run and never decrease. Blank lines and
+// lines starting with '#' are skipped. "ui" marks the finger as over the interface; without it the
+// interface hit test decides.
+class InputScript : public IInputSource {
+ public:
+  // The script, or null with `error` naming the file, the line number and what is wrong.
+  static std::shared_ptr<InputScript> LoadFile(const std::string& path, std::string& error);
+  static std::shared_ptr<InputScript> Parse(std::string_view text, const std::string& name,
+                                            std::string& error);
+
+  void Poll(double time, std::vector<InputEvent>& out) override;
+  bool finished() const override { return next_ >= events_.size(); }
+  const std::vector<InputEvent>& events() const { return events_; }
+
+ private:
+  std::vector<InputEvent> events_;
+  size_t next_ = 0;
+};
+
+}  // namespace engine
