@@ -1,6 +1,33 @@
 #include "engine/scene/rect_transform.h"
 
+#include <utility>
+#include <vector>
+
+#include "engine/scene/game_object.h"
+
 namespace engine {
+
+namespace {
+void SaveAnchored(const Transform* t, std::vector<std::pair<RectTransform*, Vector2>>& out) {
+  for (auto& child : t->children()) {
+    if (auto* rt = dynamic_cast<RectTransform*>(child->transform())) out.emplace_back(rt, rt->anchoredPosition());
+    SaveAnchored(child->transform(), out);
+  }
+}
+}  // namespace
+
+template <typename F>
+void RectTransform::ChangeRect(F&& change) {
+  std::vector<std::pair<RectTransform*, Vector2>> saved;
+  SaveAnchored(this, saved);
+  change();
+  // Parents come before their children, so each child is placed in its parent's new rectangle.
+  for (auto& [rt, ap] : saved) rt->SetAnchoredPosition(ap);
+}
+
+void RectTransform::SetSizeDelta(const Vector2& v) {
+  ChangeRect([&] { sizeDelta_ = v; });
+}
 
 Vector2 RectTransform::ParentSize() const {
   if (auto* p = dynamic_cast<const RectTransform*>(parent_)) return p->rect().size();
@@ -19,19 +46,25 @@ Vector2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::SetAnchorMin(const Vector2& v) {
-  Vector2 ap = anchoredPosition();
-  anchorMin_ = v;
-  SetAnchoredPosition(ap);
+  ChangeRect([&] {
+    Vector2 ap = anchoredPosition();
+    anchorMin_ = v;
+    SetAnchoredPosition(ap);
+  });
 }
 void RectTransform::SetAnchorMax(const Vector2& v) {
-  Vector2 ap = anchoredPosition();
-  anchorMax_ = v;
-  SetAnchoredPosition(ap);
+  ChangeRect([&] {
+    Vector2 ap = anchoredPosition();
+    anchorMax_ = v;
+    SetAnchoredPosition(ap);
+  });
 }
 void RectTransform::SetPivot(const Vector2& v) {
-  Vector2 ap = anchoredPosition();
-  pivot_ = v;
-  SetAnchoredPosition(ap);
+  ChangeRect([&] {
+    Vector2 ap = anchoredPosition();
+    pivot_ = v;
+    SetAnchoredPosition(ap);
+  });
 }
 
 Vector2 RectTransform::anchoredPosition() const {
@@ -68,12 +101,18 @@ Vector2 RectTransform::offsetMax() const {
   return Vector2(ap.x + sizeDelta_.x * (1.f - pivot_.x), ap.y + sizeDelta_.y * (1.f - pivot_.y));
 }
 void RectTransform::SetOffsetMin(const Vector2& v) {
+  ChangeRect([&] { SetOffsetMinNow(v); });
+}
+void RectTransform::SetOffsetMax(const Vector2& v) {
+  ChangeRect([&] { SetOffsetMaxNow(v); });
+}
+void RectTransform::SetOffsetMinNow(const Vector2& v) {
   Vector2 delta(v.x - offsetMin().x, v.y - offsetMin().y);
   sizeDelta_ = Vector2(sizeDelta_.x - delta.x, sizeDelta_.y - delta.y);
   Vector2 ap = anchoredPosition();
   SetAnchoredPosition(Vector2(ap.x + delta.x * (1.f - pivot_.x), ap.y + delta.y * (1.f - pivot_.y)));
 }
-void RectTransform::SetOffsetMax(const Vector2& v) {
+void RectTransform::SetOffsetMaxNow(const Vector2& v) {
   Vector2 delta(v.x - offsetMax().x, v.y - offsetMax().y);
   sizeDelta_ = Vector2(sizeDelta_.x + delta.x, sizeDelta_.y + delta.y);
   Vector2 ap = anchoredPosition();
@@ -82,11 +121,13 @@ void RectTransform::SetOffsetMax(const Vector2& v) {
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   Vector2 ps = ParentSize();
+  Vector2 d = sizeDelta_;
   if (axis == 0) {
-    sizeDelta_.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
+    d.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
   } else {
-    sizeDelta_.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
+    d.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
   }
+  SetSizeDelta(d);
 }
 
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {

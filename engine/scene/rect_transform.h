@@ -18,7 +18,7 @@ class RectTransform : public Transform {
   const Vector2& pivot() const { return pivot_; }
   void SetPivot(const Vector2& v);
   const Vector2& sizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(const Vector2& v) { sizeDelta_ = v; }
+  void SetSizeDelta(const Vector2& v);
 
   Vector2 anchoredPosition() const;
   void SetAnchoredPosition(const Vector2& v);
@@ -41,8 +41,14 @@ class RectTransform : public Transform {
   void CopyPoseFrom(const Transform& other) override;
 
  private:
+  // Changes this rectangle while every descendant keeps its anchored position (a child anchored to
+  // a corner follows the corner when the parent grows).
+  template <typename F>
+  void ChangeRect(F&& change);
   Vector2 ParentSize() const;
   Vector2 AnchorReference() const;
+  void SetOffsetMinNow(const Vector2& v);
+  void SetOffsetMaxNow(const Vector2& v);
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -71,6 +71,11 @@ TEST_F(TransformTest, RectTransformAnchoredPosition) {
   // Anchored to the bottom-left corner of a centred 1080x1920 parent.
   ExpectNear(r->localPosition(), {-440, -910, 0});
   EXPECT_EQ(r->anchoredPosition(), engine::Vector2(100, 50));
+  // The child anchored to the bottom-left corner follows it when the parent grows.
+  cr->SetSizeDelta({1000, 2000});
+  EXPECT_EQ(r->anchoredPosition(), engine::Vector2(100, 50));
+  ExpectNear(r->localPosition(), {-400, -950, 0});
+  cr->SetSizeDelta({1080, 1920});
   r->SetAnchorMax({1, 0});
   r->SetSizeDelta({-20, 100});
   EXPECT_FLOAT_EQ(r->rect().width, 1060.f);
