@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/content/scene_loader.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
+#include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
 #include "platform/network/web_request.h"
 
@@ -41,11 +43,20 @@ int main(int argc, char** argv) {
   if (!opt.dataDir.empty()) engine::DataDirectory::Set(opt.dataDir);
   if (opt.offline) platform::Network::SetOnline(false);
 
+  std::string error;
+  if (!engine::LoadStartScene(opt.content, error)) {
+    std::fprintf(stderr, "puzzle: can't start: %s\n", error.c_str());
+    return 1;
+  }
+  engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  std::printf("Loaded scene '%s' with %d root objects from %s.\n", scene->name().c_str(), scene->rootCount(),
+              opt.content.c_str());
+
   constexpr float kFrame = 1.f / 60.f;
   const long frames = static_cast<long>(opt.seconds * 60.0 + 0.5);
   for (long i = 0; i < frames && !engine::Runtime::quitRequested(); ++i) engine::Runtime::Step(kFrame);
   engine::Runtime::Quit();
 
-  std::printf("Ran %ld frames (%.1f s of virtual time) of an empty world.\n", frames, engine::Time::unscaledTime());
+  std::printf("Ran %ld frames (%.1f s of virtual time).\n", frames, engine::Time::unscaledTime());
   return 0;
 }

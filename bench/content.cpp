@@ -1,0 +1,95 @@
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/content/content_fields.h"
+#include "engine/content/content_loader.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/game_object.h"
+
+namespace {
+
+// A level-sized component: a few values, a reference into the tree and a scene event.
+class BenchStep : public engine::Behaviour {
+ public:
+  int order = 0;
+  float duration = 0.f;
+  std::string label;
+  engine::Vector3 offset;
+  engine::Ref<engine::GameObject> target;
+  engine::SceneEvent onDone;
+};
+ENGINE_REGISTER(BenchStep, "BenchStep", "bench::BenchStep")
+    .Base<engine::Behaviour>()
+    .Field("order", &BenchStep::order)
+    .Field("duration", &BenchStep::duration)
+    .Field("label", &BenchStep::label)
+    .Field("offset", &BenchStep::offset)
+    .Field("target", &BenchStep::target)
+    .Field("onDone", &BenchStep::onDone);
+
+// Root, 20 branches of 9 leaves each (200 objects), a step on every leaf pointing at its branch.
+std::string LevelJson() {
+  nlohmann::json root = {{"name", "Level"}, {"children", nlohmann::json::array()}};
+  for (int b = 0; b < 20; ++b) {
+    nlohmann::json branch = {{"name", "B" + std::to_string(b)},
+                             {"transform", {{"position", {b, 0, 0}}}},
+                             {"children", nlohmann::json::array()}};
+    for (int l = 0; l < 9; ++l) {
+      const std::string branchPath = "B" + std::to_string(b);
+      nlohmann::json fields = {
+          {"order", l},
+          {"duration", 0.5},
+          {"label", "leaf"},
+          {"offset", {1, 2, 3}},
+          {"target", {{"ref", branchPath}}},
+          {"onDone", {{{"target", {{"ref", branchPath}}}, {"method", "SetActive"}, {"arg", false}}}}};
+      branch["children"].push_back({{"name", "L" + std::to_string(l)},
+                                    {"transform", {{"position", {0, l, 0}}, {"scale", {1, 1, 1}}}},
+                                    {"components", {{{"type", "BenchStep"}, {"fields", fields}}}}});
+    }
+    root["children"].push_back(branch);
+  }
+  return root.dump();
+}
+
+// The JSON parse alone, to tell it from the building.
+void BM_ParseLevelJson200(benchmark::State& state) {
+  const std::string text = LevelJson();
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+}
+BENCHMARK(BM_ParseLevelJson200)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadLevelTree200(benchmark::State& state) {
+  engine::Runtime::ResetAll();
+  const std::string text = LevelJson();
+  for (auto _ : state) {
+    std::string error;
+    auto tree = engine::ContentLoader::LoadTree(nlohmann::json::parse(text), "bench.json", error);
+    if (!tree) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(tree);
+  }
+}
+BENCHMARK(BM_LoadLevelTree200)->Unit(benchmark::kMicrosecond);
+
+// What a level start costs: parse, build the template, place a copy in the scene (target < 2 ms).
+void BM_LoadAndInstantiateLevelTree200(benchmark::State& state) {
+  engine::Runtime::ResetAll();
+  const std::string text = LevelJson();
+  for (auto _ : state) {
+    std::string error;
+    auto tree = engine::ContentLoader::LoadTree(nlohmann::json::parse(text), "bench.json", error);
+    if (!tree) state.SkipWithError(error.c_str());
+    engine::GameObject* copy = engine::Object::Instantiate(tree.get());
+    benchmark::DoNotOptimize(copy);
+    state.PauseTiming();
+    engine::Object::Destroy(copy);
+    engine::Runtime::Step(1.f / 60.f);
+    state.ResumeTiming();
+  }
+  engine::Runtime::ResetAll();
+}
+BENCHMARK(BM_LoadAndInstantiateLevelTree200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

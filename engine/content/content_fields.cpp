@@ -1,0 +1,329 @@
+#include "engine/content/content_fields.h"
+
+#include "engine/render/sprite.h"
+#include "engine/scene/rect_transform.h"
+
+namespace engine {
+namespace {
+
+thread_local ContentReadScope* current = nullptr;
+
+using field_json_detail::Expected;
+
+bool CheckKeys(const nlohmann::json& in, std::initializer_list<const char*> allowed, const char* what,
+               JsonFieldContext& ctx) {
+  for (const auto& [key, value] : in.items()) {
+    bool known = false;
+    for (const char* a : allowed) known = known || key == a;
+    if (!known) return ctx.Fail(std::string("unknown key \"") + key + "\" in " + what);
+  }
+  return true;
+}
+
+// Content can bind these engine methods; other types register theirs with their fields.
+const bool kBindableEngineMethods = [] {
+  TypeOf<GameObject>();
+  TypeBuilder<GameObject>(MutableTypeOf<GameObject>()).Method("SetActive", &GameObject::SetActive);
+  TypeOf<Behaviour>();
+  TypeBuilder<Behaviour>(MutableTypeOf<Behaviour>()).Method("SetEnabled", &Behaviour::SetEnabled);
+  return true;
+}();
+
+template <typename T>
+void AddRefCodecs() {
+  FieldJsonCodecs::Add<Ref<T>>();
+  FieldJsonCodecs::Add<std::vector<Ref<T>>>();
+}
+
+template <typename T>
+void AddListCodecs() {
+  FieldJsonCodecs::Add<T>();
+  FieldJsonCodecs::Add<std::vector<T>>();
+}
+
+const bool kContentCodecs = [] {
+  AddRefCodecs<Object>();
+  AddRefCodecs<GameObject>();
+  AddRefCodecs<Component>();
+  AddRefCodecs<Behaviour>();
+  AddRefCodecs<Transform>();
+  AddRefCodecs<RectTransform>();
+  AddListCodecs<SceneEvent>();
+  AddListCodecs<SceneEventOf<bool>>();
+  AddListCodecs<SceneEventOf<int>>();
+  AddListCodecs<SceneEventOf<float>>();
+  AddListCodecs<SceneEventOf<std::string>>();
+  AddListCodecs<AssetRef<Sprite>>();
+  AddListCodecs<AssetRef<GameObject>>();
+  AddListCodecs<AssetRef<TextAsset>>();
+  AddListCodecs<AssetRef<Object>>();
+  AddListCodecs<Vector2>();
+  AddListCodecs<Vector3>();
+  AddListCodecs<Vector4>();
+  AddListCodecs<Quaternion>();
+  AddListCodecs<Color>();
+  AddListCodecs<Rect>();
+  FieldJsonCodecs::Add<nlohmann::json>();
+  return true;
+}();
+
+}  // namespace
+
+ContentReadScope::ContentReadScope(GameObject* root, const std::vector<GameObject*>* sceneRoots)
+    : root_(root), sceneRoots_(sceneRoots), previous_(current) {
+  (void)kBindableEngineMethods;
+  (void)kContentCodecs;
+  current = this;
+}
+
+ContentReadScope::~ContentReadScope() { current = previous_; }
+
+ContentReadScope* ContentReadScope::Current() { return current; }
+
+bool ContentReadScope::Resolve(const nlohmann::json& in, Object*& out, JsonFieldContext& ctx) const {
+  const std::string& path = in.at("ref").get_ref<const std::string&>();
+  GameObject* go = nullptr;
+  if (!path.empty() && path.front() == '/') {
+    if (sceneRoots_ == nullptr)
+      return ctx.Fail("path \"" + path + "\" names a scene root, which only a scene file has");
+    std::string_view rest = std::string_view(path).substr(1);
+    size_t slash = rest.find('/');
+    std::string_view rootName = rest.substr(0, slash);
+    for (GameObject* r : *sceneRoots_)
+      if (r->name() == rootName) {
+        go = r;
+        break;
+      }
+    if (go != nullptr && slash != std::string_view::npos) {
+      Transform* t = go->transform()->Find(rest.substr(slash + 1));
+      go = t ? t->gameObject() : nullptr;
+    }
+  } else {
+    if (root_ == nullptr) return ctx.Fail("object references need an object tree; this file has none");
+    Transform* t = root_->transform()->Find(path);
+    go = t ? t->gameObject() : nullptr;
+  }
+  if (go == nullptr) return ctx.Fail("no object at path \"" + path + "\"");
+
+  auto comp = in.find("component");
+  if (comp == in.end()) {
+    out = go;
+    return true;
+  }
+  if (!comp->is_string()) return Expected(ctx, "a component type name", *comp);
+  const std::string& typeName = comp->get_ref<const std::string&>();
+  const TypeInfo* type = TypeRegistry::Find(typeName);
+  if (type == nullptr) return ctx.Fail("unknown component type \"" + typeName + "\"");
+  int index = 0;
+  if (auto idx = in.find("index"); idx != in.end()) {
+    if (!field_json_detail::ReadInteger(*idx, index, ctx)) return false;
+    if (index < 0) return ctx.Fail("a component index can't be negative");
+  }
+  int seen = 0;
+  for (auto& c : go->components()) {
+    if (c->IsDestroyPending() || !type->IsInstance(c.get())) continue;
+    if (seen++ == index) {
+      out = c.get();
+      return true;
+    }
+  }
+  if (seen == 0) return ctx.Fail("object \"" + path + "\" has no " + typeName + " component");
+  return ctx.Fail("object \"" + path + "\" has " + std::to_string(seen) + " " + typeName +
+                  " component(s); index " + std::to_string(index) + " is out of range");
+}
+
+namespace content_detail {
+
+bool ResolveRef(const nlohmann::json& in, Object*& out, JsonFieldContext& ctx) {
+  out = nullptr;
+  if (in.is_null()) return true;
+  if (!in.is_object() || !in.contains("ref")) return Expected(ctx, "a reference {\"ref\": PATH}", in);
+  if (!CheckKeys(in, {"ref", "component", "index"}, "a reference", ctx)) return false;
+  if (!in["ref"].is_string()) return Expected(ctx, "a path string for \"ref\"", in["ref"]);
+  ContentReadScope* scope = ContentReadScope::Current();
+  if (scope == nullptr) return ctx.Fail("object references can only be read from content trees");
+  return scope->Resolve(in, out, ctx);
+}
+
+Component* FindComponent(GameObject* go, bool (*accepts)(Component*)) {
+  for (auto& c : go->components())
+    if (!c->IsDestroyPending() && accepts(c.get())) return c.get();
+  return nullptr;
+}
+
+bool ReadAssetAddress(const nlohmann::json& in, std::string& address, bool& isNull, JsonFieldContext& ctx) {
+  isNull = in.is_null();
+  if (isNull) return true;
+  if (!in.is_object() || !in.contains("asset"))
+    return Expected(ctx, "an asset reference {\"asset\": ADDRESS}", in);
+  if (!CheckKeys(in, {"asset"}, "an asset reference", ctx)) return false;
+  const auto& a = in["asset"];
+  if (!a.is_string() || a.get_ref<const std::string&>().empty())
+    return Expected(ctx, "an address string for \"asset\"", a);
+  address = a.get<std::string>();
+  return true;
+}
+
+bool ReadSceneEvent(const nlohmann::json& in, SceneEventBase& out, ArgKind eventArg, JsonFieldContext& ctx) {
+  out.RemovePersistentListeners();
+  if (in.is_null()) return true;
+  if (!in.is_array()) return Expected(ctx, "a list of listeners", in);
+  for (size_t i = 0; i < in.size(); ++i) {
+    const std::string at = "[" + std::to_string(i) + "]";
+    const auto& item = in[i];
+    if (!item.is_object()) {
+      Expected(ctx, "a listener {\"target\": REF, \"method\": NAME}", item);
+      return ctx.Nest(at);
+    }
+    if (!CheckKeys(item, {"target", "method", "arg"}, "a listener", ctx)) return ctx.Nest(at);
+    Object* target = nullptr;
+    auto t = item.find("target");
+    if (t == item.end()) {
+      ctx.Fail("the listener has no target");
+      return ctx.Nest(at);
+    }
+    bool resolved = ResolveRef(*t, target, ctx);
+    if (resolved && target == nullptr) resolved = ctx.Fail("the listener's target is null");
+    if (!resolved) {
+      ctx.Nest("target");
+      return ctx.Nest(at);
+    }
+    auto m = item.find("method");
+    if (m == item.end() || !m->is_string()) {
+      if (m == item.end())
+        ctx.Fail("the listener has no method");
+      else
+        Expected(ctx, "a method name", *m);
+      ctx.Nest("method");
+      return ctx.Nest(at);
+    }
+    const std::string& method = m->get_ref<const std::string&>();
+    const MethodInfo* info = target->GetType().FindMethod(method);
+    if (info == nullptr) {
+      ctx.Fail(target->GetType().fullName() + " has no bindable method '" + method + "'");
+      ctx.Nest("method");
+      return ctx.Nest(at);
+    }
+    MethodArg arg;
+    bool dynamic = false;
+    auto a = item.find("arg");
+    bool ok = true;
+    if (a == item.end()) {
+      if (info->arg != ArgKind::None) {
+        if (info->arg == eventArg)
+          dynamic = true;
+        else
+          ok = ctx.Fail(std::string("method '") + method + "' takes " + ToString(info->arg) +
+                        "; give it an \"arg\"");
+      }
+    } else {
+      switch (info->arg) {
+        case ArgKind::None:
+          ok = ctx.Fail("method '" + method + "' takes no argument");
+          break;
+        case ArgKind::Bool:
+          if (a->is_boolean())
+            arg = a->get<bool>();
+          else
+            ok = Expected(ctx, "a bool", *a);
+          break;
+        case ArgKind::Int: {
+          int v = 0;
+          ok = field_json_detail::ReadInteger(*a, v, ctx);
+          arg = v;
+          break;
+        }
+        case ArgKind::Float: {
+          float v = 0;
+          ok = field_json_detail::ReadFloat(*a, v, ctx);
+          arg = v;
+          break;
+        }
+        case ArgKind::String:
+          if (a->is_string())
+            arg = a->get<std::string>();
+          else
+            ok = Expected(ctx, "a string", *a);
+          break;
+        case ArgKind::Object: {
+          Object* o = nullptr;
+          ok = ResolveRef(*a, o, ctx);
+          arg = o;
+          break;
+        }
+      }
+      if (!ok) {
+        ctx.Nest("arg");
+        return ctx.Nest(at);
+      }
+    }
+    std::string error;
+    if (ok && !out.Bind(target, method, arg, dynamic, eventArg, &error)) ok = ctx.Fail(error);
+    if (!ok) return ctx.Nest(at);
+  }
+  return true;
+}
+
+bool ReadFloats(const nlohmann::json& in, float* out, size_t minCount, size_t maxCount,
+                JsonFieldContext& ctx) {
+  if (!in.is_array() || in.size() < minCount || in.size() > maxCount) {
+    std::string what = minCount == maxCount ? "an array of " + std::to_string(minCount) + " numbers"
+                                            : "an array of " + std::to_string(minCount) + " to " +
+                                                  std::to_string(maxCount) + " numbers";
+    if (in.is_array()) return ctx.Fail("expected " + what + ", found " + std::to_string(in.size()));
+    return Expected(ctx, what.c_str(), in);
+  }
+  for (size_t i = 0; i < in.size(); ++i)
+    if (!field_json_detail::ReadFloat(in[i], out[i], ctx)) return ctx.Nest("[" + std::to_string(i) + "]");
+  return true;
+}
+
+void WriteFloats(const float* in, size_t count, nlohmann::json& out) {
+  out = nlohmann::json::array();
+  for (size_t i = 0; i < count; ++i) {
+    nlohmann::json v;
+    field_json_detail::WriteFloat(in[i], v);
+    out.push_back(std::move(v));
+  }
+}
+
+}  // namespace content_detail
+
+bool FieldJson<Vector2>::Read(const nlohmann::json& in, Vector2& out, JsonFieldContext& ctx) {
+  float f[2] = {0, 0};
+  if (!content_detail::ReadFloats(in, f, 2, 2, ctx)) return false;
+  out = Vector2(f[0], f[1]);
+  return true;
+}
+bool FieldJson<Vector3>::Read(const nlohmann::json& in, Vector3& out, JsonFieldContext& ctx) {
+  float f[3] = {0, 0, 0};
+  if (!content_detail::ReadFloats(in, f, 2, 3, ctx)) return false;
+  out = Vector3(f[0], f[1], f[2]);
+  return true;
+}
+bool FieldJson<Vector4>::Read(const nlohmann::json& in, Vector4& out, JsonFieldContext& ctx) {
+  float f[4] = {0, 0, 0, 0};
+  if (!content_detail::ReadFloats(in, f, 4, 4, ctx)) return false;
+  out = Vector4(f[0], f[1], f[2], f[3]);
+  return true;
+}
+bool FieldJson<Quaternion>::Read(const nlohmann::json& in, Quaternion& out, JsonFieldContext& ctx) {
+  float f[4] = {0, 0, 0, 1};
+  if (!content_detail::ReadFloats(in, f, 4, 4, ctx)) return false;
+  out = Quaternion(f[0], f[1], f[2], f[3]);
+  return true;
+}
+bool FieldJson<Color>::Read(const nlohmann::json& in, Color& out, JsonFieldContext& ctx) {
+  float f[4] = {0, 0, 0, 1};
+  if (!content_detail::ReadFloats(in, f, 3, 4, ctx)) return false;
+  out = Color(f[0], f[1], f[2], f[3]);
+  return true;
+}
+bool FieldJson<Rect>::Read(const nlohmann::json& in, Rect& out, JsonFieldContext& ctx) {
+  float f[4] = {0, 0, 0, 0};
+  if (!content_detail::ReadFloats(in, f, 4, 4, ctx)) return false;
+  out = Rect(f[0], f[1], f[2], f[3]);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,395 @@
+#include "engine/content/content_loader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/content_fields.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/rect_transform.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+const char* const kRectKeys[] = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "rect"};
+
+bool IsRect(const json* transform) {
+  if (transform == nullptr || !transform->is_object()) return false;
+  for (const char* k : kRectKeys) {
+    auto it = transform->find(k);
+    if (it == transform->end()) continue;
+    if (std::string_view(k) == "rect" && it->is_boolean() && !it->get<bool>()) continue;
+    return true;
+  }
+  return false;
+}
+
+struct PendingFields {
+  Component* component;
+  const TypeInfo* type;
+  const json* fields;
+  std::string objectPath;
+  GameObject* root;  // of the tree the component is in: references start there
+};
+
+// One load: the file name for errors, the first error, and the components whose fields wait for the
+// second pass.
+class Builder {
+ public:
+  Builder(const std::string& file, std::string& error) : file_(file), error_(error) {}
+
+  bool Fail(const std::string& objectPath, const std::string& field, const std::string& message) {
+    error_ = file_ + ": object \"" + objectPath + "\", field \"" + field + "\": " + message;
+    return false;
+  }
+
+  // Pass 1: the object, its transform and components (fields not read yet), then its children.
+  std::shared_ptr<GameObject> Node(const json& j, Transform* parent, const std::string& parentPath,
+                                   const std::string& at) {
+    auto go = BuildNode(j, parent, parentPath, at);
+    return go;
+  }
+
+  // Pass 2: every component's fields, with the whole tree (or scene) in place for references.
+  bool ReadFields(const std::vector<GameObject*>* sceneRoots) {
+    for (const PendingFields& p : pending_) {
+      ContentReadScope scope(p.root, sceneRoots);
+      for (const auto& [key, value] : p.fields->items()) {
+        const TypeInfo* owner = nullptr;
+        const FieldInfo* field = p.type->FindField(key, &owner);
+        auto where = [&] { return p.type->name() + "." + key; };
+        if (field == nullptr) return Fail(p.objectPath, where(), "unknown field of " + p.type->fullName());
+        void* part = owner->Cast(p.component);
+        if (part == nullptr)
+          return Fail(p.objectPath, where(), "the component is not a " + owner->fullName());
+        JsonFieldContext ctx;
+        ctx.rejectUnknownFields = true;
+        if (!ReadFieldJson(field->valueType, value, field->address(part), ctx)) {
+          std::string nested = ctx.path.empty()          ? where()
+                               : ctx.path.front() == '[' ? where() + ctx.path
+                                                         : where() + "." + ctx.path;
+          return Fail(p.objectPath, nested, ctx.error);
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::shared_ptr<GameObject> BuildNode(const json& j, Transform* parent, const std::string& parentPath,
+                                        const std::string& at) {
+    if (!j.is_object()) {
+      Fail(parentPath.empty() ? "(file)" : parentPath, at,
+           std::string("expected an object, found ") + field_json_detail::KindName(j));
+      return nullptr;
+    }
+    std::string name = "GameObject";
+    if (auto n = j.find("name"); n != j.end()) {
+      if (!n->is_string()) {
+        Fail(parentPath.empty() ? "(root)" : parentPath, at + "name",
+             std::string("expected a string, found ") + field_json_detail::KindName(*n));
+        return nullptr;
+      }
+      name = n->get<std::string>();
+    }
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    for (const auto& [key, value] : j.items()) {
+      if (key != "name" && key != "active" && key != "layer" && key != "tag" && key != "transform" &&
+          key != "components" && key != "children") {
+        Fail(path, key, "unknown key of an object");
+        return nullptr;
+      }
+    }
+    const json* transform = nullptr;
+    if (auto t = j.find("transform"); t != j.end()) {
+      if (!t->is_object()) {
+        Fail(path, "transform", std::string("expected an object, found ") + field_json_detail::KindName(*t));
+        return nullptr;
+      }
+      transform = &*t;
+    }
+    auto go = GameObject::CreateTemplate(name, IsRect(transform));
+    if (parent != nullptr) go->transform()->SetParent(parent, false);
+    root_ = parent == nullptr ? go.get() : root_;
+
+    if (auto a = j.find("active"); a != j.end()) {
+      if (!a->is_boolean()) return Wrong(path, "active", "a boolean", *a);
+      go->SetActive(a->get<bool>());
+    }
+    if (auto l = j.find("layer"); l != j.end()) {
+      int layer = 0;
+      JsonFieldContext ctx;
+      if (!field_json_detail::ReadInteger(*l, layer, ctx)) return Null(Fail(path, "layer", ctx.Describe()));
+      if (layer < 0 || layer > 31)
+        return Null(Fail(path, "layer", "a layer must be in [0, 31], found " + l->dump()));
+      go->SetLayer(layer);
+    }
+    if (auto t = j.find("tag"); t != j.end()) {
+      if (!t->is_string()) return Wrong(path, "tag", "a string", *t);
+      go->SetTag(t->get<std::string>());
+    }
+    if (transform != nullptr && !ApplyTransform(*transform, *go, path)) return nullptr;
+
+    if (auto cs = j.find("components"); cs != j.end()) {
+      if (!cs->is_array()) return Wrong(path, "components", "an array", *cs);
+      for (size_t i = 0; i < cs->size(); ++i)
+        if (!AddComponent((*cs)[i], *go, path, "components[" + std::to_string(i) + "]")) return nullptr;
+    }
+    if (auto ch = j.find("children"); ch != j.end()) {
+      if (!ch->is_array()) return Wrong(path, "children", "an array", *ch);
+      for (size_t i = 0; i < ch->size(); ++i)
+        if (!BuildNode((*ch)[i], go->transform(), path, "children[" + std::to_string(i) + "]"))
+          return nullptr;
+    }
+    return go;
+  }
+
+  static std::shared_ptr<GameObject> Null(bool) { return nullptr; }
+  std::shared_ptr<GameObject> Wrong(const std::string& path, const std::string& field, const char* what,
+                                    const json& found) {
+    Fail(path, field, std::string("expected ") + what + ", found " + field_json_detail::KindName(found));
+    return nullptr;
+  }
+
+  template <typename V>
+  bool ReadValue(const json& t, const char* key, V& out, bool& present, const std::string& path) {
+    auto it = t.find(key);
+    present = it != t.end();
+    if (!present) return true;
+    JsonFieldContext ctx;
+    if (FieldJson<V>::Read(*it, out, ctx)) return true;
+    return Fail(path, std::string("transform.") + key, ctx.Describe());
+  }
+
+  bool ApplyTransform(const json& t, GameObject& go, const std::string& path) {
+    auto* rect = dynamic_cast<RectTransform*>(go.transform());
+    for (const auto& [key, value] : t.items()) {
+      bool known = key == "position" || key == "euler" || key == "scale";
+      for (const char* k : kRectKeys) known = known || key == k;
+      if (!known) return Fail(path, "transform." + key, "unknown key of a transform");
+    }
+    bool present = false;
+    if (rect != nullptr) {
+      if (auto r = t.find("rect"); r != t.end() && !r->is_boolean())
+        return Fail(path, "transform.rect",
+                    std::string("expected a boolean, found ") + field_json_detail::KindName(*r));
+      Vector2 v;
+      // Anchors, pivot and size first: the anchored position is measured from them.
+      if (!ReadValue(t, "anchorMin", v, present, path)) return false;
+      if (present) rect->SetAnchorMin(v);
+      if (!ReadValue(t, "anchorMax", v, present, path)) return false;
+      if (present) rect->SetAnchorMax(v);
+      if (!ReadValue(t, "pivot", v, present, path)) return false;
+      if (present) rect->SetPivot(v);
+      if (!ReadValue(t, "sizeDelta", v, present, path)) return false;
+      if (present) rect->SetSizeDelta(v);
+    }
+    Vector3 v3;
+    if (!ReadValue(t, "position", v3, present, path)) return false;
+    if (present) go.transform()->SetLocalPosition(v3);
+    if (!ReadValue(t, "euler", v3, present, path)) return false;
+    if (present) go.transform()->SetLocalEulerAngles(v3);
+    if (!ReadValue(t, "scale", v3, present, path)) return false;
+    if (present) go.transform()->SetLocalScale(v3);
+    if (rect != nullptr) {
+      Vector2 v;
+      if (!ReadValue(t, "anchoredPosition", v, present, path)) return false;
+      if (present) rect->SetAnchoredPosition(v);
+    }
+    return true;
+  }
+
+  bool AddComponent(const json& c, GameObject& go, const std::string& path, const std::string& at) {
+    if (!c.is_object())
+      return Fail(
+          path, at,
+          std::string("expected a component {\"type\": ...}, found ") + field_json_detail::KindName(c));
+    for (const auto& [key, value] : c.items())
+      if (key != "type" && key != "fields" && key != "enabled")
+        return Fail(path, at + "." + key, "unknown key of a component");
+    auto t = c.find("type");
+    if (t == c.end() || !t->is_string()) return Fail(path, at + ".type", "a component needs a type name");
+    const std::string& typeName = t->get_ref<const std::string&>();
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (type == nullptr) return Fail(path, at + ".type", "unknown type \"" + typeName + "\"");
+    if (type->IsA(TypeOf<Transform>()))
+      return Fail(path, at + ".type", "an object has one transform; set it with \"transform\"");
+    if (!type->IsA(TypeOf<Component>()) || !type->CanCreate())
+      return Fail(path, at + ".type", type->fullName() + " is not a component type that can be created");
+    const json* fields = nullptr;
+    if (auto f = c.find("fields"); f != c.end()) {
+      if (!f->is_object())
+        return Fail(path, at + ".fields",
+                    std::string("expected an object, found ") + field_json_detail::KindName(*f));
+      fields = &*f;
+    }
+    Component* made = go.AddComponent(*type);
+    if (made == nullptr) return Fail(path, at + ".type", type->fullName() + " could not be created");
+    if (auto e = c.find("enabled"); e != c.end()) {
+      auto* b = dynamic_cast<Behaviour*>(made);
+      if (!e->is_boolean())
+        return Fail(path, at + ".enabled",
+                    std::string("expected a boolean, found ") + field_json_detail::KindName(*e));
+      if (b == nullptr) return Fail(path, at + ".enabled", type->fullName() + " has no enabled flag");
+      b->SetEnabled(e->get<bool>());
+    }
+    if (fields != nullptr && !fields->empty()) pending_.push_back({made, type, fields, path, root_});
+    return true;
+  }
+
+  const std::string& file_;
+  std::string& error_;
+  std::vector<PendingFields> pending_;
+  GameObject* root_ = nullptr;
+};
+
+}  // namespace
+
+bool ContentLoader::ReadJsonFile(const std::string& path, nlohmann::json& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": can't open the file";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  out = nlohmann::json::parse(text.str(), nullptr, false);
+  if (out.is_discarded()) {
+    // Parse again with exceptions for the position of the fault.
+    try {
+      out = nlohmann::json::parse(text.str());
+    } catch (const std::exception& e) {
+      error = path + ": not valid JSON (" + e.what() + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::shared_ptr<GameObject> ContentLoader::LoadTree(const nlohmann::json& tree, const std::string& file,
+                                                    std::string& error) {
+  try {
+    Builder b(file, error);
+    auto root = b.Node(tree, nullptr, "", "(root)");
+    if (!root) return nullptr;
+    if (!b.ReadFields(nullptr)) return nullptr;
+    return root;
+  } catch (const std::exception& e) {
+    error = file + ": " + e.what();
+    return nullptr;
+  }
+}
+
+bool ContentLoader::LoadScene(const nlohmann::json& scene, const std::string& file, SceneContent& out,
+                              std::string& error) {
+  out = SceneContent{};
+  try {
+    if (!scene.is_object()) {
+      error = file + ": a scene file is an object {\"name\": ..., \"roots\": [...]}";
+      return false;
+    }
+    for (const auto& [key, value] : scene.items())
+      if (key != "name" && key != "roots") {
+        error = file + ": field \"" + key + "\": unknown key of a scene";
+        return false;
+      }
+    if (auto n = scene.find("name"); n != scene.end()) {
+      if (!n->is_string()) {
+        error = file + ": field \"name\": expected a string";
+        return false;
+      }
+      out.name = n->get<std::string>();
+    }
+    auto roots = scene.find("roots");
+    if (roots != scene.end() && !roots->is_array()) {
+      error = file + ": field \"roots\": expected an array of objects";
+      return false;
+    }
+    Builder b(file, error);
+    std::vector<GameObject*> raw;
+    if (roots != scene.end()) {
+      for (size_t i = 0; i < roots->size(); ++i) {
+        auto r = b.Node((*roots)[i], nullptr, "", "roots[" + std::to_string(i) + "]");
+        if (!r) {
+          out.roots.clear();
+          return false;
+        }
+        raw.push_back(r.get());
+        out.roots.push_back(std::move(r));
+      }
+    }
+    // References start from the root of their own tree; "/Root/..." reaches the other roots.
+    bool ok = b.ReadFields(&raw);
+    if (!ok) out.roots.clear();
+    return ok;
+  } catch (const std::exception& e) {
+    error = file + ": " + e.what();
+    out.roots.clear();
+    return false;
+  }
+}
+
+LoadedAsset ContentLoader::LoadDataAsset(const nlohmann::json& data, const std::string& file,
+                                         std::string& error) {
+  try {
+    if (!data.is_object() || !data.contains("type") || !data["type"].is_string()) {
+      error = file + ": a data asset is an object {\"type\": TYPE, \"fields\": {...}}";
+      return {};
+    }
+    for (const auto& [key, value] : data.items())
+      if (key != "type" && key != "fields" && key != "name") {
+        error = file + ": field \"" + key + "\": unknown key of a data asset";
+        return {};
+      }
+    const std::string& typeName = data["type"].get_ref<const std::string&>();
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (type == nullptr) {
+      error = file + ": field \"type\": unknown type \"" + typeName + "\"";
+      return {};
+    }
+    if (type->IsA(TypeOf<Component>()) || type->IsA(TypeOf<GameObject>())) {
+      error = file + ": field \"type\": " + type->fullName() +
+              " is a scene type; a data asset is an object or a record";
+      return {};
+    }
+    const json empty = json::object();
+    const json* fields = &empty;
+    if (auto f = data.find("fields"); f != data.end()) {
+      if (!f->is_object()) {
+        error = file + ": field \"fields\": expected an object";
+        return {};
+      }
+      fields = &*f;
+    }
+    LoadedAsset out;
+    out.type = type;
+    JsonFieldContext ctx;
+    ctx.rejectUnknownFields = true;
+    ContentReadScope scope(nullptr);
+    bool ok;
+    if (type->CanCreate()) {
+      std::shared_ptr<Object> obj(type->Create().release());
+      if (auto asset = std::dynamic_pointer_cast<Asset>(obj)) Asset::Adopt(asset, type);
+      if (auto n = data.find("name"); n != data.end() && n->is_string()) obj->SetName(n->get<std::string>());
+      ok = ReadRecordJson(*type, *fields, type->Cast(obj.get()), obj.get(), ctx);
+      out.object = std::move(obj);
+    } else if (auto value = type->CreateValue()) {
+      ok = ReadRecordJson(*type, *fields, value.get(), nullptr, ctx);
+      out.value = std::move(value);
+    } else {
+      error = file + ": field \"type\": " + type->fullName() + " can't be created";
+      return {};
+    }
+    if (!ok) {
+      error = file + ": " + type->name() + ", field \"" + ctx.path + "\": " + ctx.error;
+      return {};
+    }
+    return out;
+  } catch (const std::exception& e) {
+    error = file + ": " + e.what();
+    return {};
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/render/sprite.h"
+
+// The one definition of stb_image in the program; only the header probe (stbi_info) is used.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "engine/content/type_registry.h"
+
+namespace engine {
+
+ENGINE_REGISTER(Sprite, "Sprite", "engine::Sprite").Base<Asset>();
+
+std::shared_ptr<Sprite> Sprite::Create(std::string texture, const Vector2& textureSize, const Rect& rect,
+                                       const Vector2& normalizedPivot, float pixelsPerUnit) {
+  auto s = std::make_shared<Sprite>();
+  Asset::Adopt(s, &TypeOf<Sprite>());
+  s->texture_ = std::move(texture);
+  s->textureSize_ = textureSize;
+  s->rect_ = rect;
+  s->pivot_ = normalizedPivot;
+  s->pixelsPerUnit_ = pixelsPerUnit > 0.f ? pixelsPerUnit : 100.f;
+  return s;
+}
+
+Bounds Sprite::bounds() const {
+  Vector2 size(rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_);
+  Vector2 centre((0.5f - pivot_.x) * size.x, (0.5f - pivot_.y) * size.y);
+  return Bounds(Vector3(centre.x, centre.y, 0.f), Vector3(size.x, size.y, 0.f));
+}
+
+bool ReadImageSize(const std::string& file, int& width, int& height, std::string& error) {
+  int channels = 0;
+  if (stbi_info(file.c_str(), &width, &height, &channels) == 1 && width > 0 && height > 0) return true;
+  const char* why = stbi_failure_reason();
+  error = std::string("not a readable image") + (why ? std::string(" (") + why + ")" : std::string());
+  return false;
+}
+
+}  // namespace engine

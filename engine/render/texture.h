@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/asset.h"
+#include "engine/math/color.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector2.h"
+
+namespace engine {
+
+enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
+enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
+
+// A picture's size and sampling settings.
+class Texture : public Asset {
+ public:
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Vector2 texelSize() const;
+
+  FilterMode filterMode = FilterMode::Bilinear;
+  TextureWrapMode wrapMode = TextureWrapMode::Clamp;
+
+ protected:
+  int width_ = 0;
+  int height_ = 0;
+};
+
+// A texture whose pixels live in memory: read and written by the game, row 0 at the bottom.
+// Writes are kept until Apply, which counts uploads (headless: there is no GPU copy).
+class Texture2D : public Texture {
+ public:
+  Texture2D() = default;
+  // A texture of the given size, every pixel clear (0, 0, 0, 0).
+  static std::shared_ptr<Texture2D> Create(int width, int height);
+  // Decodes a PNG or JPEG; null with `error` set when it cannot.
+  static std::shared_ptr<Texture2D> LoadFromFile(const std::string& file, std::string& error);
+  bool LoadImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+
+  // Coordinates outside the texture are clamped to its edge (wrap mode Repeat wraps them).
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, const Color& c);
+  // u, v in 0..1, nearest pixel.
+  Color GetPixelBilinear(float u, float v) const;
+  std::vector<Color32> GetPixels32() const { return pixels_; }
+  const std::vector<Color32>& pixels() const { return pixels_; }
+  std::vector<Color> GetPixels() const;
+  // Sizes must match the texture's; a wrong size is ignored with an error logged.
+  void SetPixels32(const std::vector<Color32>& pixels);
+  void SetPixels(const std::vector<Color>& pixels);
+  // Copies pixels from the active render texture (source rect in its pixels) to (destX, destY).
+  // Nothing happens, with an error logged, when no render texture is active.
+  void ReadPixels(const Rect& source, int destX, int destY, bool recalculateMipMaps = true);
+  void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+  // Changes the size; the pixels become clear.
+  bool Reinitialize(int width, int height);
+
+  int applyCount() const { return applyCount_; }
+  bool isReadable() const { return readable_; }
+
+ private:
+  int Index(int x, int y) const;
+  std::vector<Color32> pixels_;
+  int applyCount_ = 0;
+  bool readable_ = true;
+};
+
+// A texture a camera can render into. Headless cameras draw nothing, so its pixels are whatever
+// the game wrote (SetPixel, Clear); ReadPixels copies them out.
+class RenderTexture : public Texture {
+ public:
+  RenderTexture() = default;
+  static std::shared_ptr<RenderTexture> Create(int width, int height, int depth = 0);
+
+  int depth() const { return depth_; }
+  bool Create();
+  void Release();
+  bool IsCreated() const { return created_; }
+  void Clear(const Color& c);
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, const Color& c);
+
+  // The render texture ReadPixels reads from (null: the screen, which has no pixels headless).
+  static RenderTexture* active();
+  static void SetActive(RenderTexture* rt);
+  static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depth = 0);
+  static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt);
+  static void ResetStatics();
+
+ private:
+  std::vector<Color32> pixels_;
+  int depth_ = 0;
+  bool created_ = false;
+};
+
+}  // namespace engine

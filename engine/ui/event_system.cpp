@@ -1,0 +1,214 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/animation/active_list.h"
+#include "engine/content/content_fields.h"
+#include "engine/content/type_registry.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+ENGINE_REGISTER(EventSystem, "EventSystem", "engine::EventSystem").Base<Behaviour>();
+ENGINE_REGISTER(StandaloneInputModule, "StandaloneInputModule", "engine::StandaloneInputModule")
+    .Base<Behaviour>();
+
+namespace {
+
+struct PointerState {
+  PointerEventData data;
+  Ref<GameObject> press;  // handler object of the press (down handler, else click handler)
+  Ref<GameObject> click;  // click handler found at the press
+  Ref<GameObject> enter;
+  bool down = false;
+};
+
+struct RoutingState {
+  std::map<int, PointerState> pointers;
+  ActiveList<EventSystem> systems;
+};
+
+RoutingState& S() {
+  static RoutingState s;
+  return s;
+}
+
+const bool kRegistered = [] {
+  Runtime::AddReset([] { EventSystem::Reset(); }, 500);
+  return true;
+}();
+
+// The first object from `go` up whose enabled behaviour implements H.
+template <typename H>
+GameObject* HandlerObject(GameObject* go) {
+  for (GameObject* g = go; g; g = g->Parent())
+    for (auto& c : g->components()) {
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (b && !b->IsDestroyPending() && b->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return g;
+    }
+  return nullptr;
+}
+
+// Calls the handler on every enabled behaviour of the object that implements H.
+template <typename H, typename F>
+void Execute(GameObject* go, F&& call) {
+  if (!go || go->IsDestroyPending()) return;
+  std::vector<H*> handlers;
+  for (auto& c : go->components()) {
+    auto* b = dynamic_cast<Behaviour*>(c.get());
+    if (b && !b->IsDestroyPending() && b->isActiveAndEnabled())
+      if (auto* h = dynamic_cast<H*>(c.get())) handlers.push_back(h);
+  }
+  for (H* h : handlers) call(h);
+}
+
+GameObject* TopHit(const Vector2& p) {
+  auto hits = UI::RaycastAll(p);
+  return hits.empty() ? nullptr : hits.front().gameObject;
+}
+
+void Enter(PointerState& st, GameObject* hit) {
+  GameObject* target = HandlerObject<IPointerEnterHandler>(hit);
+  if (target == st.enter.get()) return;
+  if (GameObject* old = st.enter.get())
+    Execute<IPointerExitHandler>(old, [&](IPointerExitHandler* h) { h->OnPointerExit(st.data); });
+  st.enter = target;
+  st.data.pointerEnter = target;
+  if (target)
+    Execute<IPointerEnterHandler>(target, [&](IPointerEnterHandler* h) { h->OnPointerEnter(st.data); });
+}
+
+}  // namespace
+
+EventSystem* EventSystem::current() {
+  EventSystem* found = nullptr;
+  S().systems.ForEach([&](EventSystem* e) {
+    if (!found) found = e;
+  });
+  return found;
+}
+
+EventSystem::~EventSystem() { S().systems.Remove(this); }
+void EventSystem::OnEnable() {
+  (void)kRegistered;
+  S().systems.Add(this);
+}
+void EventSystem::OnDisable() { S().systems.Remove(this); }
+
+void EventSystem::Reset() { S().pointers.clear(); }
+
+bool EventSystem::IsPointerDown(int pointerId) {
+  auto it = S().pointers.find(pointerId);
+  return it != S().pointers.end() && it->second.down;
+}
+
+GameObject* EventSystem::PointerDown(const Vector2& p, int pointerId) {
+  PointerState& st = S().pointers[pointerId];
+  st = PointerState{};
+  st.down = true;
+  st.data.pointerId = pointerId;
+  st.data.position = p;
+  st.data.pressPosition = p;
+  GameObject* hit = TopHit(p);
+  st.data.hit = hit;
+  st.data.rawPointerPress = hit;
+  st.data.eligibleForClick = true;
+  Enter(st, hit);
+  GameObject* downHandler = HandlerObject<IPointerDownHandler>(hit);
+  GameObject* clickHandler = HandlerObject<IPointerClickHandler>(hit);
+  st.click = clickHandler;
+  st.press = downHandler ? downHandler : clickHandler;
+  st.data.pointerPress = st.press.get();
+  if (downHandler)
+    Execute<IPointerDownHandler>(downHandler, [&](IPointerDownHandler* h) { h->OnPointerDown(st.data); });
+  return st.press.get();
+}
+
+GameObject* EventSystem::PointerMove(const Vector2& p, int pointerId) {
+  PointerState& st = S().pointers[pointerId];
+  st.data.pointerId = pointerId;
+  st.data.delta = p - st.data.position;
+  st.data.position = p;
+  GameObject* hit = TopHit(p);
+  st.data.hit = hit;
+  Enter(st, hit);
+  return st.enter.get();
+}
+
+GameObject* EventSystem::PointerUp(const Vector2& p, int pointerId) {
+  auto it = S().pointers.find(pointerId);
+  if (it == S().pointers.end() || !it->second.down) return nullptr;
+  PointerState& st = it->second;
+  st.data.delta = p - st.data.position;
+  st.data.position = p;
+  GameObject* hit = TopHit(p);
+  st.data.hit = hit;
+  if (GameObject* press = st.press.get())
+    Execute<IPointerUpHandler>(press, [&](IPointerUpHandler* h) { h->OnPointerUp(st.data); });
+  GameObject* clicked = nullptr;
+  // A click needs the release over the same click handler that took the press.
+  GameObject* clickHandler = HandlerObject<IPointerClickHandler>(hit);
+  if (st.data.eligibleForClick && clickHandler && clickHandler == st.click.get()) {
+    st.data.clickCount += 1;
+    Execute<IPointerClickHandler>(clickHandler, [&](IPointerClickHandler* h) { h->OnPointerClick(st.data); });
+    clicked = clickHandler;
+  }
+  // A touch that lifts leaves whatever it was over.
+  if (GameObject* old = st.enter.get())
+    Execute<IPointerExitHandler>(old, [&](IPointerExitHandler* h) { h->OnPointerExit(st.data); });
+  S().pointers.erase(pointerId);
+  return clicked;
+}
+
+std::vector<RaycastResult> UI::RaycastAll(const Vector2& p) {
+  (void)kRegistered;
+  Canvas::ForceUpdateCanvases();
+  std::vector<RaycastResult> out;
+  for (GraphicRaycaster* rc : GameObject::FindObjectsOfType<GraphicRaycaster>()) {
+    if (!rc->isActiveAndEnabled()) continue;
+    Canvas* canvas = rc->canvas();
+    if (!canvas || !canvas->isActiveAndEnabled() ||
+        canvas->rootCanvas()->renderMode() == RenderMode::WorldSpace)
+      continue;
+    int depth = 0;
+    for (Graphic* g : canvas->gameObject()->GetComponentsInChildren<Graphic>()) {
+      ++depth;
+      if (!g->isActiveAndEnabled() || !g->raycastTarget() || g->canvas() != canvas) continue;
+      if (!CanvasGroup::AllowsRaycasts(g->gameObject())) continue;
+      if (!g->ContainsScreenPoint(p)) continue;
+      out.push_back({g, g->gameObject(), canvas, canvas->sortingOrder(), depth});
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+    if (a.canvas != b.canvas) return false;
+    return a.depth > b.depth;
+  });
+  return out;
+}
+
+bool UI::IsPointerOverInterface(const Vector2& p) { return !RaycastAll(p).empty(); }
+
+std::function<bool(Vector2)> UI::HitTest() {
+  return [](Vector2 p) { return UI::IsPointerOverInterface(p); };
+}
+
+bool UI::Click(Button* button) { return button && button->Press(); }
+bool UI::Click(Toggle* toggle) { return toggle && toggle->Press(); }
+bool UI::Click(InputField* field) {
+  if (!field || !field->AcceptsInput()) return false;
+  field->ActivateInputField();
+  return true;
+}
+
+GameObject* UI::ClickAt(const Vector2& p, int pointerId) {
+  EventSystem::PointerDown(p, pointerId);
+  return EventSystem::PointerUp(p, pointerId);
+}
+
+}  // namespace engine

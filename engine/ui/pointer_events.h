@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/math/vector2.h"
+
+namespace engine {
+
+class GameObject;
+
+// One pointer's state as the interface sees it.
+struct PointerEventData {
+  int pointerId = 0;
+  Vector2 position;
+  Vector2 pressPosition;
+  Vector2 delta;
+  GameObject* pointerEnter = nullptr;     // the handler object the pointer is over
+  GameObject* pointerPress = nullptr;     // the object that took the press
+  GameObject* rawPointerPress = nullptr;  // the object hit at the press
+  GameObject* hit = nullptr;              // the top object under the pointer now
+  int clickCount = 0;
+  bool eligibleForClick = false;
+  bool used = false;
+
+  void Use() { used = true; }
+};
+
+class IPointerDownHandler {
+ public:
+  virtual ~IPointerDownHandler() = default;
+  virtual void OnPointerDown(PointerEventData& eventData) = 0;
+};
+class IPointerUpHandler {
+ public:
+  virtual ~IPointerUpHandler() = default;
+  virtual void OnPointerUp(PointerEventData& eventData) = 0;
+};
+class IPointerClickHandler {
+ public:
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(PointerEventData& eventData) = 0;
+};
+class IPointerEnterHandler {
+ public:
+  virtual ~IPointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData& eventData) = 0;
+};
+class IPointerExitHandler {
+ public:
+  virtual ~IPointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& eventData) = 0;
+};
+
+}  // namespace engine
