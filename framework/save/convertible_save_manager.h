@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "framework/save/save_manager.h"
+
+namespace framework {
+
+// The save manager. Files, for the newest version v:
+//   "Save" + v               the save
+//   "Save" + v + "-Recovery" copy of the save taken before each save, removed after a successful
+//                            save and after a successful load
+//   "Save" + v + "-backup"   the saver's copy while it writes; also where Load() puts the save
+//                            aside while the incoming "Save0-new" is taken in
+//   "Save" + v + "-corrupt"  a save that could not be loaded and had no backup to replace it
+// Saving always uses the newest saver; loading converts the oldest file found forward one version
+// at a time (loader j reads, saver j + 1 writes). Everything is synchronous.
+class ConvertibleSaveManager : public ISaveManager {
+ public:
+  static constexpr const char* SavePrefix = "Save";
+
+  // The holder is the application context; it is kept for the owner's sake and used by nothing.
+  explicit ConvertibleSaveManager(engine::Component* coroutineHolder = nullptr);
+
+  void SetDisableAsync(bool value) override { disableAsync_ = value; }
+  bool DisableAsync() const override { return disableAsync_; }
+  bool NeedRecoverFromCorruptedSave() override;
+  void AddSaveLoadStrategy(std::shared_ptr<IGameSaver> gameSaver,
+                           std::shared_ptr<IGameLoader> gameLoader) override;
+  void Save() override;
+  void SaveAsync(std::function<void()> onComplete) override;
+  void Load() override;
+  void LoadAsync(std::function<void()> onComplete) override;
+  std::shared_ptr<IGameSaver> GetSaver(int version) override;
+  std::shared_ptr<IGameLoader> GetLoader(int version) override;
+  std::string GetRawFileContent() override;
+  void ParseRootToSaveFile(const ISaveRoot& saveRoot, int version) override;
+
+  engine::Component* CoroutineHolder() const { return coroutineHolder_.get(); }
+
+  // "Save" + version.
+  static std::string FileName(int version);
+
+ private:
+  // Puts the incoming "Save0-new" in place as "Save0", the newest save aside as its backup.
+  void TakeInIncomingSave(const std::string& main, const std::string& backup);
+  void SucceedLoad(const std::string& recovery, const std::string& backup, bool keepRecovery);
+  void FailLoad(const std::string& main, const std::string& backup);
+
+  std::vector<std::shared_ptr<IGameSaver>> savers_;
+  std::vector<std::shared_ptr<IGameLoader>> loaders_;
+  bool disableAsync_ = false;
+  engine::Ref<engine::Component> coroutineHolder_;
+};
+
+}  // namespace framework

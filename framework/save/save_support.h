@@ -1,0 +1,39 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <typeinfo>
+
+#include "engine/storage/storage_result.h"
+
+// Names, texts and small helpers shared by the save manager and the loader and saver bases.
+namespace framework::save_support {
+
+inline constexpr const char* kRecoverySuffix = "-Recovery";
+inline constexpr const char* kBackupSuffix = "-backup";
+inline constexpr const char* kNewSuffix = "-new";
+// Where a save that could not be read is set aside when no backup replaces it.
+inline constexpr const char* kCorruptSuffix = "-corrupt";
+// The incoming replacement file always has this name, whatever the newest version is.
+inline constexpr const char* kIncomingSave = "Save0-new";
+
+inline constexpr const char* kLoadDiskFull =
+    "Cannot load data because of full disk. Please clean up storage!";
+inline constexpr const char* kLoadFailed = "Cannot load data. Please contact us for support!";
+inline constexpr const char* kRecoveryDiskFull =
+    "Cannot create recovery data because of full disk. Please clean up storage!";
+inline constexpr const char* kRecoveryFailed = "Cannot create recovery data. Please contact us for support!";
+
+// Throws an IOException for a failed result; `where` names the operation in its trace.
+void ThrowIfFailed(const engine::StorageResult& result, const std::string& where);
+
+// The trace an IOException carries; empty for any other error.
+std::string StackTraceOf(const std::exception& ex);
+
+// The player-facing line for a failed load or save: the disk-full text when the disk is full.
+const char* LoadFailureText(const std::exception& ex);
+
+// A class's own name, without namespaces ("ProgressStrategy", "Strategy<int>").
+std::string ShortTypeName(const std::type_info& type);
+
+}  // namespace framework::save_support
