@@ -1,0 +1,16 @@
+#include "scripting/core/call_function_visual_action.h"
+
+#include "engine/content/type_registry.h"
+
+namespace scripting {
+
+ENGINE_REGISTER(CallFunctionVisualAction, "CallFunctionVisualAction", "scripting::CallFunctionVisualAction")
+    .Base<VisualAction>()
+    .Field("functions", &CallFunctionVisualAction::functions);
+
+engine::Task<> CallFunctionVisualAction::OnExecuting(engine::CancellationToken) {
+  functions.Invoke();
+  return engine::Task<>::CompletedTask();
+}
+
+}  // namespace scripting

@@ -1,0 +1,35 @@
+#include "scripting/core/step_errors.h"
+
+#include <typeinfo>
+
+#include "engine/content/type_registry.h"
+#include "engine/log/log.h"
+
+namespace scripting {
+
+std::string ExceptionText(const std::exception_ptr& error) {
+  if (!error) return {};
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return engine::TypeRegistry::Demangle(typeid(e).name()) + ": " + e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
+void LogExceptionRecord(const std::exception_ptr& error) { engine::Log::Exception(ExceptionText(error)); }
+
+UnassignedReferenceException MissingReference(const engine::Object& owner, const char* field) {
+  return UnassignedReferenceException(owner.GetType().name() + " on \"" + owner.name() + "\": " + field +
+                                      " is not set");
+}
+
+engine::Task<> ExecuteStep(const engine::Ref<VisualAction>& step, const engine::CancellationToken& token,
+                           const engine::Object& owner, const char* field) {
+  VisualAction* target = step.get();
+  if (target == nullptr) return engine::Task<>::FromException(MissingReference(owner, field));
+  return target->Execute(token);
+}
+
+}  // namespace scripting

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "engine/scene/ref.h"
+#include "engine/tasks/cancellation.h"
+#include "engine/tasks/task.h"
+#include "scripting/core/visual_action.h"
+
+namespace scripting {
+
+// A step reference that content left empty, or whose target has been destroyed.
+class UnassignedReferenceException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "<full exception type>: <message>", the text steps write for a failure or cancellation.
+std::string ExceptionText(const std::exception_ptr& error);
+// Writes the failure as an exception record (error level).
+void LogExceptionRecord(const std::exception_ptr& error);
+
+// The error for an empty reference `field` of `owner`.
+UnassignedReferenceException MissingReference(const engine::Object& owner, const char* field);
+
+// The target of `ref`; throws UnassignedReferenceException naming the owner and field when empty.
+template <typename T>
+T& Require(const engine::Ref<T>& ref, const engine::Object& owner, const char* field) {
+  T* target = ref.get();
+  if (target == nullptr) throw MissingReference(owner, field);
+  return *target;
+}
+
+// Runs the referenced step; an empty reference gives a failed run instead of a crash.
+engine::Task<> ExecuteStep(const engine::Ref<VisualAction>& step, const engine::CancellationToken& token,
+                           const engine::Object& owner, const char* field);
+
+}  // namespace scripting
