@@ -24,7 +24,8 @@ void QualityPreset::SetMemoryThreshold(int memoryMb) {
 
 void QualityController::AddQualityPreset(std::shared_ptr<QualityPreset> qualityPreset) {
   if (!qualityPreset) return;
-  if (std::find(_qualityPresets.begin(), _qualityPresets.end(), qualityPreset) != _qualityPresets.end()) return;
+  if (std::find(_qualityPresets.begin(), _qualityPresets.end(), qualityPreset) != _qualityPresets.end())
+    return;
   _qualityPresets.push_back(std::move(qualityPreset));
 }
 

@@ -13,9 +13,10 @@ std::string DeviceUtils::GetDeviceId() {
   try {
     auto activity = AndroidBridge::As<platform::JavaObject>(
         AndroidBridge::GetStatic(AndroidBridge::kPlayerClass, "currentActivity"));
-    auto resolver = AndroidBridge::As<platform::JavaObject>(AndroidBridge::Call(activity, "getContentResolver"));
-    auto id = AndroidBridge::As<std::string>(
-        AndroidBridge::CallStatic("android.provider.Settings$Secure", "getString", {resolver, std::string("android_id")}));
+    auto resolver =
+        AndroidBridge::As<platform::JavaObject>(AndroidBridge::Call(activity, "getContentResolver"));
+    auto id = AndroidBridge::As<std::string>(AndroidBridge::CallStatic(
+        "android.provider.Settings$Secure", "getString", {resolver, std::string("android_id")}));
     return id;
   } catch (const platform::AndroidJavaException& ex) {
     // Off Android or with a broken bridge there is no id; the caller gets an empty one.

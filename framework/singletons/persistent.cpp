@@ -1,0 +1,12 @@
+#include "framework/singletons/persistent.h"
+
+#include "engine/content/type_registry.h"
+#include "engine/scene/game_object.h"
+
+namespace framework {
+
+ENGINE_REGISTER(Persistent, "Persistent", "framework::Persistent").Base<engine::Behaviour>();
+
+void Persistent::Awake() { engine::Object::DontDestroyOnLoad(gameObject()); }
+
+}  // namespace framework
