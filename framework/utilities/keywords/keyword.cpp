@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/content/field_json.h"
 #include "engine/content/type_registry.h"
 #include "engine/log/log.h"
 #include "framework/utilities/collections/list_extension.h"
@@ -65,6 +66,9 @@ ENGINE_REGISTER(KeywordCategory, "KeywordCategory", "framework::KeywordCategory"
     .Field("name", &KeywordCategory::name)
     .Field("expanded", &KeywordCategory::expanded)
     .Field("keywords", &KeywordCategory::keywords);
+// Catalogues are read from content, which needs the list form of their categories.
+ENGINE_FIELD_JSON_RECORD(KeywordCategory);
+
 ENGINE_REGISTER(KeywordsConfig, "KeywordsConfig", "framework::KeywordsConfig")
     .Field("keyWordCategories", &KeywordsConfig::keyWordCategories);
 

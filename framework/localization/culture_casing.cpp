@@ -1,0 +1,155 @@
+#include "framework/localization/culture_casing.h"
+
+#include <cstdint>
+
+namespace framework {
+
+namespace {
+
+// One character of UTF-8 at `i`; a malformed byte is returned alone with cp = -1.
+struct Decoded {
+  int32_t cp;
+  size_t length;
+};
+
+Decoded Decode(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return {c, 1};
+  int extra;
+  int32_t cp;
+  if ((c & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = c & 0x07;
+  } else {
+    return {-1, 1};
+  }
+  if (i + extra >= s.size()) return {-1, 1};
+  for (int k = 1; k <= extra; ++k) {
+    const auto cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) return {-1, 1};
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  return {cp, static_cast<size_t>(extra + 1)};
+}
+
+void Encode(int32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool Turkic(const platform::CultureInfo& culture) {
+  const std::string lang = culture.IsInvariant() ? std::string() : culture.TwoLetterISOLanguageName();
+  return lang == "tr" || lang == "az";
+}
+
+// Pairs laid out as upper at an even code point and lower at the next one.
+bool EvenUpperPair(int32_t cp) {
+  return (cp >= 0x0100 && cp <= 0x012F) || (cp >= 0x0132 && cp <= 0x0137) || (cp >= 0x014A && cp <= 0x0177) ||
+         (cp >= 0x01A0 && cp <= 0x01A5) || (cp >= 0x01DE && cp <= 0x01EF) || (cp >= 0x01F8 && cp <= 0x021F) ||
+         (cp >= 0x0460 && cp <= 0x0481) || (cp >= 0x048A && cp <= 0x04BF) || (cp >= 0x04D0 && cp <= 0x052F) ||
+         (cp >= 0x1E00 && cp <= 0x1E95) || (cp >= 0x1EA0 && cp <= 0x1EFF);
+}
+// Pairs with upper at an odd code point.
+bool OddUpperPair(int32_t cp) {
+  return (cp >= 0x0139 && cp <= 0x0148) || (cp >= 0x0179 && cp <= 0x017E) || (cp >= 0x01CD && cp <= 0x01DC) ||
+         (cp >= 0x04C1 && cp <= 0x04CE);
+}
+
+int32_t Upper(int32_t cp, bool turkic) {
+  if (cp < 0x80) {
+    if (cp == 'i' && turkic) return 0x0130;
+    return cp >= 'a' && cp <= 'z' ? cp - 32 : cp;
+  }
+  if (cp == 0x0131) return 'I';
+  if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)) return cp - 32;
+  if (cp == 0xFF) return 0x0178;
+  if (EvenUpperPair(cp)) return (cp & 1) ? cp - 1 : cp;
+  if (OddUpperPair(cp)) return (cp & 1) ? cp : cp - 1;
+  if (cp == 0x01B0) return 0x01AF;
+  if (cp == 0x017F) return 'S';
+  if (cp >= 0x03B1 && cp <= 0x03CB && cp != 0x03C2) return cp - 32;
+  if (cp == 0x03C2) return 0x03A3;
+  if (cp == 0x03AC) return 0x0386;
+  if (cp >= 0x03AD && cp <= 0x03AF) return cp - 37;
+  if (cp == 0x03CC) return 0x038C;
+  if (cp == 0x03CD || cp == 0x03CE) return cp - 63;
+  if (cp >= 0x0430 && cp <= 0x044F) return cp - 32;
+  if (cp >= 0x0450 && cp <= 0x045F) return cp - 80;
+  return cp;
+}
+
+int32_t Lower(int32_t cp, bool turkic) {
+  if (cp < 0x80) {
+    if (cp == 'I' && turkic) return 0x0131;
+    return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
+  }
+  if (cp == 0x0130) return 'i';
+  if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) return cp + 32;
+  if (cp == 0x0178) return 0xFF;
+  if (EvenUpperPair(cp)) return (cp & 1) ? cp : cp + 1;
+  if (OddUpperPair(cp)) return (cp & 1) ? cp + 1 : cp;
+  if (cp == 0x01AF) return 0x01B0;
+  if (cp >= 0x0391 && cp <= 0x03AB && cp != 0x03A2) return cp + 32;
+  if (cp == 0x0386) return 0x03AC;
+  if (cp >= 0x0388 && cp <= 0x038A) return cp + 37;
+  if (cp == 0x038C) return 0x03CC;
+  if (cp == 0x038E || cp == 0x038F) return cp + 63;
+  if (cp >= 0x0410 && cp <= 0x042F) return cp + 32;
+  if (cp >= 0x0400 && cp <= 0x040F) return cp + 80;
+  return cp;
+}
+
+template <typename Map>
+std::string MapText(std::string_view text, size_t limit, Map map) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  for (size_t n = 0; i < text.size() && n < limit; ++n) {
+    const Decoded d = Decode(text, i);
+    if (d.cp < 0)
+      out += text[i];
+    else
+      Encode(map(d.cp), out);
+    i += d.length;
+  }
+  out.append(text.substr(i));
+  return out;
+}
+
+}  // namespace
+
+std::string CultureCasing::ToUpper(std::string_view text, const platform::CultureInfo& culture) {
+  const bool turkic = Turkic(culture);
+  return MapText(text, text.size(), [turkic](int32_t cp) { return Upper(cp, turkic); });
+}
+
+std::string CultureCasing::ToLower(std::string_view text, const platform::CultureInfo& culture) {
+  const bool turkic = Turkic(culture);
+  return MapText(text, text.size(), [turkic](int32_t cp) { return Lower(cp, turkic); });
+}
+
+std::string CultureCasing::UpperFirst(std::string_view text, const platform::CultureInfo& culture) {
+  const bool turkic = Turkic(culture);
+  return MapText(text, 1, [turkic](int32_t cp) { return Upper(cp, turkic); });
+}
+
+}  // namespace framework

@@ -1,0 +1,31 @@
+#include "framework/localization/localization_key.h"
+
+#include "engine/content/assets.h"
+#include "engine/content/field_json.h"
+#include "engine/content/type_registry.h"
+#include "engine/runtime/runtime.h"
+
+namespace framework {
+
+namespace {
+
+std::shared_ptr<const KeywordsConfig>& Kept() {
+  static std::shared_ptr<const KeywordsConfig> config;
+  return config;
+}
+
+[[maybe_unused]] const bool resetRegistered = [] {
+  engine::Runtime::AddReset([] { Kept().reset(); }, 500);
+  return true;
+}();
+
+}  // namespace
+
+std::shared_ptr<const KeywordsConfig> LocalizationKeys::Config() {
+  if (!Kept()) Kept() = engine::Resources::Load<KeywordsConfig>(kConfigPath);
+  return Kept();
+}
+
+ENGINE_REGISTER(LocalizationKey, "LocalizationKey", "framework::LocalizationKey").Base<Keyword>();
+
+}  // namespace framework

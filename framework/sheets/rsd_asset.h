@@ -1,0 +1,109 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/asset.h"
+#include "engine/content/type_registry.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "framework/sheets/rsd_serializer.h"
+#include "framework/sheets/rsd_sheet_desc.h"
+#include "framework/sheets/sheet_data.h"
+
+namespace framework {
+
+// A spreadsheet shipped as a data asset: its sheets with their row types and a cached copy of the
+// whole spreadsheet as JSON text. Init builds the typed rows once; reads are look-ups afterwards.
+class RSDAsset : public engine::Asset {
+ public:
+  // Content fields.
+  std::string _serverURL;
+  std::string _spreadsheetId;
+  std::string _idLookupFileName;  // for the editor's id generator only
+  std::vector<RSDSheetDesc> _sheets;
+  std::string _cachedJsonData;
+
+  const std::string& CachedJsonData() const { return _cachedJsonData; }
+  const std::vector<RSDSheetDesc>& SheetDescriptions() const { return _sheets; }
+  // The sheet server's address for all sheets at once.
+  std::string RequestURL() const;
+  // The address for one sheet.
+  std::string RequestURL(const std::string& sheetName) const;
+
+  // Keeps both and builds the rows from the cached JSON. Without a serializer the fallback one is
+  // used. False when there is no JSON, when it cannot be read (the rows built before stay), or when
+  // some sheet, row or cell of it was malformed (the rest is read).
+  bool Init(engine::Behaviour* parent, std::shared_ptr<IRSDSerializer> serializer);
+
+  // The rows of a sheet in order; empty (with an error) when it is missing.
+  template <typename T>
+  std::vector<std::shared_ptr<T>> GetSheet(const std::string& sheetName) const {
+    std::vector<std::shared_ptr<T>> out;
+    if (!_cachedData) return out;
+    const SheetRows* rows = FindSheet(sheetName);
+    if (rows == nullptr) return out;
+    out.reserve(rows->size());
+    const engine::TypeInfo& wanted = engine::TypeOf<T>();
+    bool mismatch = false;
+    for (const auto& [id, row] : rows->rows()) {
+      if (row.type != nullptr && row.type->IsA(wanted))
+        out.push_back(std::static_pointer_cast<T>(row.value));
+      else
+        mismatch = true;
+    }
+    if (mismatch) ReportRowType(sheetName, wanted);
+    return out;
+  }
+
+  // GetSheet of every described sheet, in description order.
+  template <typename T>
+  std::vector<std::vector<std::shared_ptr<T>>> GetAllSheets() const {
+    std::vector<std::vector<std::shared_ptr<T>>> out;
+    for (const RSDSheetDesc& desc : _sheets) out.push_back(GetSheet<T>(desc.SheetName));
+    return out;
+  }
+
+  // The row with that id in the sheet whose rows are T; null (with a warning) when missing.
+  template <typename T>
+  std::shared_ptr<T> GetFromSheet(const std::string& id) const {
+    if (!_cachedData) return nullptr;
+    const SheetRow* row = FindRow(engine::TypeOf<T>(), id);
+    if (row == nullptr) return nullptr;
+    return std::static_pointer_cast<T>(row->value);
+  }
+
+  // Refreshes the JSON from the sheet server and builds the rows from it, then calls onCompleted
+  // with the outcome. This build has no sheet server: unless one is installed the request is built
+  // and logged, nothing is sent, and onCompleted(false) runs at once.
+  void PullData(std::function<void(bool)> onCompleted);
+
+  // The seam a sheet server would plug into: it gets the request address and answers through
+  // `done` (success, response text).
+  using SheetServer =
+      std::function<void(const std::string& url, std::function<void(bool ok, const std::string& text)> done)>;
+  static void SetSheetServer(SheetServer server);
+
+  // The rows as built (null before the first successful deserialisation).
+  const SheetData* CachedData() const { return _cachedData ? &*_cachedData : nullptr; }
+  // How error lines name this asset: its content address, else its name.
+  std::string DisplayName() const;
+
+ private:
+  bool DeserializeData(const std::string& json);
+  void Pull(bool cache, bool deserialize, std::function<void(bool)> onCompleted);
+  const SheetRows* FindSheet(const std::string& sheetName) const;
+  const SheetRow* FindRow(const engine::TypeInfo& type, const std::string& id) const;
+  void ReportRowType(const std::string& sheetName, const engine::TypeInfo& wanted) const;
+
+  std::optional<SheetData> _cachedData;
+  std::unordered_map<const engine::TypeInfo*, std::string> _sheetTypeLookup;
+  engine::Ref<engine::Behaviour> _parent;
+  std::shared_ptr<IRSDSerializer> _serializer;
+};
+
+}  // namespace framework
