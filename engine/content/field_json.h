@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/content/type_registry.h"
+#include "engine/text/utf8.h"
 
 namespace engine {
 
@@ -89,40 +90,7 @@ inline bool Expected(JsonFieldContext& ctx, const char* what, const nlohmann::js
 }
 
 // The JSON writer refuses text that is not UTF-8; checking here names the field instead.
-inline bool IsUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra;
-    uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values past the Unicode range.
-    static constexpr uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
+inline bool IsUtf8(std::string_view s) { return utf8::IsValid(s); }
 
 template <typename I>
 bool ReadInteger(const nlohmann::json& in, I& out, JsonFieldContext& ctx) {

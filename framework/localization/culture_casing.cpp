@@ -2,59 +2,14 @@
 
 #include <cstdint>
 
+#include "engine/text/utf8.h"
+
 namespace framework {
 
 namespace {
 
-// One character of UTF-8 at `i`; a malformed byte is returned alone with cp = -1.
-struct Decoded {
-  int32_t cp;
-  size_t length;
-};
-
-Decoded Decode(std::string_view s, size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) return {c, 1};
-  int extra;
-  int32_t cp;
-  if ((c & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = c & 0x07;
-  } else {
-    return {-1, 1};
-  }
-  if (i + extra >= s.size()) return {-1, 1};
-  for (int k = 1; k <= extra; ++k) {
-    const auto cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) return {-1, 1};
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  return {cp, static_cast<size_t>(extra + 1)};
-}
-
-void Encode(int32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+using engine::utf8::Decode;
+using engine::utf8::Encode;
 
 bool Turkic(const platform::CultureInfo& culture) {
   const std::string lang = culture.IsInvariant() ? std::string() : culture.TwoLetterISOLanguageName();
@@ -124,11 +79,11 @@ std::string MapText(std::string_view text, size_t limit, Map map) {
   out.reserve(text.size());
   size_t i = 0;
   for (size_t n = 0; i < text.size() && n < limit; ++n) {
-    const Decoded d = Decode(text, i);
-    if (d.cp < 0)
+    const engine::utf8::Decoded d = Decode(text, i);
+    if (d.codepoint < 0)
       out += text[i];
     else
-      Encode(map(d.cp), out);
+      Encode(map(d.codepoint), out);
     i += d.length;
   }
   out.append(text.substr(i));
