@@ -1,0 +1,53 @@
+#include "scripting/waiting/update_number_action.h"
+
+#include <string>
+
+#include "engine/content/content_fields.h"
+#include "engine/content/field_json.h"
+#include "engine/log/log.h"
+#include "engine/tasks/tasks.h"
+
+namespace scripting {
+
+ENGINE_REGISTER(UpdateNumberEvent, "UpdateNumberEvent", "scripting::UpdateNumberEvent")
+    .Field("numberTriggerEvent", &UpdateNumberEvent::numberTriggerEvent)
+    .Field("actionTrigger", &UpdateNumberEvent::actionTrigger);
+ENGINE_FIELD_JSON_RECORD(UpdateNumberEvent);
+ENGINE_REGISTER(UpdateNumberAction, "UpdateNumberAction", "scripting::UpdateNumberAction")
+    .Base<VisualAction>()
+    .Field("initialNumber", &UpdateNumberAction::initialNumber)
+    .Field("maxNumber", &UpdateNumberAction::maxNumber)
+    .Field("updateNumberEvents", &UpdateNumberAction::updateNumberEvents)
+    .Method("IncreaseCurrentNumber", &UpdateNumberAction::IncreaseCurrentNumber)
+    .Method("DecreaseCurrentNumber", &UpdateNumberAction::DecreaseCurrentNumber);
+
+engine::Task<> UpdateNumberAction::OnExecuting(engine::CancellationToken token) {
+  currentNumber = initialNumber;
+  cancellationToken = token;
+  co_await engine::Tasks::WaitUntil([this] { return isCompleted; }, token, engine::WaitTiming::FixedUpdate);
+}
+
+void UpdateNumberAction::IncreaseCurrentNumber(int amount) {
+  engine::Log::Info("increase " + std::to_string(amount));
+  currentNumber += amount;
+  RaiseNumberEvents();
+  if (currentNumber >= maxNumber) isCompleted = true;
+}
+
+void UpdateNumberAction::DecreaseCurrentNumber(int amount) {
+  currentNumber -= amount;
+  RaiseNumberEvents();
+}
+
+void UpdateNumberAction::RaiseNumberEvents() {
+  // A copy: a started step may run far enough to change the count (and this list) at once.
+  const std::vector<UpdateNumberEvent> events = updateNumberEvents;
+  const int reached = currentNumber;
+  const engine::CancellationToken token = cancellationToken;
+  for (const auto& entry : events) {
+    if (entry.numberTriggerEvent != reached) continue;
+    if (VisualAction* step = entry.actionTrigger.get()) step->Execute(token).Forget();
+  }
+}
+
+}  // namespace scripting
