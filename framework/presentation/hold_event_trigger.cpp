@@ -1,0 +1,41 @@
+#include "framework/presentation/hold_event_trigger.h"
+
+#include "engine/content/type_registry.h"
+#include "engine/runtime/time.h"
+
+namespace framework {
+
+ENGINE_REGISTER(HoldEventTrigger, "HoldEventTrigger", "framework::HoldEventTrigger")
+    .Base<engine::Behaviour>()
+    .Field("_onDown", &HoldEventTrigger::_onDown)
+    .Field("_onHold", &HoldEventTrigger::_onHold)
+    .Field("_onUnhold", &HoldEventTrigger::_onUnhold);
+
+void HoldEventTrigger::OnPointerDown(engine::PointerEventData&) {
+  isPointerDown = true;
+  _hold = false;
+  _timer = 0.f;
+  _onDown.Invoke();
+}
+
+void HoldEventTrigger::OnPointerUp(engine::PointerEventData&) { Release(); }
+
+void HoldEventTrigger::OnPointerExit(engine::PointerEventData&) { Release(); }
+
+void HoldEventTrigger::Release() {
+  isPointerDown = false;
+  _hold = false;
+  _timer = 0.f;
+  _onUnhold.Invoke();
+}
+
+void HoldEventTrigger::Update() {
+  if (!isPointerDown) return;
+  if (!_hold) {
+    _timer += engine::Time::deltaTime();
+    if (_timer >= MinDuration) _hold = true;
+  }
+  if (_hold) _onHold.Invoke();
+}
+
+}  // namespace framework

@@ -1,0 +1,143 @@
+#include "scripting/skeletal/skeletal_steps.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
+#include "engine/content/type_registry.h"
+#include "engine/tasks/tasks.h"
+#include "scripting/core/step_errors.h"
+
+namespace scripting {
+
+ENGINE_REGISTER(PlaySpineAnim, "PlaySpineAnim", "scripting::PlaySpineAnim")
+    .Base<VisualAction>()
+    .Field("skeletonAnimation", &PlaySpineAnim::skeletonAnimation)
+    .Field("animation", &PlaySpineAnim::animation)
+    .Field("track", &PlaySpineAnim::track)
+    .Field("loop", &PlaySpineAnim::loop);
+ENGINE_REGISTER(WaitSpineAnim, "WaitSpineAnim", "scripting::WaitSpineAnim")
+    .Base<VisualAction>()
+    .Field("skeletonAnimation", &WaitSpineAnim::skeletonAnimation)
+    .Field("animation", &WaitSpineAnim::animation)
+    .Field("track", &WaitSpineAnim::track)
+    .Field("loop", &WaitSpineAnim::loop);
+ENGINE_REGISTER(PlayMultipleSpineAnimation, "PlayMultipleSpineAnimation",
+                "scripting::PlayMultipleSpineAnimation")
+    .Base<VisualAction>()
+    .Field("skeletonAnimations", &PlayMultipleSpineAnimation::skeletonAnimations)
+    .Field("animation", &PlayMultipleSpineAnimation::animation)
+    .Field("track", &PlayMultipleSpineAnimation::track)
+    .Field("loop", &PlayMultipleSpineAnimation::loop);
+ENGINE_REGISTER(SetTimeScale, "SetTimeScale", "scripting::SetTimeScale")
+    .Base<VisualAction>()
+    .Field("skeletonAnimation", &SetTimeScale::skeletonAnimation)
+    .Field("timeScale", &SetTimeScale::timeScale);
+ENGINE_REGISTER(CheckTimeAnim, "CheckTimeAnim", "scripting::CheckTimeAnim")
+    .Base<VisualAction>()
+    .Field("skeletonAnimationStart", &CheckTimeAnim::skeletonAnimationStart)
+    .Field("skeletonAnimationNextStep", &CheckTimeAnim::skeletonAnimationNextStep);
+ENGINE_REGISTER(SetSkin, "SetSkin", "scripting::SetSkin")
+    .Base<VisualAction>()
+    .Field("skeletonAnimation", &SetSkin::skeletonAnimation)
+    .Field("skin", &SetSkin::skin);
+ENGINE_REGISTER(MixSkinAdditive, "MixSkinAdditive", "scripting::MixSkinAdditive")
+    .Base<VisualAction>()
+    .Field("skinMixer", &MixSkinAdditive::skinMixer)
+    .Field("skeletonAnimation", &MixSkinAdditive::skeletonAnimation)
+    .Field("skinName", &MixSkinAdditive::skinName);
+ENGINE_REGISTER(RemoveSkin, "RemoveSkin", "scripting::RemoveSkin")
+    .Base<VisualAction>()
+    .Field("skinMixer", &RemoveSkin::skinMixer)
+    .Field("skeletonAnimation", &RemoveSkin::skeletonAnimation)
+    .Field("skin", &RemoveSkin::skin);
+
+engine::AnimationState& RequireState(const engine::Ref<engine::BaseSkeletonAnimation>& ref,
+                                     const engine::Object& owner, const char* field) {
+  engine::BaseSkeletonAnimation& target = Require(ref, owner, field);
+  if (target.state() == nullptr)
+    throw std::invalid_argument(owner.GetType().name() + " on \"" + owner.name() + "\": " + field + " (\"" +
+                                target.name() + "\") has no skeleton data");
+  return *target.state();
+}
+
+namespace {
+
+// Waits until the track's current entry is gone or complete, following whatever plays there at
+// each test. A destroyed skeleton counts as ended; a cancelled wait too.
+engine::Task<> WaitTrackEnd(engine::Ref<engine::BaseSkeletonAnimation> skeleton, int track,
+                            engine::CancellationToken token) {
+  // Built outside the co_await: g++ 12 destroys a non-trivial temporary of the operand twice.
+  std::function<bool()> ended = [skeleton, track] {
+    engine::BaseSkeletonAnimation* target = skeleton.get();
+    if (target == nullptr || target->state() == nullptr) return true;
+    std::shared_ptr<engine::TrackEntry> entry = target->state()->GetCurrent(track);
+    return entry == nullptr || entry->IsComplete();
+  };
+  try {
+    co_await engine::Tasks::WaitUntil(ended, token);
+  } catch (const engine::OperationCanceledException&) {
+    // The end of a cancelled run counts as the animation's end.
+  }
+}
+
+}  // namespace
+
+engine::Task<> PlaySpineAnim::OnExecuting(engine::CancellationToken) {
+  engine::AnimationState& state = RequireState(skeletonAnimation, *this, "skeletonAnimation");
+  try {
+    state.SetAnimation(track, animation, loop);
+  } catch (const std::exception&) {
+    state.ClearTrack(track);
+  }
+  return engine::Task<>::CompletedTask();
+}
+
+engine::Task<> WaitSpineAnim::OnExecuting(engine::CancellationToken token) {
+  RequireState(skeletonAnimation, *this, "skeletonAnimation").SetAnimation(track, animation, loop);
+  if (loop) co_return;
+  co_await WaitTrackEnd(skeletonAnimation, track, token);
+}
+
+engine::Task<> PlayMultipleSpineAnimation::OnExecuting(engine::CancellationToken token) {
+  const std::vector<engine::Ref<engine::BaseSkeletonAnimation>> skeletons = skeletonAnimations;
+  for (const auto& skeleton : skeletons)
+    RequireState(skeleton, *this, "skeletonAnimations").SetAnimation(track, animation, loop);
+  if (loop) co_return;
+  if (skeletons.empty())
+    throw std::invalid_argument(GetType().name() + " on \"" + name() +
+                                "\": skeletonAnimations is empty, so there is no animation to wait for");
+  co_await WaitTrackEnd(skeletons.front(), track, token);
+}
+
+engine::Task<> SetTimeScale::OnExecuting(engine::CancellationToken) {
+  Require(skeletonAnimation, *this, "skeletonAnimation").timeScale =
+      static_cast<float>(std::clamp(timeScale, 0, 1));
+  return engine::Task<>::CompletedTask();
+}
+
+engine::Task<> CheckTimeAnim::OnExecuting(engine::CancellationToken) {
+  RequireState(skeletonAnimationNextStep, *this, "skeletonAnimationNextStep").timeScale = 1.f;
+  return engine::Task<>::CompletedTask();
+}
+
+engine::Task<> SetSkin::OnExecuting(engine::CancellationToken) {
+  engine::BaseSkeletonAnimation& target = Require(skeletonAnimation, *this, "skeletonAnimation");
+  RequireState(skeletonAnimation, *this, "skeletonAnimation");
+  target.skeleton()->SetSkin(skin);
+  target.skeleton()->SetToSetupPose();
+  return engine::Task<>::CompletedTask();
+}
+
+engine::Task<> MixSkinAdditive::OnExecuting(engine::CancellationToken) {
+  Require(skinMixer, *this, "skinMixer").SetSlot(skinName);
+  return engine::Task<>::CompletedTask();
+}
+
+engine::Task<> RemoveSkin::OnExecuting(engine::CancellationToken) {
+  Require(skinMixer, *this, "skinMixer").RemoveSkin(skin);
+  return engine::Task<>::CompletedTask();
+}
+
+}  // namespace scripting

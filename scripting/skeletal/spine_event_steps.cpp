@@ -1,0 +1,116 @@
+#include "scripting/skeletal/spine_event_steps.h"
+
+#include "engine/audio/audio_manager.h"
+#include "engine/content/content_fields.h"
+#include "engine/content/type_registry.h"
+#include "engine/log/log.h"
+#include "scripting/core/step_errors.h"
+#include "scripting/presentation/step_audio.h"
+#include "scripting/skeletal/skeletal_steps.h"
+
+namespace scripting {
+
+ENGINE_REGISTER(PlaySoundSpine, "PlaySoundSpine", "scripting::PlaySoundSpine")
+    .Base<VisualAction>()
+    .Field("skeletonAnimation", &PlaySoundSpine::skeletonAnimation)
+    .Field("eventName", &PlaySoundSpine::eventName)
+    .Field("nameMusic", &PlaySoundSpine::nameMusic)
+    .Field("track", &PlaySoundSpine::track)
+    .Field("noLoop", &PlaySoundSpine::noLoop)
+    .Field("logDebugMessage", &PlaySoundSpine::logDebugMessage);
+ENGINE_REGISTER(ShowTextSpine, "ShowTextSpine", "scripting::ShowTextSpine")
+    .Base<VisualAction>()
+    .Field("skeletonAnimation", &ShowTextSpine::skeletonAnimation)
+    .Field("eventName", &ShowTextSpine::eventName)
+    .Field("showText", &ShowTextSpine::showText);
+ENGINE_REGISTER(ShowBoxTextSpine, "ShowBoxTextSpine", "scripting::ShowBoxTextSpine")
+    .Base<VisualAction>()
+    .Field("skeletonAnimation", &ShowBoxTextSpine::skeletonAnimation)
+    .Field("eventName", &ShowBoxTextSpine::eventName)
+    .Field("nameMusic", &ShowBoxTextSpine::nameMusic)
+    .Field("track", &ShowBoxTextSpine::track)
+    .Field("loop", &ShowBoxTextSpine::loop)
+    .Field("logDebugMessage", &ShowBoxTextSpine::logDebugMessage);
+ENGINE_FIELD_JSON_REF(Timeline);
+
+namespace {
+
+void LogFired(const engine::SkeletonEvent& e) { engine::Log::Info("Event fired! " + e.name()); }
+
+}  // namespace
+
+engine::Task<> PlaySoundSpine::OnExecuting(engine::CancellationToken) {
+  engine::AnimationState& state = RequireState(skeletonAnimation, *this, "skeletonAnimation");
+  subscriptions_ +=
+      state.Event.Subscribe([this](engine::TrackEntry*, const engine::SkeletonEvent& e) { OnSpineEvent(e); });
+  return engine::Task<>::CompletedTask();
+}
+
+void PlaySoundSpine::OnSpineEvent(const engine::SkeletonEvent& e) {
+  if (logDebugMessage) LogFired(e);
+  if (e.name() != eventName) return;
+  if (noLoop) {
+    if (outPlaysound) return;
+    PlayStepSound(*this, nameMusic);
+    outPlaysound = true;
+    return;
+  }
+  PlayStepSound(*this, nameMusic);
+}
+
+void PlaySoundSpine::OnDisable() { StopStepSound(*this, nameMusic); }
+
+void PlaySoundSpine::Dispose() {
+  VisualAction::Dispose();
+  subscriptions_.Dispose();
+}
+
+std::vector<std::string> ShowTextSpine::GetSoundGroups() { return engine::AudioManager::GroupNames(); }
+
+engine::Task<> ShowTextSpine::OnExecuting(engine::CancellationToken) {
+  engine::AnimationState& state = RequireState(skeletonAnimation, *this, "skeletonAnimation");
+  subscriptions_ +=
+      state.Event.Subscribe([this](engine::TrackEntry*, const engine::SkeletonEvent& e) { OnSpineEvent(e); });
+  return engine::Task<>::CompletedTask();
+}
+
+void ShowTextSpine::OnSpineEvent(const engine::SkeletonEvent& e) {
+  if (e.name() != eventName || !noLoop) return;
+  engine::Log::Info("show text --> " + eventName);
+  noLoop = false;
+  if (Timeline* timeline = showText.get()) timeline->Play().Forget();
+}
+
+void ShowTextSpine::Dispose() {
+  VisualAction::Dispose();
+  subscriptions_.Dispose();
+}
+
+void ShowBoxTextSpine::Start() {
+  engine::BaseSkeletonAnimation* target = skeletonAnimation.get();
+  if (target == nullptr || target->state() == nullptr) {
+    engine::Log::Error(GetType().name() + " on \"" + name() +
+                       "\": skeletonAnimation is not set or has no skeleton data; its sound will never play");
+    return;
+  }
+  subscription_ = target->state()->Event.Subscribe(
+      [this](engine::TrackEntry*, const engine::SkeletonEvent& e) { OnSpineEvent(e); });
+}
+
+void ShowBoxTextSpine::OnSpineEvent(const engine::SkeletonEvent& e) {
+  if (logDebugMessage) LogFired(e);
+  if (e.name() != eventName) return;
+  PlayStepSound(*this, nameMusic);
+  subscription_.Reset();
+}
+
+engine::Task<> ShowBoxTextSpine::OnExecuting(engine::CancellationToken) {
+  return engine::Task<>::CompletedTask();
+}
+
+void ShowBoxTextSpine::Dispose() {
+  VisualAction::Dispose();
+  subscription_.Reset();
+}
+
+}  // namespace scripting
