@@ -10,8 +10,8 @@
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "engine/ui/graphic.h"
+#include "scripting/core/loggable_action.h"
 #include "scripting/core/visual_action.h"
-#include "scripting/presentation/loggable_action.h"
 #include "scripting/presentation/time_inside_area.h"
 
 namespace scripting {
