@@ -1,0 +1,481 @@
+#include "scripting/hints/hint_steps.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "engine/content/content_fields.h"
+#include "engine/content/type_registry.h"
+#include "engine/input/touch.h"
+#include "engine/log/log.h"
+#include "engine/scene/game_object.h"
+#include "engine/tasks/tasks.h"
+#include "engine/tween/tweens.h"
+#include "framework/dialogs/dialog_id.h"
+#include "framework/dialogs/dialog_manager.h"
+#include "framework/dialogs/modal_dialogs.h"
+#include "framework/localization/localization_service.h"
+#include "framework/services/service_locator.h"
+#include "scripting/core/step_errors.h"
+#include "scripting/core/step_interfaces.h"
+
+namespace scripting {
+
+// Hints run after the ordinary steps have prepared themselves (paths included).
+ENGINE_REGISTER(BaseHint, "BaseHint", "scripting::BaseHint")
+    .Base<VisualAction>()
+    .ExecutionOrder(1)
+    .Field("hintedAction", &BaseHint::hintedAction);
+ENGINE_REGISTER(BaseHintGraphic, "BaseHintGraphic", "scripting::BaseHintGraphic").Base<engine::Behaviour>();
+ENGINE_FIELD_JSON_REF(BaseHintGraphic);
+ENGINE_REGISTER(SpineHintGraphic, "SpineHintGraphic", "scripting::SpineHintGraphic")
+    .Base<BaseHintGraphic>()
+    .Field("skeletonAnimation", &SpineHintGraphic::skeletonAnimation);
+ENGINE_REGISTER(SpirteHintGraphic, "SpirteHintGraphic", "scripting::SpirteHintGraphic")
+    .Base<engine::Behaviour>();
+ENGINE_FIELD_JSON_REF(SpirteHintGraphic);
+ENGINE_REGISTER(ShowTextHint, "ShowTextHint", "scripting::ShowTextHint")
+    .Base<BaseHint>()
+    .Field("hintTextId", &ShowTextHint::hintTextId);
+ENGINE_REGISTER(ShowHintPath, "ShowHintPath", "scripting::ShowHintPath")
+    .Base<BaseHint>()
+    .Field("hintGraphic", &ShowHintPath::hintGraphic)
+    .Field("moveDuration", &ShowHintPath::moveDuration);
+ENGINE_REGISTER(HintMovePath, "HintMovePath", "scripting::HintMovePath")
+    .Base<BaseHint>()
+    .Field("point", &HintMovePath::point)
+    .Field("hintGraphic", &HintMovePath::hintGraphic)
+    .Field("moveDuration", &HintMovePath::moveDuration);
+// Not a BaseHint, but it reads its hinted step's path at initialisation too, so it runs as late.
+ENGINE_REGISTER(ShowHintPathOldMechanic, "ShowHintPathOldMechanic", "scripting::ShowHintPathOldMechanic")
+    .Base<VisualAction>()
+    .ExecutionOrder(1)
+    .Field("hintedAction", &ShowHintPathOldMechanic::hintedAction)
+    .Field("renderer", &ShowHintPathOldMechanic::renderer)
+    .Field("moveDuration", &ShowHintPathOldMechanic::moveDuration)
+    .Field("fadeDuration", &ShowHintPathOldMechanic::fadeDuration);
+ENGINE_REGISTER(ShowDragHint, "ShowDragHint", "scripting::ShowDragHint")
+    .Base<BaseHint>()
+    .Field("hand", &ShowDragHint::hand)
+    .Field("pathParent", &ShowDragHint::pathParent)
+    .Field("waypoints", &ShowDragHint::waypoints)
+    .Field("duration", &ShowDragHint::duration);
+ENGINE_REGISTER(HintPoint, "HintPoint", "scripting::HintPoint")
+    .Base<BaseHint>()
+    .Field("timeline", &HintPoint::timeline);
+ENGINE_REGISTER(ShowEffectHint, "ShowEffectHint", "scripting::ShowEffectHint")
+    .Base<BaseHint>()
+    .Field("uiEffect", &ShowEffectHint::uiEffect)
+    .Field("startAlpha", &ShowEffectHint::startAlpha)
+    .Field("endAlpha", &ShowEffectHint::endAlpha)
+    .Field("ease", &ShowEffectHint::ease)
+    .Field("duration", &ShowEffectHint::duration);
+ENGINE_REGISTER(HintFadeSpire, "HintFadeSpire", "scripting::HintFadeSpire")
+    .Base<VisualAction>()
+    .Field("uiEffect", &HintFadeSpire::uiEffect)
+    .Field("startAlpha", &HintFadeSpire::startAlpha)
+    .Field("endAlpha", &HintFadeSpire::endAlpha)
+    .Field("ease", &HintFadeSpire::ease)
+    .Field("duration", &HintFadeSpire::duration);
+ENGINE_REGISTER(ShowMultipleHintEffect, "ShowMultipleHintEffect", "scripting::ShowMultipleHintEffect")
+    .Base<BaseHint>()
+    .Field("uiEffects", &ShowMultipleHintEffect::uiEffects)
+    .Field("startAlpha", &ShowMultipleHintEffect::startAlpha)
+    .Field("endAlpha", &ShowMultipleHintEffect::endAlpha)
+    .Field("ease", &ShowMultipleHintEffect::ease)
+    .Field("duration", &ShowMultipleHintEffect::duration);
+ENGINE_REGISTER(ShowLegacyAnimHint, "ShowLegacyAnimHint", "scripting::ShowLegacyAnimHint")
+    .Base<ShowMultipleHintEffect>();
+
+namespace {
+
+std::string Describe(const engine::Component& step) {
+  return step.GetType().name() + " on \"" + step.name() + "\"";
+}
+
+// The path a hinted step offers through interface I; empty when it offers none.
+template <typename I>
+std::vector<engine::Vector3> PathOf(const engine::Ref<VisualAction>& step) {
+  if (auto* source = dynamic_cast<I*>(step.get())) return source->Path();
+  return {};
+}
+
+void RequirePath(const std::vector<engine::Vector3>& path, const engine::Component& step) {
+  if (path.empty()) throw std::runtime_error(Describe(step) + ": there is no path to show");
+}
+
+// Removes every addition of the handler (overlapping runs each add one).
+template <typename T>
+void RemoveAll(engine::Event<engine::Finger*>& event, T* owner, void (T::*handler)(engine::Finger*)) {
+  while (event.Remove(owner, handler)) {
+  }
+}
+
+// Kills every tween aimed at the object, when it is still there.
+void KillTweensOf(const engine::Ref<engine::GameObject>& target) {
+  if (engine::GameObject* go = target.get()) engine::Tweens::Kill(go);
+}
+
+// The travelling loop of the path hints: one sequence aimed at `owner`, restarting endlessly.
+engine::TweenSequence PathLoop(engine::GameObject* owner, engine::Transform* mover,
+                               const std::vector<engine::Vector3>& path, float moveDuration) {
+  engine::TweenSequence sequence = engine::Tweens::Sequence();
+  sequence.SetTarget(owner);
+  sequence.Append(engine::Tweens::Path(mover, path, moveDuration, engine::PathType::Linear, 10));
+  return sequence;
+}
+
+engine::TweenHandle StartPulse(engine::SpriteRenderer& effect, float startAlpha, float endAlpha, int ease,
+                               float duration) {
+  engine::Color c = effect.color();
+  c.a = startAlpha;
+  effect.SetColor(c);
+  return engine::Tweens::Fade(&effect, endAlpha, duration).SetEase(ease).SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void KillAll(std::vector<engine::TweenHandle>& tweens) {
+  for (engine::TweenHandle& t : tweens) t.Kill();
+  tweens.clear();
+}
+
+// One endless pulse, awaited: it ends only if the tween dies. When that happens because the level
+// went away, the run ends cancelled rather than exiting a destroyed step.
+engine::Task<> PulseForever(VisualAction& step, const engine::Ref<engine::SpriteRenderer>& effectRef,
+                            float startAlpha, float endAlpha, int ease, float duration,
+                            std::vector<engine::TweenHandle>& pulses) {
+  engine::SpriteRenderer& effect = Require(effectRef, step, "uiEffect");
+  engine::TweenHandle pulse = StartPulse(effect, startAlpha, endAlpha, ease, duration);
+  pulses.push_back(pulse);
+  engine::Ref<VisualAction> self(&step);
+  co_await pulse.AwaitCompletion();
+  if (!self) throw engine::OperationCanceledException();
+}
+
+}  // namespace
+
+// ---- Base and graphics
+
+bool BaseHint::Completed() const {
+  const VisualAction* hinted = hintedAction.get();
+  return hinted != nullptr && hinted->Completed();
+}
+
+void SpineHintGraphic::Awake() {
+  if (engine::SkeletonAnimation* skeleton = skeletonAnimation.get())
+    spineRenderer = skeleton->GetComponent<engine::Renderer>();
+}
+
+void SpineHintGraphic::SetActive(bool active) {
+  if (engine::Renderer* r = spineRenderer.get()) r->SetEnabled(active);
+}
+
+void SpineHintGraphic::SetColor(const engine::Color& color) {
+  engine::SkeletonAnimation* animation = skeletonAnimation.get();
+  if (animation != nullptr && animation->skeleton() != nullptr) animation->skeleton()->color = color;
+}
+
+void SpirteHintGraphic::SetActive(bool active) {
+  if (!IsDestroyed()) gameObject()->SetActive(active);
+}
+
+void SpirteHintGraphic::SetColor(const engine::Color&) {
+  if (!IsDestroyed()) gameObject()->SetActive(false);
+}
+
+// ---- ShowTextHint
+
+engine::Task<> ShowTextHint::OnExecuting(engine::CancellationToken) {
+  auto* dialogs = framework::ServiceLocator::GetService<framework::DialogManager>();
+  if (dialogs == nullptr) {
+    engine::Log::Error(Describe(*this) + ": no dialog service to show the hint \"" + hintTextId + "\"");
+    co_return;
+  }
+  framework::NotificationOkDialog* dialog = nullptr;
+  if (dialogs->TryShowModalDialogOnce(framework::DialogId::Hint, dialog) && dialog != nullptr)
+    dialog->SetContentText(framework::LocalizeExtensions::Localize(hintTextId));
+}
+
+// ---- ShowHintPath
+
+engine::Task<> ShowHintPath::OnInitializing() {
+  co_await BaseHint::OnInitializing();
+  if (BaseHintGraphic* graphic = hintGraphic.get()) graphic->SetActive(false);
+  path = PathOf<IPathHint>(hintedAction);
+}
+
+engine::Task<> ShowHintPath::OnEnter(engine::CancellationToken token) {
+  co_await BaseHint::OnEnter(token);
+  engine::TouchInput::OnFingerDown.Add(this, &ShowHintPath::OnFingerDown);
+  engine::TouchInput::OnFingerUp.Add(this, &ShowHintPath::OnFingerUp);
+}
+
+void ShowHintPath::OnFingerDown(engine::Finger*) {
+  if (BaseHintGraphic* graphic = hintGraphic.get()) graphic->SetEnabled(false);
+}
+
+void ShowHintPath::OnFingerUp(engine::Finger*) {
+  if (BaseHintGraphic* graphic = hintGraphic.get()) graphic->SetEnabled(true);
+}
+
+void ShowHintPath::Unsubscribe() {
+  engine::TouchInput::OnFingerDown.Remove(this, &ShowHintPath::OnFingerDown);
+  engine::TouchInput::OnFingerUp.Remove(this, &ShowHintPath::OnFingerUp);
+}
+
+engine::Task<> ShowHintPath::OnExecuting(engine::CancellationToken token) {
+  const engine::Ref<engine::GameObject> owner(gameObject());
+  std::exception_ptr failure;
+  try {
+    BaseHintGraphic& graphic = Require(hintGraphic, *this, "hintGraphic");
+    RequirePath(path, *this);
+    graphic.transform()->SetPosition(path[0]);
+    graphic.SetActive(true);
+    PathLoop(gameObject(), graphic.transform(), path, moveDuration).SetLoops(-1, engine::LoopType::Restart);
+    co_await engine::Tasks::WaitUntil([this] { return Completed(); }, token);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  Unsubscribe();
+  if (BaseHintGraphic* graphic = hintGraphic.get()) {
+    graphic->SetEnabled(false);
+    graphic->SetActive(false);
+  }
+  KillTweensOf(owner);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void ShowHintPath::Dispose() {
+  BaseHint::Dispose();
+  RemoveAll(engine::TouchInput::OnFingerDown, this, &ShowHintPath::OnFingerDown);
+  RemoveAll(engine::TouchInput::OnFingerUp, this, &ShowHintPath::OnFingerUp);
+  KillTweensOf(gameObject());
+}
+
+// ---- HintMovePath
+
+engine::Task<> HintMovePath::OnInitializing() {
+  co_await BaseHint::OnInitializing();
+  path.clear();
+  for (const auto& entry : point) {
+    if (engine::GameObject* go = entry.get()) {
+      path.push_back(go->transform()->position());
+    } else {
+      engine::Log::Error(Describe(*this) + ": an entry of point is not set");
+    }
+  }
+}
+
+engine::Task<> HintMovePath::OnEnter(engine::CancellationToken token) {
+  co_await BaseHint::OnEnter(token);
+  engine::TouchInput::OnFingerDown.Add(this, &HintMovePath::OnFingerDown);
+  engine::TouchInput::OnFingerUp.Add(this, &HintMovePath::OnFingerUp);
+}
+
+void HintMovePath::OnFingerDown(engine::Finger*) {
+  if (SpirteHintGraphic* graphic = hintGraphic.get()) graphic->SetActive(false);
+}
+
+void HintMovePath::OnFingerUp(engine::Finger*) {
+  if (SpirteHintGraphic* graphic = hintGraphic.get()) graphic->SetActive(!Completed());
+}
+
+void HintMovePath::Unsubscribe() {
+  engine::TouchInput::OnFingerDown.Remove(this, &HintMovePath::OnFingerDown);
+  engine::TouchInput::OnFingerUp.Remove(this, &HintMovePath::OnFingerUp);
+}
+
+engine::Task<> HintMovePath::OnExecuting(engine::CancellationToken token) {
+  const engine::Ref<engine::GameObject> owner(gameObject());
+  std::exception_ptr failure;
+  try {
+    SpirteHintGraphic& graphic = Require(hintGraphic, *this, "hintGraphic");
+    RequirePath(path, *this);
+    graphic.transform()->SetPosition(path[0]);
+    graphic.SetActive(true);
+    PathLoop(gameObject(), graphic.transform(), path, moveDuration).SetLoops(-1, engine::LoopType::Restart);
+    engine::Log::Info("try");
+    co_await engine::Tasks::WaitUntil([this] { return Completed(); }, token);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  engine::Log::Info("finally");
+  Unsubscribe();
+  if (SpirteHintGraphic* graphic = hintGraphic.get()) graphic->SetActive(false);
+  KillTweensOf(owner);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void HintMovePath::Dispose() {
+  BaseHint::Dispose();
+  engine::Log::Info("disposeeee");
+  if (SpirteHintGraphic* graphic = hintGraphic.get()) {
+    graphic->SetActive(false);
+    engine::Tweens::Kill(graphic);
+  }
+  RemoveAll(engine::TouchInput::OnFingerDown, this, &HintMovePath::OnFingerDown);
+  RemoveAll(engine::TouchInput::OnFingerUp, this, &HintMovePath::OnFingerUp);
+  // The travelling loop is aimed at the step's object; a run cut short by the level going away
+  // must not leave it running.
+  KillTweensOf(gameObject());
+}
+
+// ---- ShowHintPathOldMechanic
+
+bool ShowHintPathOldMechanic::HintedActionComplete() const {
+  const VisualAction* hinted = hintedAction.get();
+  return hinted != nullptr && hinted->Completed();
+}
+
+engine::Task<> ShowHintPathOldMechanic::OnInitializing() {
+  co_await VisualAction::OnInitializing();
+  if (engine::SpriteRenderer* r = renderer.get()) r->SetEnabled(false);
+  path = PathOf<IPathHintable>(hintedAction);
+}
+
+engine::Task<> ShowHintPathOldMechanic::OnEnter(engine::CancellationToken token) {
+  co_await VisualAction::OnEnter(token);
+  engine::TouchInput::OnFingerDown.Add(this, &ShowHintPathOldMechanic::OnFingerDown);
+  engine::TouchInput::OnFingerUp.Add(this, &ShowHintPathOldMechanic::OnFingerUp);
+}
+
+void ShowHintPathOldMechanic::OnFingerDown(engine::Finger*) {
+  if (engine::SpriteRenderer* r = renderer.get()) r->SetEnabled(false);
+}
+
+void ShowHintPathOldMechanic::OnFingerUp(engine::Finger*) {
+  if (engine::SpriteRenderer* r = renderer.get()) r->SetEnabled(true);
+}
+
+void ShowHintPathOldMechanic::Unsubscribe() {
+  engine::TouchInput::OnFingerDown.Remove(this, &ShowHintPathOldMechanic::OnFingerDown);
+  engine::TouchInput::OnFingerUp.Remove(this, &ShowHintPathOldMechanic::OnFingerUp);
+}
+
+engine::Task<> ShowHintPathOldMechanic::OnExecuting(engine::CancellationToken token) {
+  const engine::Ref<engine::GameObject> owner(gameObject());
+  std::exception_ptr failure;
+  try {
+    engine::SpriteRenderer& hand = Require(renderer, *this, "renderer");
+    RequirePath(path, *this);
+    hand.SetEnabled(true);
+    hand.transform()->SetPosition(path[0]);
+    hand.SetColor(engine::Color(1.f, 1.f, 1.f, 1.f));
+    PathLoop(gameObject(), hand.transform(), path, moveDuration)
+        .Append(engine::Tweens::Fade(&hand, 0.f, fadeDuration))
+        .SetLoops(-1, engine::LoopType::Restart);
+    co_await engine::Tasks::WaitUntil([this] { return HintedActionComplete(); }, token);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  Unsubscribe();
+  if (engine::SpriteRenderer* r = renderer.get()) r->SetEnabled(false);
+  KillTweensOf(owner);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void ShowHintPathOldMechanic::Dispose() {
+  VisualAction::Dispose();
+  RemoveAll(engine::TouchInput::OnFingerDown, this, &ShowHintPathOldMechanic::OnFingerDown);
+  RemoveAll(engine::TouchInput::OnFingerUp, this, &ShowHintPathOldMechanic::OnFingerUp);
+  KillTweensOf(gameObject());
+}
+
+// ---- ShowDragHint
+
+engine::Task<> ShowDragHint::OnInitializing() {
+  co_await BaseHint::OnInitializing();
+  waypoints.clear();
+  if (engine::Transform* parent = pathParent.get()) {
+    for (int i = 0; i < parent->childCount(); ++i) waypoints.push_back(parent->GetChild(i)->position());
+  } else {
+    engine::Log::Error(Describe(*this) + ": pathParent is not set");
+  }
+}
+
+engine::Task<> ShowDragHint::OnExecuting(engine::CancellationToken token) {
+  engine::Transform& handTransform = Require(hand, *this, "hand");
+  if (waypoints.empty()) throw std::runtime_error(Describe(*this) + ": there are no waypoints");
+  handTransform.SetPosition(waypoints[0]);
+  // With a single waypoint the hand stays on it.
+  if (waypoints.size() >= 2) moveHand = StartCoroutine(MoveHand());
+  // A cancelled wait leaves the routine running, until the level goes.
+  co_await engine::Tasks::WaitUntil([this] { return Completed(); }, token);
+  StopCoroutine(moveHand);
+  if (engine::Transform* h = hand.get()) h->gameObject()->SetActive(false);
+}
+
+engine::Routine ShowDragHint::MoveHand() {
+  while (true) {
+    engine::Transform* h = hand.get();
+    if (h == nullptr) co_return;
+    const engine::Ref<engine::Transform> handRef(h);
+    engine::TweenHandle move = engine::Tweens::Move(h, waypoints[1], duration).OnComplete([handRef] {
+      if (engine::Transform* t = handRef.get()) t->gameObject()->SetActive(false);
+    });
+    co_yield engine::WaitForSeconds{duration};
+    // The wait and the move end on the same frame, in either order: finish the move first so it
+    // cannot land (and hide the hand) after the hand has been put back.
+    if (move.IsActive()) move.Kill(true);
+    h = hand.get();
+    if (h == nullptr) co_return;
+    h->SetPosition(waypoints[0]);
+    h->gameObject()->SetActive(true);
+  }
+}
+
+// ---- HintPoint
+
+engine::Task<> HintPoint::OnInitializing() { co_await BaseHint::OnInitializing(); }
+
+engine::Task<> HintPoint::OnExecuting(engine::CancellationToken) {
+  // The sub-script runs under the timeline's own source, not the hint's token.
+  co_await Require(timeline, *this, "timeline").Play();
+}
+
+// ---- Pulsing hints
+
+engine::Task<> ShowEffectHint::OnExecuting(engine::CancellationToken) {
+  co_await PulseForever(*this, uiEffect, startAlpha, endAlpha, ease, duration, pulses_);
+}
+
+void ShowEffectHint::Dispose() {
+  BaseHint::Dispose();
+  KillAll(pulses_);
+}
+
+engine::Task<> HintFadeSpire::OnExecuting(engine::CancellationToken) {
+  co_await PulseForever(*this, uiEffect, startAlpha, endAlpha, ease, duration, pulses_);
+}
+
+void HintFadeSpire::Dispose() {
+  VisualAction::Dispose();
+  KillAll(pulses_);
+}
+
+engine::SpriteRenderer& ShowMultipleHintEffect::PulseTarget(engine::SpriteRenderer& listed) { return listed; }
+
+engine::SpriteRenderer& ShowLegacyAnimHint::PulseTarget(engine::SpriteRenderer& listed) {
+  engine::Transform* t = listed.transform();
+  engine::SpriteRenderer* child =
+      t->childCount() > 0 ? t->GetChild(0)->GetComponent<engine::SpriteRenderer>() : nullptr;
+  if (child == nullptr)
+    throw std::runtime_error(Describe(*this) + ": \"" + listed.name() +
+                             "\" has no sprite on its first child");
+  return *child;
+}
+
+engine::Task<> ShowMultipleHintEffect::OnExecuting(engine::CancellationToken) {
+  for (const auto& entry : uiEffects) {
+    engine::SpriteRenderer* listed = entry.get();
+    if (listed == nullptr) throw MissingReference(*this, "uiEffects");
+    pulses_.push_back(StartPulse(PulseTarget(*listed), startAlpha, endAlpha, ease, duration));
+  }
+  return engine::Task<>::CompletedTask();
+}
+
+void ShowMultipleHintEffect::Dispose() {
+  BaseHint::Dispose();
+  KillAll(pulses_);
+}
+
+}  // namespace scripting
