@@ -8,6 +8,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/physics2d.h"
 #include "engine/scene/object.h"
 #include "engine/tasks/tasks.h"
@@ -350,8 +351,8 @@ engine::Task<> AddRigidbody::OnExecuting(engine::CancellationToken) {
   if (is2DGameObject) {
     body.AddComponent<engine::Rigidbody2D>();
   } else {
-    engine::Log::Error(GetType().name() + " on \"" + name() + "\": no 3D physics body for \"" + body.name() +
-                       "\"");
+    // Free to move along x and y and to turn; held at its depth.
+    body.AddComponent<engine::Rigidbody>()->constraints = engine::RigidbodyConstraints::FreezePositionZ;
   }
   return Done();
 }

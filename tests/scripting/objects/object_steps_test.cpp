@@ -9,6 +9,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics2d.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/object.h"
@@ -436,7 +437,6 @@ TEST_F(ObjectStepsTest, DestroyAndRigidbodySteps) {
   add2d->target = body;
   add2d->is2DGameObject = true;
   auto* add3d = Add<AddRigidbody>("Add3D");
-  add3d->target = body;
   Wake();
   engine::Ref<GameObject> watch = doomed;
   EXPECT_TRUE(destroy->Execute({}).IsCompletedSuccessfully());
@@ -444,8 +444,19 @@ TEST_F(ObjectStepsTest, DestroyAndRigidbodySteps) {
   EXPECT_EQ(watch.get(), nullptr);
   EXPECT_TRUE(add2d->Execute({}).IsCompletedSuccessfully());
   EXPECT_NE(body->GetComponent<engine::Rigidbody2D>(), nullptr);
+  GameObject* body3d = Node("Body3D");
+  add3d->target = body3d;
   EXPECT_TRUE(add3d->Execute({}).IsCompletedSuccessfully());
-  EXPECT_TRUE(log->Contains("AddRigidbody on \"Add3D\": no 3D physics body for \"Body\""));
+  auto* rb = body3d->GetComponent<engine::Rigidbody>();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_EQ(rb->constraints, engine::RigidbodyConstraints::FreezePositionZ);
+  // It falls along y and stays at its depth.
+  body3d->transform()->SetPosition({0, 0, 3});
+  rb->velocity = {1, 0, 5};
+  Step(30);
+  EXPECT_LT(body3d->transform()->position().y, 0.f);
+  EXPECT_GT(body3d->transform()->position().x, 0.f);
+  EXPECT_FLOAT_EQ(body3d->transform()->position().z, 3.f);
 }
 
 TEST_F(ObjectStepsTest, UnassignedReferencesFailTheRunNamingTheField) {

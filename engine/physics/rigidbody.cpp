@@ -1,0 +1,51 @@
+#include "engine/physics/rigidbody.h"
+
+#include "engine/content/field_json.h"
+#include "engine/content/type_registry.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+namespace {
+
+Vector3& Gravity() {
+  static Vector3 g{0.f, -9.81f, 0.f};
+  return g;
+}
+
+const bool kReset = [] {
+  Runtime::AddReset([] { Gravity() = Vector3(0.f, -9.81f, 0.f); }, 180);
+  return true;
+}();
+
+}  // namespace
+
+ENGINE_FIELD_JSON(RigidbodyConstraints);
+ENGINE_REGISTER(Rigidbody, "Rigidbody", "engine::Rigidbody")
+    .Base<Behaviour>()
+    .Field("mass", &Rigidbody::mass)
+    .Field("useGravity", &Rigidbody::useGravity)
+    .Field("isKinematic", &Rigidbody::isKinematic)
+    .Field("constraints", &Rigidbody::constraints);
+
+Vector3 Rigidbody::gravity() { return Gravity(); }
+void Rigidbody::SetGravity(const Vector3& g) { Gravity() = g; }
+
+void Rigidbody::AddForce(const Vector3& force) {
+  if (isKinematic || mass <= 0.f) return;
+  velocity = velocity + force * (Time::fixedDeltaTime() / mass);
+}
+
+void Rigidbody::FixedUpdate() {
+  if (isKinematic) return;
+  const float dt = Time::fixedDeltaTime();
+  if (useGravity) velocity = velocity + Gravity() * dt;
+  if (HasFlag(constraints, RigidbodyConstraints::FreezePositionX)) velocity.x = 0.f;
+  if (HasFlag(constraints, RigidbodyConstraints::FreezePositionY)) velocity.y = 0.f;
+  if (HasFlag(constraints, RigidbodyConstraints::FreezePositionZ)) velocity.z = 0.f;
+  if (velocity.sqrMagnitude() == 0.f) return;
+  transform()->SetPosition(transform()->position() + velocity * dt);
+}
+
+}  // namespace engine
