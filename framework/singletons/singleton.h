@@ -128,16 +128,15 @@ class UnitySingleton {
   }
 };
 
-// Base of a scene component of which a scene holds one instance, reached through Instance().
-// T is the deriving class. A derived class with creation or destruction work of its own calls
-// the base hook first.
-template <typename T>
-class SingletonMonoBehaviour : public engine::Behaviour, public ISingletonMonoBehaviour {
+// A component of which a scene holds one instance, reached through Instance(). T is the deriving
+// class and Base the component it extends; kReportMissing makes Instance() log when the scene holds
+// none. A derived class with creation or destruction work of its own calls the base hook first.
+template <typename T, typename Base, bool kReportMissing>
+class SingletonBehaviourOf : public Base, public ISingletonMonoBehaviour {
  public:
   bool isSingletonObject() const override { return true; }
 
-  // The instance, or null (no log) when the scene holds none.
-  static T* Instance() { return UnitySingleton<T>::GetSingleton(false, true); }
+  static T* Instance() { return UnitySingleton<T>::GetSingleton(kReportMissing, true); }
   static T* DoesInstanceExist() { return UnitySingleton<T>::GetSingleton(false, false); }
   static void ActivateSingletonInstance() { (void)UnitySingleton<T>::GetSingleton(true, true); }
   static void SetSingletonAutoCreate(engine::GameObject* autoCreatePrefab) {
@@ -152,5 +151,9 @@ class SingletonMonoBehaviour : public engine::Behaviour, public ISingletonMonoBe
     if (isSingletonObject()) UnitySingleton<T>::_Destroy();
   }
 };
+
+// The instance, or null (no log) when the scene holds none.
+template <typename T>
+class SingletonMonoBehaviour : public SingletonBehaviourOf<T, engine::Behaviour, false> {};
 
 }  // namespace framework

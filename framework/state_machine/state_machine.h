@@ -315,28 +315,9 @@ T* MachineInterface::GetState() {
   return dynamic_cast<T*>(GetState(&engine::TypeOf<T>()));
 }
 
-// A machine of which a scene holds one instance, reached through Instance(). T is the deriving
-// class.
+// A machine of which a scene holds one instance, reached through Instance(), which logs an error
+// when the scene holds none. T is the deriving class.
 template <typename T>
-class SingletonMachineBehaviour : public MachineBehaviour, public ISingletonMonoBehaviour {
- public:
-  bool isSingletonObject() const override { return true; }
-
-  // The instance; logs an error when the scene holds none.
-  static T* Instance() { return UnitySingleton<T>::GetSingleton(true, true); }
-  static T* DoesInstanceExist() { return UnitySingleton<T>::GetSingleton(false, false); }
-  static void ActivateSingletonInstance() { (void)UnitySingleton<T>::GetSingleton(true, true); }
-  static void SetSingletonAutoCreate(engine::GameObject* autoCreatePrefab) {
-    UnitySingleton<T>::SetAutoCreatePrefab(autoCreatePrefab);
-  }
-  static void SetSingletonType(const engine::TypeInfo& type) { UnitySingleton<T>::SetType(type); }
-
-  void Awake() override {
-    if (isSingletonObject()) UnitySingleton<T>::_Awake(static_cast<T*>(this));
-  }
-  void OnDestroy() override {
-    if (isSingletonObject()) UnitySingleton<T>::_Destroy();
-  }
-};
+class SingletonMachineBehaviour : public SingletonBehaviourOf<T, MachineBehaviour, true> {};
 
 }  // namespace framework
