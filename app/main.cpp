@@ -1,8 +1,9 @@
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
+#include <iostream>
 #include <string>
 
+#include "engine/content/assets.h"
 #include "engine/content/scene_loader.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
@@ -10,6 +11,7 @@
 #include "engine/runtime/time.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
+#include "game/autoplay/level_runner.h"
 #include "platform/network/web_request.h"
 
 namespace {
@@ -18,6 +20,7 @@ struct Options {
   std::string content = "content";
   std::string dataDir;
   std::string input;
+  std::string level;
   double seconds = 10.0;
   unsigned seed = 1;
   bool log = false;
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
   cli.add_option("--content", opt.content, "content folder");
   cli.add_option("--data-dir", opt.dataDir, "where saves and preferences go");
   cli.add_option("--input", opt.input, "a finger script to play");
+  cli.add_option("--level", opt.level, "play one level by its address, headless");
   cli.add_option("--seconds", opt.seconds, "virtual seconds to run")->check(CLI::Range(0.0, 1e7));
   cli.add_option("--seed", opt.seed, "random seed");
   cli.add_flag("--log", opt.log, "keep the engine log on");
@@ -42,6 +46,14 @@ int main(int argc, char** argv) {
   engine::Log::SetEnabled(opt.log);
   if (!opt.dataDir.empty()) engine::DataDirectory::Set(opt.dataDir);
   if (opt.offline) platform::Network::SetOnline(false);
+
+  if (!opt.level.empty()) {
+    engine::Assets::SetRoot(opt.content);
+    const double seconds = cli.count("--seconds") ? opt.seconds : 0.0;
+    const int status = game::RunLevelCommand({opt.level, opt.input, seconds}, std::cout, std::cerr);
+    engine::Runtime::Quit();
+    return status;
+  }
 
   std::string error;
   if (!engine::LoadStartScene(opt.content, error)) {

@@ -1,0 +1,102 @@
+#include "game/levels/level_end_steps.h"
+
+#include "engine/content/type_registry.h"
+#include "engine/log/log.h"
+#include "engine/tasks/tasks.h"
+#include "framework/messaging/message_names.h"
+#include "framework/messaging/messenger.h"
+#include "scripting/core/step_errors.h"
+
+namespace game {
+
+ENGINE_REGISTER(LevelWin, "LevelWin", "game::LevelWin").Base<scripting::VisualAction>();
+ENGINE_REGISTER(LevelComplete, "LevelComplete", "game::LevelComplete").Base<scripting::VisualAction>();
+ENGINE_REGISTER(LevelBonusComplete, "LevelBonusComplete", "game::LevelBonusComplete")
+    .Base<scripting::VisualAction>();
+ENGINE_REGISTER(WaitPlayAgain, "WaitPlayAgain", "game::WaitPlayAgain")
+    .Base<scripting::VisualAction>()
+    .Field("choiceTrue", &WaitPlayAgain::choiceTrue)
+    .Field("playAgain", &WaitPlayAgain::playAgain)
+    .Method("CheckPlayAgain", &WaitPlayAgain::CheckPlayAgain);
+ENGINE_REGISTER(LevelLose, "LevelLose", "game::LevelLose").Base<scripting::VisualAction>();
+ENGINE_REGISTER(PlayCompleteStage, "PlayCompleteStage", "game::PlayCompleteStage")
+    .Base<scripting::VisualAction>()
+    .Field("CheckComplete", &PlayCompleteStage::CheckComplete)
+    .Field("IndexStage", &PlayCompleteStage::IndexStage);
+ENGINE_REGISTER(ShowPopupContinue, "ShowPopupContinue", "game::ShowPopupContinue")
+    .Base<scripting::VisualAction>();
+
+namespace {
+
+engine::Task<> Broadcast(const framework::MessageName<>& name) {
+  framework::Messenger::Broadcast(name);
+  return engine::Task<>::CompletedTask();
+}
+
+}  // namespace
+
+engine::Task<> LevelWin::OnExecuting(engine::CancellationToken) {
+  return Broadcast(framework::MessageNames::LevelWin);
+}
+
+engine::Task<> LevelComplete::OnExecuting(engine::CancellationToken) {
+  return Broadcast(framework::MessageNames::LevelWin);
+}
+
+engine::Task<> LevelBonusComplete::OnExecuting(engine::CancellationToken) {
+  return Broadcast(framework::MessageNames::LevelBonusComplete);
+}
+
+void WaitPlayAgain::CheckPlayAgain(bool value) { playAgain = value; }
+
+bool WaitPlayAgain::Predicate() {
+  engine::Log::Info(std::string("Predicate") + (playAgain ? "True" : "False"));
+  return playAgain;
+}
+
+engine::Task<> WaitPlayAgain::OnExecuting(engine::CancellationToken token) {
+  if (!listening_) {
+    framework::Messenger::AddListener(framework::MessageNames::PlayLevelAgain, this,
+                                      &WaitPlayAgain::CheckPlayAgain);
+    listening_ = true;
+  }
+  try {
+    co_await engine::Tasks::WaitUntil([this] { return disposed_ || Predicate(); }, token);
+  } catch (...) {
+    StopListening();
+    throw;
+  }
+  StopListening();
+  // Its level is gone: there is nothing left to reset, and the step never completes.
+  if (disposed_) throw engine::OperationCanceledException();
+  engine::Task<> reset = scripting::Require(choiceTrue, *this, "choiceTrue").PlayResets();
+  reset.Forget();
+  playAgain = false;
+}
+
+void WaitPlayAgain::StopListening() {
+  if (!listening_) return;
+  listening_ = false;
+  // Leaving the scene has dropped the scene listeners already.
+  if (!framework::Messenger::HasEventType(framework::MessageNames::PlayLevelAgain)) return;
+  framework::Messenger::RemoveListener(framework::MessageNames::PlayLevelAgain, this,
+                                       &WaitPlayAgain::CheckPlayAgain);
+}
+
+void WaitPlayAgain::Dispose() {
+  VisualAction::Dispose();
+  StopListening();
+  disposed_ = true;
+}
+
+engine::Task<> LevelLose::OnExecuting(engine::CancellationToken) { return engine::Task<>::CompletedTask(); }
+
+engine::Task<> PlayCompleteStage::OnExecuting(engine::CancellationToken) {
+  return engine::Task<>::CompletedTask();
+}
+
+engine::Task<> ShowPopupContinue::OnExecuting(engine::CancellationToken) {
+  return engine::Task<>::CompletedTask();
+}
+
+}  // namespace game
