@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "engine/content/asset.h"
 #include "engine/scene/component.h"
