@@ -85,7 +85,9 @@ struct ListenerIdentity {
 //   started: adding, removing or clearing from inside a listener changes later raises only, and a
 //   listener removed during a raise still runs in that raise if it had not run yet. The event may
 //   even be destroyed by one of its listeners; the raise finishes over its snapshot.
-// - The same listener added twice runs twice; each Remove takes away one addition, the last one.
+// - The same listener added twice runs twice; each Remove takes away one addition, the last one
+//   (as a delegate's removal does). RemoveFirst takes away the earliest one instead, for owners
+//   whose lists are documented to drop the first equal entry.
 // - Identity: Remove(fn) matches the same free function; Remove(obj, &T::Method) the same member
 //   function on the same object, whichever pointer kind bound it. Lambdas and other callables are
 //   removed by the token Add returned.
@@ -162,7 +164,7 @@ class Event {
   // Each Remove returns whether it removed an addition.
   bool Remove(ListenerToken token) {
     if (!token || !core_) return false;
-    return core_->RemoveLast([token](const Entry& e) { return e.token == token; });
+    return core_->RemoveOne([token](const Entry& e) { return e.token == token; }, Which::Last);
   }
 
   template <detail::FunctionPointerFor<Args...> F>
@@ -185,6 +187,31 @@ class Event {
   template <typename T, detail::MemberFunction M>
   bool Remove(const std::weak_ptr<T>& target, M method) {
     return Remove(target.lock().get(), method);
+  }
+
+  // The same forms as Remove, taking away the earliest matching addition.
+  bool RemoveFirst(ListenerToken token) { return Remove(token); }  // tokens are unique
+
+  template <detail::FunctionPointerFor<Args...> F>
+  bool RemoveFirst(F function) {
+    if (function == nullptr) return false;
+    return RemoveIdentity(Identity::Of(Identity::Kind::Free, nullptr, function), Which::First);
+  }
+
+  template <typename T, detail::MemberFunction M>
+  bool RemoveFirst(T* object, M method) {
+    if (object == nullptr) return false;
+    return RemoveIdentity(MemberIdentity(object, method), Which::First);
+  }
+
+  template <typename T, detail::MemberFunction M>
+  bool RemoveFirst(const std::shared_ptr<T>& target, M method) {
+    return RemoveFirst(target.get(), method);
+  }
+
+  template <typename T, detail::MemberFunction M>
+  bool RemoveFirst(const std::weak_ptr<T>& target, M method) {
+    return RemoveFirst(target.lock().get(), method);
   }
 
   template <typename L>
@@ -228,6 +255,7 @@ class Event {
  private:
   using Call = std::function<void(Args...)>;
   using Identity = detail::ListenerIdentity;
+  enum class Which : unsigned char { First, Last };
 
   struct Entry {
     Call call;
@@ -257,16 +285,18 @@ class Event {
     }
 
     template <typename Pred>
-    bool RemoveLast(const Pred& pred) {
-      const auto find_last = [&pred](const List& l) {
-        const auto it =
-            std::find_if(l.rbegin(), l.rend(), [&pred](const Entry& e) { return !e.IsDead() && pred(e); });
+    bool RemoveOne(const Pred& pred, Which which) {
+      const auto find = [&pred, which](const List& l) {
+        const auto live = [&pred](const Entry& e) { return !e.IsDead() && pred(e); };
+        if (which == Which::First)
+          return static_cast<std::size_t>(std::find_if(l.begin(), l.end(), live) - l.begin());
+        const auto it = std::find_if(l.rbegin(), l.rend(), live);
         return it == l.rend() ? l.size() : static_cast<std::size_t>(l.rend() - it) - 1;
       };
       // Look before copying, so a remove that finds nothing never copies the list.
-      if (!list || find_last(*list) == list->size()) return false;
+      if (!list || find(*list) == list->size()) return false;
       List& l = Mutable();
-      const std::size_t index = find_last(l);
+      const std::size_t index = find(l);
       // Destroyed only after the list is consistent again: the listener's captures may unhook
       // other listeners of this event as they go.
       const Entry removed = std::move(l[index]);
@@ -275,7 +305,7 @@ class Event {
     }
 
     void Unhook(ListenerToken token) noexcept override {
-      RemoveLast([token](const Entry& e) { return e.token == token; });
+      RemoveOne([token](const Entry& e) { return e.token == token; }, Which::Last);
     }
   };
 
@@ -298,9 +328,9 @@ class Event {
     return Identity::Of(Identity::Kind::Member, target, method);
   }
 
-  bool RemoveIdentity(const Identity& identity) {
+  bool RemoveIdentity(const Identity& identity, Which which = Which::Last) {
     if (!core_) return false;
-    return core_->RemoveLast([&identity](const Entry& e) { return e.identity.Matches(identity); });
+    return core_->RemoveOne([&identity](const Entry& e) { return e.identity.Matches(identity); }, which);
   }
 
   ListenerToken Push(Call call, const Identity& identity, std::weak_ptr<const void> life, bool tracked) {

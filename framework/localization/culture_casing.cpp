@@ -73,6 +73,33 @@ int32_t Lower(int32_t cp, bool turkic) {
   return cp;
 }
 
+// The title form differs from the upper one only for the three Latin digraphs (DŽ, LJ, NJ, DZ).
+int32_t Title(int32_t cp, bool turkic) {
+  if (cp >= 0x01C4 && cp <= 0x01CC) return 0x01C5 + (cp - 0x01C4) / 3 * 3;
+  if (cp >= 0x01F1 && cp <= 0x01F3) return 0x01F2;
+  return Upper(cp, turkic);
+}
+
+enum class WordPart { Letter, Joiner, Separator };
+
+// Joiners (digits, combining marks, bytes that are not UTF-8) continue a word but never start one.
+WordPart PartOf(int32_t cp) {
+  if (cp < 0) return WordPart::Joiner;
+  if (cp < 0x80) {
+    if ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z')) return WordPart::Letter;
+    if (cp >= '0' && cp <= '9') return WordPart::Joiner;
+    return WordPart::Separator;
+  }
+  if (cp < 0xC0) return (cp == 0xAA || cp == 0xB5 || cp == 0xBA) ? WordPart::Letter : WordPart::Separator;
+  if (cp == 0xD7 || cp == 0xF7) return WordPart::Separator;
+  if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0483 && cp <= 0x0489)) return WordPart::Joiner;
+  // General punctuation and symbols, CJK punctuation, full-width punctuation.
+  if ((cp >= 0x2000 && cp <= 0x2BFF) || (cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFE10 && cp <= 0xFE6F) ||
+      (cp >= 0xFF00 && cp <= 0xFF20))
+    return WordPart::Separator;
+  return WordPart::Letter;
+}
+
 template <typename Map>
 std::string MapText(std::string_view text, size_t limit, Map map) {
   std::string out;
@@ -105,6 +132,40 @@ std::string CultureCasing::ToLower(std::string_view text, const platform::Cultur
 std::string CultureCasing::UpperFirst(std::string_view text, const platform::CultureInfo& culture) {
   const bool turkic = Turkic(culture);
   return MapText(text, 1, [turkic](int32_t cp) { return Upper(cp, turkic); });
+}
+
+std::string CultureCasing::ToTitleCase(std::string_view text, const platform::CultureInfo& culture) {
+  const bool turkic = Turkic(culture);
+  const std::string lower = ToLower(text, culture);
+  std::string out;
+  out.reserve(lower.size());
+  bool inWord = false;
+  for (size_t i = 0; i < lower.size();) {
+    const engine::utf8::Decoded d = Decode(lower, i);
+    switch (PartOf(d.codepoint)) {
+      case WordPart::Letter:
+        if (!inWord) {
+          Encode(Title(d.codepoint, turkic), out);
+          inWord = true;
+          i += d.length;
+          continue;
+        }
+        break;
+      case WordPart::Joiner:
+        break;
+      case WordPart::Separator: {
+        // An apostrophe between two letters of a word does not end it.
+        const bool apostrophe = (d.codepoint == '\'' || d.codepoint == 0x2019) && inWord &&
+                                i + d.length < lower.size() &&
+                                PartOf(Decode(lower, i + d.length).codepoint) == WordPart::Letter;
+        if (!apostrophe) inWord = false;
+        break;
+      }
+    }
+    out.append(lower, i, d.length);
+    i += d.length;
+  }
+  return out;
 }
 
 }  // namespace framework

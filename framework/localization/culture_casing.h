@@ -21,6 +21,10 @@ struct CultureCasing {
   }
   // The first character upper-cased, the rest as it is.
   static std::string UpperFirst(std::string_view text, const platform::CultureInfo& culture);
+  // The text lower-cased, then the first letter of each word in title case, both by the culture's
+  // rules. A word starts at a letter that follows anything but a letter, a digit, a combining mark
+  // or an apostrophe inside a word ("o'neil" gives "O'neil", "3rd" gives "3Rd").
+  static std::string ToTitleCase(std::string_view text, const platform::CultureInfo& culture);
 };
 
 }  // namespace framework

@@ -28,6 +28,22 @@ void DeleteIfExists(const std::string& name) {
   if (auto r = SaveFiles::Delete(name); !r) Log::Error(r.message);
 }
 
+// A converted file left in place would be converted again at the next load, over the newer
+// progress: when it cannot be deleted it is moved to a name no load converts.
+void RetireConvertedFile(const std::string& file) {
+  if (!SaveFiles::Exists(file)) return;
+  const engine::StorageResult deleted = SaveFiles::Delete(file);
+  if (deleted) return;
+  const std::string aside = file + save_support::kConvertedSuffix;
+  if (const engine::StorageResult moved = SaveFiles::Move(file, aside); !moved) {
+    Log::Error("Converted save " + file + " could be neither deleted (" + deleted.message +
+               ") nor moved to " + aside + " (" + moved.message + "); the next load converts it again");
+    return;
+  }
+  Log::Warning("Converted save " + file + " could not be deleted (" + deleted.message +
+               ") and was moved to " + aside);
+}
+
 }  // namespace
 
 ConvertibleSaveManager::ConvertibleSaveManager(engine::Component* coroutineHolder)
@@ -160,7 +176,7 @@ void ConvertibleSaveManager::Load() {
       }
       Log::InfoF("Convert save from {0} to {1}", loadVersion, saveVersion);
       // Two pairs registered with one version write the file they read; it must stay.
-      if (converted != file) DeleteIfExists(file);
+      if (converted != file) RetireConvertedFile(file);
     }
   }
   SucceedLoad(recovery, backup, keepRecovery);

@@ -14,6 +14,8 @@ inline constexpr const char* kBackupSuffix = "-backup";
 inline constexpr const char* kNewSuffix = "-new";
 // Where a save that could not be read is set aside when no backup replaces it.
 inline constexpr const char* kCorruptSuffix = "-corrupt";
+// Where a converted older save goes when it cannot be deleted: a name no load converts again.
+inline constexpr const char* kConvertedSuffix = "-converted";
 // The incoming replacement file always has this name, whatever the newest version is.
 inline constexpr const char* kIncomingSave = "Save0-new";
 

@@ -2,17 +2,14 @@
 
 #include "engine/content/field_json.h"
 #include "engine/log/log.h"
-#include "engine/runtime/runtime.h"
+#include "engine/tasks/routine.h"
+#include "engine/tasks/task.h"
 #include "framework/utilities/text/text_format.h"
+#include "platform/network/web_request.h"
 
 namespace framework {
 
 namespace {
-
-RSDAsset::SheetServer& Server() {
-  static RSDAsset::SheetServer server;
-  return server;
-}
 
 // Percent-encoding of everything but the unreserved characters.
 std::string EscapeURL(const std::string& text) {
@@ -111,62 +108,115 @@ void RSDAsset::ReportRowType(const std::string& sheetName, const engine::TypeInf
                      "' holds rows that are not " + wanted.fullName() + "; they are left out");
 }
 
-const SheetRow* RSDAsset::FindRow(const engine::TypeInfo& type, const std::string& id) const {
+const std::string* RSDAsset::SheetNameOf(const engine::TypeInfo& type) const {
   auto sheet = _sheetTypeLookup.find(&type);
-  if (sheet == _sheetTypeLookup.end()) {
-    engine::Log::Error("[RSDAsset] GetFromSheet : no sheet of '" + DisplayName() + "' holds rows of " +
-                       type.fullName());
-    return nullptr;
-  }
-  auto rows = _cachedData->sheets.find(sheet->second);
+  if (sheet != _sheetTypeLookup.end()) return &sheet->second;
+  engine::Log::Error("[RSDAsset] GetFromSheet : no sheet of '" + DisplayName() + "' holds rows of " +
+                     type.fullName());
+  return nullptr;
+}
+
+const RSDSheetDesc* RSDAsset::DescriptionOf(const engine::TypeInfo& type) const {
+  for (const RSDSheetDesc& desc : _sheets)
+    if (engine::TypeRegistry::Find(desc.TargetClass) == &type) return &desc;
+  return nullptr;
+}
+
+const SheetRow* RSDAsset::FindRow(const engine::TypeInfo& type, const std::string& id) const {
+  const std::string* sheetName = SheetNameOf(type);
+  return sheetName == nullptr ? nullptr : FindRow(*sheetName, type, id);
+}
+
+const SheetRow* RSDAsset::FindRow(const std::string& sheetName, const engine::TypeInfo& type,
+                                  const std::string& id) const {
+  auto rows = _cachedData->sheets.find(sheetName);
   if (rows == _cachedData->sheets.end()) {
     engine::Log::Warning(
-        TextFormat::Format("[RSDAsset] GetFromSheet : Cannot to find '{0}' in cached data ...",
-                           sheet->second) +
+        TextFormat::Format("[RSDAsset] GetFromSheet : Cannot to find '{0}' in cached data ...", sheetName) +
         type.fullName());
     return nullptr;
   }
   const SheetRow* row = rows->second.Find(id);
-  if (row == nullptr)
+  if (row == nullptr) {
     engine::Log::Warning(
         TextFormat::Format("[RSDAsset] GetFromSheet : Cannot to find '{0}' in 'sheet' ...", id) +
         type.fullName());
+    return nullptr;
+  }
+  if (row->type == nullptr || !row->type->IsA(type)) {
+    ReportRowType(sheetName, type);
+    return nullptr;
+  }
   return row;
+}
+
+const SheetRow* RSDAsset::RowAt(const engine::TypeInfo& type, int index) const {
+  const std::string* sheetName = SheetNameOf(type);
+  if (sheetName == nullptr) return nullptr;
+  const SheetRows* rows = FindSheet(*sheetName);
+  if (rows == nullptr || index < 0 || static_cast<size_t>(index) >= rows->size()) return nullptr;
+  const SheetRow& row = rows->rows()[static_cast<size_t>(index)].second;
+  if (row.type == nullptr || !row.type->IsA(type)) {
+    ReportRowType(*sheetName, type);
+    return nullptr;
+  }
+  return &row;
 }
 
 void RSDAsset::PullData(std::function<void(bool)> onCompleted) { Pull(false, true, std::move(onCompleted)); }
 
+void RSDAsset::PullDataAndCache(std::function<void(bool)> onCompleted) {
+  Pull(true, true, std::move(onCompleted));
+}
+
+namespace {
+
+// Waits on the parent's routines, so the request ends with the parent as the parent's own work does.
+engine::Routine AwaitReply(std::shared_ptr<platform::WebRequest> request,
+                           std::function<void(platform::WebRequest&)> handle) {
+  // The frame holds the request; the wait only looks at it.
+  co_yield engine::WaitUntilRoutine{[r = request.get()] { return r->isDone(); }};
+  handle(*request);
+}
+
+engine::Task<> AwaitReplyTask(std::shared_ptr<platform::WebRequest> request,
+                              std::function<void(platform::WebRequest&)> handle) {
+  engine::Task<platform::WebRequestResult> sending = request->SendAsync();
+  co_await sending;
+  handle(*request);
+}
+
+}  // namespace
+
 void RSDAsset::Pull(bool cache, bool deserialize, std::function<void(bool)> onCompleted) {
   engine::Log::Info(TextFormat::Format("[RSDAsset] PullData : {0}, {1}", cache ? "Cache" : "Do not cache",
                                        deserialize ? "Deserialize" : "Do not deserialize"));
-  const std::string url = RequestURL();
-  auto finish = [onCompleted](bool ok) {
-    if (onCompleted) onCompleted(ok);
-  };
-  if (!Server()) {
-    engine::Log::Warning("[RSDAsset] PullData : no sheet server in this build; not sent: " + url);
-    finish(false);
-    return;
-  }
   std::weak_ptr<engine::Object> self = WeakFromThis();
   const bool shared = !self.expired();
-  Server()(url, [this, self, shared, cache, deserialize, finish](bool ok, const std::string& text) {
+  auto handle = [this, self, shared, cache, deserialize, onCompleted](platform::WebRequest& request) {
     // The asset may have been let go while the request ran.
     if (shared && self.expired()) return;
-    if (ok && cache) _cachedJsonData = text;
-    if (ok && deserialize) ok = DeserializeData(text);
-    finish(ok);
-  });
+    bool ok = request.result() == platform::WebRequestResult::Success;
+    if (!ok) {
+      engine::Log::Warning("[RSDAsset] PullData : '" + DisplayName() + "' got no sheet data from " +
+                           request.url() + ": " + platform::ToString(request.result()) + " " +
+                           std::to_string(request.responseCode()) + " " + request.error() +
+                           "; the rows in force stay");
+    } else {
+      if (cache) _cachedJsonData = request.text();
+      if (deserialize) ok = DeserializeData(request.text());
+    }
+    if (onCompleted) onCompleted(ok);
+  };
+  auto request = platform::WebRequest::Get(RequestURL());
+  request->SetTimeout(kPullTimeoutSeconds);
+  if (engine::Behaviour* parent = _parent.get()) {
+    request->SendWebRequest();
+    parent->StartCoroutine(AwaitReply(std::move(request), std::move(handle)));
+    return;
+  }
+  AwaitReplyTask(std::move(request), std::move(handle)).Forget();
 }
-
-void RSDAsset::SetSheetServer(SheetServer server) { Server() = std::move(server); }
-
-namespace {
-[[maybe_unused]] const bool resetRegistered = [] {
-  engine::Runtime::AddReset([] { Server() = nullptr; }, 500);
-  return true;
-}();
-}  // namespace
 
 ENGINE_REGISTER(RSDAsset, "RSDAsset", "framework::RSDAsset")
     .Base<engine::Asset>()

@@ -77,16 +77,46 @@ class RSDAsset : public engine::Asset {
     return std::static_pointer_cast<T>(row->value);
   }
 
-  // Refreshes the JSON from the sheet server and builds the rows from it, then calls onCompleted
-  // with the outcome. This build has no sheet server: unless one is installed the request is built
-  // and logged, nothing is sent, and onCompleted(false) runs at once.
+  // Refreshes the rows from the sheet server (a web request to RequestURL()), then calls
+  // onCompleted with the outcome; the JSON kept in the asset stays as it is. A failed request, an
+  // error reply or a reply that cannot be read changes nothing and reports false. The request runs
+  // as a routine on the parent given to Init while it is alive (and ends with it), else on its own;
+  // it gives up after kPullTimeoutSeconds without an answer.
   void PullData(std::function<void(bool)> onCompleted);
+  // The same, keeping the reply as the asset's JSON too.
+  void PullDataAndCache(std::function<void(bool)> onCompleted);
+  static constexpr int kPullTimeoutSeconds = 60;
 
-  // The seam a sheet server would plug into: it gets the request address and answers through
-  // `done` (success, response text).
-  using SheetServer =
-      std::function<void(const std::string& url, std::function<void(bool ok, const std::string& text)> done)>;
-  static void SetSheetServer(SheetServer server);
+  // The rows of the sheet whose rows are T; empty (with an error) when no sheet holds them.
+  template <typename T>
+  std::vector<std::shared_ptr<T>> GetSheet() const {
+    const std::string* sheetName = SheetNameOf(engine::TypeOf<T>());
+    if (sheetName == nullptr) return {};
+    return GetSheet<T>(*sheetName);
+  }
+
+  // The row at that position of the sheet whose rows are T; null outside the sheet.
+  template <typename T>
+  std::shared_ptr<T> GetFromSheet(int index) const {
+    if (!_cachedData) return nullptr;
+    const SheetRow* row = RowAt(engine::TypeOf<T>(), index);
+    return row == nullptr ? nullptr : std::static_pointer_cast<T>(row->value);
+  }
+
+  // The row with that id in the named sheet; null (with a warning) when missing or of another type.
+  template <typename T>
+  std::shared_ptr<T> GetFromSheet(const std::string& sheetName, const std::string& id) const {
+    if (!_cachedData) return nullptr;
+    const SheetRow* row = FindRow(sheetName, engine::TypeOf<T>(), id);
+    return row == nullptr ? nullptr : std::static_pointer_cast<T>(row->value);
+  }
+
+  // The field names described for the sheet whose rows are T; empty when no sheet holds them.
+  template <typename T>
+  std::vector<std::string> GetFieldNames() const {
+    const RSDSheetDesc* desc = DescriptionOf(engine::TypeOf<T>());
+    return desc == nullptr ? std::vector<std::string>{} : desc->FieldNames;
+  }
 
   // The rows as built (null before the first successful deserialisation).
   const SheetData* CachedData() const { return _cachedData ? &*_cachedData : nullptr; }
@@ -98,6 +128,12 @@ class RSDAsset : public engine::Asset {
   void Pull(bool cache, bool deserialize, std::function<void(bool)> onCompleted);
   const SheetRows* FindSheet(const std::string& sheetName) const;
   const SheetRow* FindRow(const engine::TypeInfo& type, const std::string& id) const;
+  const SheetRow* FindRow(const std::string& sheetName, const engine::TypeInfo& type,
+                          const std::string& id) const;
+  const SheetRow* RowAt(const engine::TypeInfo& type, int index) const;
+  // The sheet whose rows are of that type (the first described); null, with an error, when none.
+  const std::string* SheetNameOf(const engine::TypeInfo& type) const;
+  const RSDSheetDesc* DescriptionOf(const engine::TypeInfo& type) const;
   void ReportRowType(const std::string& sheetName, const engine::TypeInfo& wanted) const;
 
   std::optional<SheetData> _cachedData;

@@ -1,7 +1,10 @@
 #include "scripting/areas/polygon_area.h"
 
+#include <algorithm>
+
 #include "engine/content/content_fields.h"
 #include "engine/content/type_registry.h"
+#include "engine/log/log.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
@@ -37,6 +40,40 @@ bool PolygonArea::ContainsScreenPosition(engine::Vector2 screenPos, engine::Came
 
 void PolygonArea::Occupy(engine::Vector2) { SetActive(false); }
 
+namespace {
+
+// Whether `target` can be reached from `from` through the members of composites. Reads only the
+// member lists, so a check never runs an area's own code.
+bool Reaches(const BaseArea& from, const CompositeArea& target) {
+  static thread_local std::vector<const CompositeArea*> pending;
+  static thread_local std::vector<const CompositeArea*> seen;
+  pending.clear();
+  seen.clear();
+  if (const auto* start = dynamic_cast<const CompositeArea*>(&from)) pending.push_back(start);
+  while (!pending.empty()) {
+    const CompositeArea* c = pending.back();
+    pending.pop_back();
+    if (c == &target) return true;
+    if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+    seen.push_back(c);
+    for (const auto& ref : c->areas)
+      if (const auto* member = dynamic_cast<const CompositeArea*>(ref.get())) pending.push_back(member);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CompositeArea::Refused(const BaseArea& member) const {
+  if (!Reaches(member, *this)) return false;
+  if (!cycleReported_) {
+    cycleReported_ = true;
+    engine::Log::Error("CompositeArea on \"" + name() + "\": areas lead back to the area itself through \"" +
+                       member.name() + "\"; that member is refused and holds nothing");
+  }
+  return true;
+}
+
 BaseArea& CompositeArea::Member(size_t index) const {
   BaseArea* member = areas[index].get();
   if (member == nullptr) throw MissingReference(*this, "areas");
@@ -44,31 +81,45 @@ BaseArea& CompositeArea::Member(size_t index) const {
 }
 
 engine::Vector3 CompositeArea::Center() const {
-  if (areas.empty()) return transform()->position();
   engine::Vector3 sum;
-  for (size_t i = 0; i < areas.size(); ++i) sum = sum + Member(i).Center();
-  return sum / static_cast<float>(areas.size());
+  int counted = 0;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const BaseArea& member = Member(i);
+    if (Refused(member)) continue;
+    sum = sum + member.Center();
+    ++counted;
+  }
+  if (counted == 0) return transform()->position();
+  return sum / static_cast<float>(counted);
 }
 
-engine::Collider2D* CompositeArea::Collider() const { return areas.empty() ? nullptr : Member(0).Collider(); }
+engine::Collider2D* CompositeArea::Collider() const {
+  if (areas.empty()) return nullptr;
+  const BaseArea& first = Member(0);
+  return Refused(first) ? nullptr : first.Collider();
+}
 
 bool CompositeArea::Intersect(BaseArea* otherArea) {
-  for (size_t i = 0; i < areas.size(); ++i)
-    if (Member(i).Intersect(otherArea)) return true;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    BaseArea& member = Member(i);
+    if (!Refused(member) && member.Intersect(otherArea)) return true;
+  }
   return false;
 }
 
 bool CompositeArea::ContainsWorldSpace(engine::Vector2 position) {
   for (size_t i = 0; i < areas.size(); ++i) {
     BaseArea& member = Member(i);
-    if (member.Active() && member.ContainsWorldSpace(position)) return true;
+    if (member.Active() && !Refused(member) && member.ContainsWorldSpace(position)) return true;
   }
   return false;
 }
 
 bool CompositeArea::ContainsScreenPosition(engine::Vector2 screenPos, engine::Camera* renderCamera) {
-  for (size_t i = 0; i < areas.size(); ++i)
-    if (!Member(i).ContainsScreenPosition(screenPos, renderCamera)) return false;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    BaseArea& member = Member(i);
+    if (Refused(member) || !member.ContainsScreenPosition(screenPos, renderCamera)) return false;
+  }
   return true;
 }
 
@@ -78,7 +129,7 @@ void CompositeArea::Occupy(engine::Vector2 position) {
   for (const auto& ref : members) {
     BaseArea* member = ref.get();
     if (member == nullptr) throw MissingReference(*this, "areas");
-    if (member->ContainsWorldSpace(position)) member->Occupy(position);
+    if (!Refused(*member) && member->ContainsWorldSpace(position)) member->Occupy(position);
   }
 }
 

@@ -24,6 +24,8 @@ class PolygonArea : public BaseArea {
 
 // A union of other areas. World points: any active member. Screen points: every member, active or
 // not (true with no members). Members that are empty or destroyed are an error naming the area.
+// A member that leads back to the area (the area itself, or a composite holding it at any depth)
+// is a content error: it is reported once and holds nothing, so no question recurses for ever.
 class CompositeArea : public BaseArea {
  public:
   std::vector<engine::Ref<BaseArea>> areas;
@@ -40,6 +42,10 @@ class CompositeArea : public BaseArea {
 
  private:
   BaseArea& Member(size_t index) const;
+  // True, with the error reported, when the member leads back to this area.
+  bool Refused(const BaseArea& member) const;
+
+  mutable bool cycleReported_ = false;
 };
 
 }  // namespace scripting

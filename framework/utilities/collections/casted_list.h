@@ -10,13 +10,9 @@
 #include <type_traits>
 #include <vector>
 
-namespace framework {
+#include "framework/events/exceptions.h"
 
-// A value that is not of the type it is read as.
-class InvalidCastException : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace framework {
 
 namespace detail {
 

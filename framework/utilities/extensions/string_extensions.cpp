@@ -5,36 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include "framework/localization/culture_casing.h"
+#include "platform/device/device.h"
+
 namespace framework {
 
-namespace {
-
-bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80; }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-}  // namespace
-
 std::string StringExtensions::ToTitleCase(std::string_view title) {
-  std::string text(title);
-  for (char& c : text) c = Lower(c);
-  bool inWord = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (IsLetter(c)) {
-      if (!inWord) text[i] = Upper(text[i]);
-      inWord = true;
-    } else if (IsDigit(c)) {
-      // Digits continue a word but never start one.
-    } else if (c == '\'' && inWord && i + 1 < text.size() &&
-               IsLetter(static_cast<unsigned char>(text[i + 1]))) {
-      // An apostrophe inside a word does not end it.
-    } else {
-      inWord = false;
-    }
-  }
-  return text;
+  return CultureCasing::ToTitleCase(title, platform::Device::CurrentCulture());
 }
 
 std::string StringExtensions::RemoveBetween(std::string_view source, std::string_view startTag,

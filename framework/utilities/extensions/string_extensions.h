@@ -16,9 +16,8 @@ struct StringExtensions {
   static bool IsNotEmpty(std::string_view str) { return !str.empty(); }
   static bool IsNotEmpty(const std::string* str) { return IsNotNullOrEmpty(str); }
 
-  // Lower-cases the text, then capitalises the first letter of each word: a word starts at a letter that
-  // follows anything but a letter, a digit or an apostrophe inside a word ("o'neil" gives "O'neil", "3rd"
-  // gives "3Rd"). Letters outside ASCII are left as they are.
+  // Lower-cases the text, then capitalises the first letter of each word, both by the current culture
+  // (see CultureCasing::ToTitleCase for what makes a word).
   static std::string ToTitleCase(std::string_view title);
 
   // Empties the text between each end tag and the nearest start tag before it, keeping both tags; the

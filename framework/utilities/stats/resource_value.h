@@ -34,9 +34,10 @@ class ResourceValue {
   engine::ListenerToken AddListener(P&&... listener) {
     return listeners.Add(std::forward<P>(listener)...);
   }
+  // Takes away the first addition of that listener.
   template <typename... P>
   bool RemoveListenter(P&&... listener) {
-    return listeners.Remove(std::forward<P>(listener)...);
+    return listeners.RemoveFirst(std::forward<P>(listener)...);
   }
   void ClearListeners() { listeners.Clear(); }
 

@@ -93,9 +93,10 @@ class Stat {
   // A member function on an object (raw, shared or weak pointer).
   template <typename T, typename M>
   engine::ListenerToken AddListener(T&& target, M method);
+  // Takes away the first addition of that listener.
   template <typename... P>
   bool RemoveListener(P&&... listener) {
-    return _listeners.Remove(std::forward<P>(listener)...);
+    return _listeners.RemoveFirst(std::forward<P>(listener)...);
   }
   void ClearAllListeners() { _listeners.Clear(); }
 

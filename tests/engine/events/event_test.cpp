@@ -144,6 +144,28 @@ TEST_F(EventTest, SameListenerTwiceRunsTwiceAndLeavesOneAdditionAtATime) {
   EXPECT_EQ(Raise(e), (std::vector<std::string>{"G", "r"}));
 }
 
+TEST_F(EventTest, RemoveFirstTakesAwayTheEarliestAddition) {
+  Event<int> e;
+  e.Add(&LogF);
+  e.Add(&LogG);
+  e.Add(&LogF);
+  EXPECT_TRUE(e.RemoveFirst(&LogF));
+  EXPECT_EQ(Raise(e), (std::vector<std::string>{"G", "F"}));
+
+  Recorder a{"a", &log};
+  auto b = std::make_shared<Recorder>(Recorder{"b", &log});
+  Event<int> m;
+  m.Add(&a, &Recorder::Hit);
+  m.Add(b, &Recorder::Hit);
+  m.Add(&a, &Recorder::Hit);
+  m.Add(b, &Recorder::Hit);
+  EXPECT_TRUE(m.RemoveFirst(&a, &Recorder::Hit));
+  EXPECT_TRUE(m.RemoveFirst(std::weak_ptr<Recorder>(b), &Recorder::Hit));
+  EXPECT_EQ(Raise(m), (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(m.RemoveFirst(&a, &Recorder::Other));
+  EXPECT_FALSE(m.RemoveFirst(&LogF));
+}
+
 TEST_F(EventTest, MemberIdentityIsTheSameMethodOnTheSameObject) {
   Event<int> e;
   Recorder a{"a", &log};

@@ -130,6 +130,7 @@ TEST_F(TextLocalizerTest, CasingFollowsTheCurrentCulture) {
   auto* upperInvariant = go->AddComponent<UpperCaseModifier>();
   upperInvariant->_invariant = true;
   auto* first = go->AddComponent<FirstCharUpperModifier>();
+  auto* title = go->AddComponent<TitleCaseModifier>();
 
   struct Case {
     const char* culture;
@@ -137,23 +138,25 @@ TEST_F(TextLocalizerTest, CasingFollowsTheCurrentCulture) {
     const char* upper;
     const char* upperInvariant;
     const char* firstUpper;
+    const char* title;
   };
   const Case cases[] = {
-      {"", "istanbul", "ISTANBUL", "ISTANBUL", "Istanbul"},
-      {"en-US", "ĐÊM Tối", "ĐÊM TỐI", "ĐÊM TỐI", "Đêm tối"},
-      {"tr-TR", "istanbul", "İSTANBUL", "ISTANBUL", "İstanbul"},
-      {"tr-TR", "ılık", "ILIK", "ILIK", "Ilık"},
-      {"az", "iki", "İKİ", "IKI", "İki"},
-      {"ru-RU", "привет Мир", "ПРИВЕТ МИР", "ПРИВЕТ МИР", "Привет мир"},
-      {"el", "ψάρι", "ΨΆΡΙ", "ΨΆΡΙ", "Ψάρι"},
-      {"de-DE", "straße", "STRAßE", "STRAßE", "Straße"},
-      {"", "", "", "", ""},
+      {"", "istanbul", "ISTANBUL", "ISTANBUL", "Istanbul", "Istanbul"},
+      {"en-US", "ĐÊM Tối", "ĐÊM TỐI", "ĐÊM TỐI", "Đêm tối", "Đêm Tối"},
+      {"tr-TR", "istanbul ilk", "İSTANBUL İLK", "ISTANBUL ILK", "İstanbul ilk", "İstanbul İlk"},
+      {"tr-TR", "ılık", "ILIK", "ILIK", "Ilık", "Ilık"},
+      {"az", "iki", "İKİ", "IKI", "İki", "İki"},
+      {"ru-RU", "привет Мир", "ПРИВЕТ МИР", "ПРИВЕТ МИР", "Привет мир", "Привет Мир"},
+      {"el", "ψάρι", "ΨΆΡΙ", "ΨΆΡΙ", "Ψάρι", "Ψάρι"},
+      {"de-DE", "straße", "STRAßE", "STRAßE", "Straße", "Straße"},
+      {"", "", "", "", "", ""},
   };
   for (const Case& c : cases) {
     Device::SetCurrentCulture(CultureInfo{c.culture});
     EXPECT_EQ(upper->Processing(c.text), c.upper) << c.culture << " " << c.text;
     EXPECT_EQ(upperInvariant->Processing(c.text), c.upperInvariant) << c.culture << " " << c.text;
     EXPECT_EQ(first->Processing(c.text), c.firstUpper) << c.culture << " " << c.text;
+    EXPECT_EQ(title->Processing(c.text), c.title) << c.culture << " " << c.text;
   }
   // Lower-casing the dotted capital I gives a plain i; bytes that are not UTF-8 pass through.
   EXPECT_EQ(CultureCasing::ToLowerInvariant("İ"), "i");

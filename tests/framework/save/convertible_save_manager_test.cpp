@@ -157,6 +157,37 @@ TEST_F(SaveTest, AnOlderSaveIsConvertedForwardThroughEveryVersionAndDeleted) {
   EXPECT_EQ(manager->GetLoader(2), nullptr);
 }
 
+TEST_F(SaveTest, AConvertedSaveThatCannotBeDeletedIsMovedAsideAndNeverConvertedAgain) {
+  Plant("Save0", 4);
+  auto manager = Manager(1);
+  SaveFiles::InjectFault(SaveFileOp::Delete, EACCES);
+  manager->Load();
+  EXPECT_EQ(game.loads, (Names{"v0", "v1"}));
+  EXPECT_EQ(Files(), (Names{"Save0-converted", "Save1"}));
+  EXPECT_TRUE(Lines(LogLevel::Error).empty());
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "was moved to Save0-converted"));
+
+  // Left as "Save0", the old file would be converted again over this progress.
+  game.level = 7;
+  manager->Save();
+  game = Game{};
+  Manager(1)->Load();
+  EXPECT_EQ(game.level, 7);
+  EXPECT_EQ(game.loads, Names{"v1"});
+
+  // Only when the move fails too is it a failure, told as an error.
+  ClearSaves(*log);
+  Plant("Save0", 4);
+  SaveFiles::InjectFault(SaveFileOp::Delete, EACCES);
+  SaveFiles::InjectFault(SaveFileOp::Move, EACCES);
+  Manager(1)->Load();
+  EXPECT_EQ(Files(), (Names{"Save0", "Save1"}));
+  const Names errors = Lines(LogLevel::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].starts_with("Converted save Save0 could be neither deleted (")) << errors[0];
+  EXPECT_TRUE(errors[0].ends_with("; the next load converts it again")) << errors[0];
+}
+
 // "*" stands for the library's own description of the failure.
 void ExpectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
   ASSERT_EQ(actual.size(), expected.size()) << ::testing::PrintToString(actual);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/testing/world_test.h"
 #include "framework/sheets/list_extension_rsd.h"
 #include "framework/sheets/rsd_serializer.h"
+#include "platform/network/web_request.h"
 #include "tests/framework/sheets/sheet_test_rows.h"
 
 namespace framework {
@@ -159,10 +161,11 @@ TEST_F(RSDAssetTest, MalformedDataNamesTheAssetAndSheetAndKeepsTheRest) {
     log->Clear();
     auto bad = MakeAsset(R"({"Plain": [{"Value": "old"}]})");
     ASSERT_TRUE(bad->Init(nullptr, Serializer()));
-    RSDAsset::SetSheetServer([&](const std::string&, auto done) { done(true, c.json); });
-    bool result = true;
+    platform::Network::ScriptOnce(bad->RequestURL(), platform::WebResponse::Ok(c.json));
+    std::optional<bool> result;
     bad->PullData([&](bool ok) { result = ok; });
-    EXPECT_FALSE(result) << c.json;
+    ASSERT_TRUE(StepUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result) << c.json;
     EXPECT_TRUE(log->Contains(LogLevel::Error, c.error)) << c.json;
     EXPECT_EQ(bad->GetSheet<NoIdRow>("Plain")[0]->Value, "old");
   }
@@ -175,7 +178,7 @@ TEST_F(RSDAssetTest, RowsOfAnotherTypeAreLeftOutWithAnError) {
   EXPECT_TRUE(log->Contains(LogLevel::Error, "holds rows that are not sheet_tests::NoIdRow"));
 }
 
-TEST_F(RSDAssetTest, PullDataBuildsItsRequestWithoutASheetServer) {
+TEST_F(RSDAssetTest, PullDataAsksTheSheetServerOverTheNetwork) {
   auto asset = MakeAsset("");
   asset->_serverURL = "https://sheets.example/api";
   asset->_spreadsheetId = "abc123";
@@ -184,30 +187,57 @@ TEST_F(RSDAssetTest, PullDataBuildsItsRequestWithoutASheetServer) {
             "Mixed%3ARows%2CTexts%3AColumns%2CPlain%3ARows");
   EXPECT_EQ(asset->RequestURL("Level Repo"),
             "https://sheets.example/api/getData?spreadsheetId=abc123&sheetName=Level%20Repo");
-
-  int calls = 0;
-  bool result = true;
-  asset->PullData([&](bool ok) {
-    ++calls;
-    result = ok;
-  });
-  EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(result);
-  EXPECT_TRUE(log->Contains(LogLevel::Info, "[RSDAsset] PullData : Do not cache, Deserialize"));
-  EXPECT_TRUE(log->Contains(LogLevel::Warning, asset->RequestURL()));
-
-  // Through a sheet server the answer is read but not cached.
   EXPECT_FALSE(asset->Init(nullptr, Serializer()));
-  std::string asked;
-  RSDAsset::SetSheetServer([&](const std::string& url, auto done) {
-    asked = url;
-    done(true, R"({"Texts": [{"id": "n", "Value": "new"}]})");
-  });
+
+  // The answer is read; only PullDataAndCache keeps it as the asset's JSON.
+  const std::string json = R"({"Texts": [{"id": "n", "Value": "new"}]})";
+  for (const bool cache : {false, true}) {
+    SCOPED_TRACE(cache ? "cache" : "no cache");
+    platform::Network::ScriptOnce(asset->RequestURL(), platform::WebResponse::Ok(json));
+    std::optional<bool> result;
+    const auto done = [&](bool ok) { result = ok; };
+    cache ? asset->PullDataAndCache(done) : asset->PullData(done);
+    EXPECT_FALSE(result.has_value()) << "the answer comes on a later frame";
+    ASSERT_TRUE(StepUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(*result);
+    EXPECT_EQ(asset->GetFromSheet<TextRow>("n")->Value, "new");
+    EXPECT_EQ(asset->CachedJsonData(), cache ? json : "");
+  }
+  EXPECT_TRUE(log->Contains(LogLevel::Info, "[RSDAsset] PullData : Do not cache, Deserialize"));
+  EXPECT_TRUE(log->Contains(LogLevel::Info, "[RSDAsset] PullData : Cache, Deserialize"));
+  EXPECT_EQ(platform::Network::Recorder().Count("Send"), 2);
+  const platform::RecordedCall* sent = platform::Network::Recorder().Last("Send");
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(sent->args["url"], asset->RequestURL());
+  EXPECT_EQ(sent->args["timeout"], RSDAsset::kPullTimeoutSeconds);
+
+  // An error reply changes nothing.
+  platform::Network::ScriptOnce(asset->RequestURL(), platform::WebResponse::Status(503));
+  std::optional<bool> result;
   asset->PullData([&](bool ok) { result = ok; });
-  EXPECT_TRUE(result);
-  EXPECT_EQ(asked, asset->RequestURL());
+  ASSERT_TRUE(StepUntil([&] { return result.has_value(); }));
+  EXPECT_FALSE(*result);
   EXPECT_EQ(asset->GetFromSheet<TextRow>("n")->Value, "new");
-  EXPECT_EQ(asset->CachedJsonData(), "");
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "got no sheet data from " + asset->RequestURL()));
+}
+
+TEST_F(RSDAssetTest, OverloadsFindTheSheetOfTheirRowType) {
+  auto asset = MakeAsset(R"({"Texts": [{"id": "a", "Value": "1"}, {"id": "b", "Value": "2"}],
+                             "Mixed": [{"Id": 4}]})");
+  asset->_sheets[1].FieldNames = {"id", "Value"};
+  ASSERT_TRUE(asset->Init(nullptr, Serializer()));
+  const auto texts = asset->GetSheet<TextRow>();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1]->Value, "2");
+  EXPECT_EQ(asset->GetFromSheet<TextRow>(1)->Value, "2");
+  EXPECT_EQ(asset->GetFromSheet<TextRow>(2), nullptr);
+  EXPECT_EQ(asset->GetFromSheet<TextRow>(-1), nullptr);
+  EXPECT_EQ(asset->GetFromSheet<TextRow>("Texts", "a")->Value, "1");
+  EXPECT_EQ(asset->GetFromSheet<TextRow>("Texts", "z"), nullptr);
+  EXPECT_EQ(asset->GetFromSheet<TextRow>("Mixed", "4"), nullptr);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "holds rows that are not sheet_tests::TextRow"));
+  EXPECT_EQ(asset->GetFieldNames<TextRow>(), (std::vector<std::string>{"id", "Value"}));
+  EXPECT_TRUE(asset->GetFieldNames<Fruit>().empty());
 }
 
 }  // namespace

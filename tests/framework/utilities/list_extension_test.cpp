@@ -10,6 +10,8 @@
 
 #include "engine/math/random.h"
 #include "engine/testing/world_test.h"
+// Both headers together: the cast failure is declared once for the whole framework.
+#include "framework/events/exceptions.h"
 #include "framework/utilities/collections/casted_list.h"
 
 namespace framework {

@@ -130,6 +130,33 @@ TEST_F(StatsTest, ListenersMayChangeTheListWhileBeingRaised) {
   EXPECT_EQ(late, 5);  // two late listeners heard it, and a third was added
 }
 
+std::vector<char>* g_heard = nullptr;
+void HearF(float) { g_heard->push_back('F'); }
+void HearG(float) { g_heard->push_back('G'); }
+
+TEST_F(StatsTest, RemovingAListenerAddedTwiceTakesAwayTheFirstAddition) {
+  std::vector<char> heard;
+  g_heard = &heard;
+  Stat stat(1);
+  stat.AddListener(&HearF);
+  stat.AddListener(&HearG);
+  stat.AddListener(&HearF);
+  EXPECT_TRUE(stat.RemoveListener(&HearF));
+  heard.clear();
+  stat.SetBaseValue(2);
+  EXPECT_EQ(heard, (std::vector<char>{'G', 'F'}));
+
+  ResourceValue value(10);
+  value.AddListener(&HearF);
+  value.AddListener(&HearG);
+  value.AddListener(&HearF);
+  EXPECT_TRUE(value.RemoveListenter(&HearF));
+  heard.clear();
+  value.Add(1);
+  EXPECT_EQ(heard, (std::vector<char>{'G', 'F'}));
+  g_heard = nullptr;
+}
+
 TEST_F(StatsTest, ConstraintsRefuseCrossedLimits) {
   Stat stat(5, 0, 10);
   stat.SetConstraintMin(20);

@@ -11,6 +11,7 @@
 #include "framework/utilities/extensions/string_extensions.h"
 #include "framework/utilities/extensions/string_number.h"
 #include "framework/utilities/extensions/vector3_extension.h"
+#include "platform/device/device.h"
 
 namespace framework {
 namespace {
@@ -179,15 +180,28 @@ TEST_F(ValueExtensionsTest, VectorTests) {
 
 TEST_F(ValueExtensionsTest, StringOperations) {
   struct TitleCase {
+    const char* culture;
     const char* in;
     const char* out;
   };
-  const TitleCase titles[] = {{"hello WORLD", "Hello World"},
-                              {"o'neil's cafe", "O'neil's Cafe"},
-                              {"3rd-place  x", "3Rd-Place  X"},
-                              {"", ""},
-                              {"a1b c", "A1b C"}};
-  for (const TitleCase& c : titles) EXPECT_EQ(StringExtensions::ToTitleCase(c.in), c.out);
+  const TitleCase titles[] = {{"en-US", "hello WORLD", "Hello World"},
+                              {"en-US", "o'neil's cafe", "O'neil's Cafe"},
+                              {"en-US", "3rd-place  x", "3Rd-Place  X"},
+                              {"en-US", "", ""},
+                              {"en-US", "a1b c", "A1b C"},
+                              {"fr-FR", "ÉTÉ CHAUD", "Été Chaud"},
+                              {"ru-RU", "привет МИР", "Привет Мир"},
+                              {"vi-VN", "ĐÊM tối", "Đêm Tối"},
+                              {"vi-VN", "TRĂNG «RẰM»", "Trăng «Rằm»"},
+                              {"tr-TR", "istanbul ilk", "İstanbul İlk"},
+                              {"tr-TR", "IŞIK", "Işık"},
+                              {"en-US", "istanbul", "Istanbul"},
+                              {"en-US", "e\u0301COLE", "E\u0301cole"}};
+  for (const TitleCase& c : titles) {
+    platform::Device::SetCurrentCulture({c.culture});
+    EXPECT_EQ(StringExtensions::ToTitleCase(c.in), c.out) << c.culture << " " << c.in;
+  }
+  platform::Device::SetCurrentCulture(platform::CultureInfo::InvariantCulture());
 
   struct RemoveCase {
     const char* text;

@@ -158,6 +158,47 @@ TEST_F(AreasTest, OccupySwitchesOffEveryMemberHoldingThePoint) {
   EXPECT_FALSE(far->Active());
 }
 
+TEST_F(AreasTest, ACompositeLeadingBackToItselfIsRefusedAndHoldsNothingThroughTheCycle) {
+  BoxArea* box = Box("Box", {0.f, 0.f, 0.f}, {2.f, 2.f});
+  auto* self = Node("Self")->AddComponent<CompositeArea>();
+  self->areas = {self, box};
+  EXPECT_TRUE(self->ContainsWorldSpace({0.5f, 0.f}));  // the sound member still counts
+  EXPECT_FALSE(self->ContainsWorldSpace({5.f, 0.f}));
+  EXPECT_FALSE(self->ContainsScreenPosition(Screen({0.5f, 0.f}), mainCamera));
+  EXPECT_EQ(self->Collider(), nullptr);
+  EXPECT_EQ(self->Center(), box->Center());
+  EXPECT_FALSE(self->Intersect(box));
+  self->Occupy({0.5f, 0.f});
+  EXPECT_FALSE(box->Active());
+  EXPECT_EQ(log->Count(engine::LogLevel::Error), 1) << "reported once";
+  EXPECT_TRUE(
+      log->Contains(engine::LogLevel::Error,
+                    "CompositeArea on \"Self\": areas lead back to the area itself through \"Self\""));
+
+  // Through another composite: each refuses the member that leads back to it.
+  box->SetActive(true);
+  log->Clear();
+  auto* outer = Node("Outer")->AddComponent<CompositeArea>();
+  auto* inner = Node("Inner")->AddComponent<CompositeArea>();
+  outer->areas = {inner};
+  inner->areas = {outer, box};
+  EXPECT_FALSE(outer->ContainsWorldSpace({0.5f, 0.f}));
+  EXPECT_TRUE(inner->ContainsWorldSpace({0.5f, 0.f}));
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "CompositeArea on \"Outer\""));
+
+  // A member shared by two branches is no cycle.
+  log->Clear();
+  auto* left = Node("Left")->AddComponent<CompositeArea>();
+  auto* right = Node("Right")->AddComponent<CompositeArea>();
+  auto* both = Node("Both")->AddComponent<CompositeArea>();
+  left->areas = {box};
+  right->areas = {box};
+  both->areas = {left, right};
+  EXPECT_TRUE(both->ContainsWorldSpace({0.5f, 0.f}));
+  EXPECT_TRUE(both->ContainsScreenPosition(Screen({0.5f, 0.f}), mainCamera));
+  EXPECT_EQ(log->Count(engine::LogLevel::Error), 0);
+}
+
 TEST_F(AreasTest, ScreenSelectionCountsOnlyTheFirstHit) {
   BoxArea* area = Box("Area", {0.f, 0.f, 0.f}, {2.f, 2.f});
   EXPECT_TRUE(area->IsSelectedByScreenPosition(Screen({0.5f, 0.f}), mainCamera));
