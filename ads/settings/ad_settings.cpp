@@ -74,9 +74,9 @@ AdSettings AdSettings::Load(const std::filesystem::path& file, std::vector<std::
   platform::Json json;
   try {
     json = platform::Json::parse(in);
-  } catch (const std::exception& e) {
-    // The parser's message names the position only, never the text around it.
-    Report(out, "Ad settings: " + file.string() + " is not valid JSON (" + e.what() +
+  } catch (const platform::Json::parse_error& e) {
+    // Only the position: the parser's own message quotes the text it last read, an account value.
+    Report(out, "Ad settings: " + file.string() + " is not valid JSON (at byte " + std::to_string(e.byte) +
                     "); every ad account value is empty");
     return {};
   }
