@@ -1,0 +1,92 @@
+#include "ads/amazon/amazon_interstitial.h"
+
+#include <utility>
+
+#include "ads/amazon/amazon_extras.h"
+#include "ads/max/max_utils.h"
+
+namespace ads {
+
+using platform::MediationSdk;
+
+AmazonInterstitial::AmazonInterstitial(std::string amazonUnitId) : amazonUnitId(std::move(amazonUnitId)) {}
+
+void AmazonInterstitial::Load() {
+  const std::string slot = amazonUnitId;
+  interstitialAdRequest.SendThenLoad(
+      platform::BidRequest::Interstitial(slot),
+      [this, slot](const platform::BidResponse& response) { OnRequestSucceeded(slot, response); },
+      [this, slot](const platform::BidError& error) { OnRequestFailed(slot, error); },
+      [this] { LoadInterstitialManually(); });
+}
+
+AmazonMaxInterstitial::AmazonMaxInterstitial(std::string amazonUnitId, std::string maxUnitId)
+    : AmazonInterstitial(std::move(amazonUnitId)), maxUnitId(std::move(maxUnitId)) {
+  platform::MediationCallbacks& sdk = MediationSdk::Interstitial();
+  hooks_ += sdk.OnAdLoadedEvent.Subscribe(this, &AmazonMaxInterstitial::HandleLoaded);
+  hooks_ += sdk.OnAdLoadFailedEvent.Subscribe(this, &AmazonMaxInterstitial::HandleLoadFailed);
+  hooks_ += sdk.OnAdDisplayFailedEvent.Subscribe(this, &AmazonMaxInterstitial::HandleDisplayFailed);
+  hooks_ += sdk.OnAdHiddenEvent.Subscribe(this, &AmazonMaxInterstitial::HandleHidden);
+  hooks_ += sdk.OnAdDisplayedEvent.Subscribe(this, &AmazonMaxInterstitial::HandleDisplayed);
+  hooks_ += sdk.OnAdRevenuePaidEvent.Subscribe(this, &AmazonMaxInterstitial::HandleRevenuePaid);
+  hooks_ += sdk.OnAdClickedEvent.Subscribe(this, &AmazonMaxInterstitial::HandleClicked);
+}
+
+bool AmazonMaxInterstitial::IsReady() const { return MediationSdk::IsInterstitialReady(maxUnitId); }
+
+void AmazonMaxInterstitial::Load() {
+  if (isFirstLoad) {
+    isFirstLoad = false;
+    AmazonInterstitial::Load();
+    return;
+  }
+  LoadInterstitialManually();
+}
+
+void AmazonMaxInterstitial::Show(framework::AdPlacement placement) {
+  lastKnownPlacement = std::move(placement);
+  MediationSdk::ShowInterstitial(maxUnitId, lastKnownPlacement.location);
+}
+
+void AmazonMaxInterstitial::LoadInterstitialManually() { MediationSdk::LoadInterstitial(maxUnitId); }
+
+void AmazonMaxInterstitial::OnRequestSucceeded(const std::string&, const platform::BidResponse& response) {
+  MediationSdk::SetInterstitialLocalExtraParameter(maxUnitId, kAmazonAdResponse, response);
+}
+
+void AmazonMaxInterstitial::OnRequestFailed(const std::string&, const platform::BidError& error) {
+  MediationSdk::SetInterstitialLocalExtraParameter(maxUnitId, kAmazonAdError, error);
+}
+
+void AmazonMaxInterstitial::HandleLoaded(const std::string&, const platform::MediationAdInfo&) {
+  OnLoadSucceeded.Invoke();
+}
+
+void AmazonMaxInterstitial::HandleLoadFailed(const std::string&, const platform::MediationErrorInfo& error) {
+  OnLoadFailed.Invoke(MaxUtils::ParseErrorCode(lastKnownPlacement, error.Code));
+}
+
+void AmazonMaxInterstitial::HandleDisplayFailed(const std::string&, const platform::MediationErrorInfo& error,
+                                                const platform::MediationAdInfo&) {
+  OnShowFailed.Invoke(lastKnownPlacement, MaxUtils::ParseErrorCode(lastKnownPlacement, error.Code));
+}
+
+void AmazonMaxInterstitial::HandleHidden(const std::string&, const platform::MediationAdInfo&) {
+  OnClosed.Invoke(lastKnownPlacement);
+}
+
+void AmazonMaxInterstitial::HandleDisplayed(const std::string&, const platform::MediationAdInfo&) {
+  OnShowSucceeded.Invoke(lastKnownPlacement);
+}
+
+void AmazonMaxInterstitial::HandleRevenuePaid(const std::string& unit,
+                                              const platform::MediationAdInfo& info) {
+  OnImpressionSuccess.Invoke(MaxUtils::GetImpressionData(unit, framework::AdFormat::Interstitial, info,
+                                                         lastKnownPlacement, framework::AdReward::None()));
+}
+
+void AmazonMaxInterstitial::HandleClicked(const std::string&, const platform::MediationAdInfo&) {
+  OnClicked.Invoke(lastKnownPlacement);
+}
+
+}  // namespace ads
