@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/active_list.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"

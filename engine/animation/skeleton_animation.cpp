@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/animation/active_list.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"

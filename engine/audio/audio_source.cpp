@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/time.h"
 
 namespace engine {

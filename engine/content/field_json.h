@@ -31,7 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/text/utf8.h"
 
 namespace engine {

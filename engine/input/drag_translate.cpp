@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
 #include "engine/render/camera.h"

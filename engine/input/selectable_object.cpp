@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/touch.h"
 #include "engine/runtime/runtime.h"
 

@@ -1,7 +1,7 @@
 #include "engine/render/material.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 

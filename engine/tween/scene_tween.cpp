@@ -1,6 +1,6 @@
 #include "engine/tween/scene_tween.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"

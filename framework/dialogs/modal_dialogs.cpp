@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/math/vector3.h"
 #include "engine/runtime/runtime.h"

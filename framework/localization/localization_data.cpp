@@ -1,7 +1,7 @@
 #include "framework/localization/localization_data.h"
 
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 

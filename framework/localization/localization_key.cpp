@@ -2,7 +2,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/runtime.h"
 
 namespace framework {

@@ -1,7 +1,7 @@
 #include "framework/localization/string_modifiers.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "framework/localization/culture_casing.h"
 #include "framework/utilities/extensions/string_extensions.h"
 #include "platform/device/device.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 

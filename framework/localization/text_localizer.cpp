@@ -1,7 +1,7 @@
 #include "framework/localization/text_localizer.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/tasks/tasks.h"

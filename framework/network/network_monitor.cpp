@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "platform/network/web_request.h"
 

@@ -1,6 +1,6 @@
 #include "framework/plugins/plugin.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 
@@ -32,7 +32,7 @@ engine::Task<> MonoPluginInstaller::Walk(engine::Task<> (IPlugin::*step)()) {
   std::vector<std::shared_ptr<IPlugin>> plugins;
   for (auto& m : modules_)
     if (auto owner = m.owner.lock()) plugins.emplace_back(owner, m.plugin);
-  for (auto& plugin : plugins) co_await((*plugin).*step)();
+  for (auto& plugin : plugins) co_await ((*plugin).*step)();
 }
 
 engine::Task<> MonoPluginInstaller::Install() { return Walk(&IPlugin::Install); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/particle_system.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"

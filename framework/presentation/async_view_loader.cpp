@@ -1,6 +1,6 @@
 #include "framework/presentation/async_view_loader.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/ref.h"

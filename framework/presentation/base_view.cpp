@@ -1,6 +1,6 @@
 #include "framework/presentation/base_view.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"

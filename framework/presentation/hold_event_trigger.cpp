@@ -1,6 +1,6 @@
 #include "framework/presentation/hold_event_trigger.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/time.h"
 
 namespace framework {

@@ -1,7 +1,7 @@
 #include "framework/scenes/base_scene_controller.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/tasks/routine.h"
 #include "framework/messaging/messenger.h"
 #include "framework/presentation/base_scene_presenter.h"

@@ -1,6 +1,6 @@
 #include "framework/scenes/loading_scene.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "framework/scenes/pooled_objects.h"
 

@@ -1,7 +1,7 @@
 #include "framework/sheets/rsd_sheet_desc.h"
 
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 

@@ -1,6 +1,6 @@
 #include "framework/singletons/persistent.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 
 namespace framework {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
 namespace framework {

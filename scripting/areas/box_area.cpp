@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/ray.h"
 #include "engine/scene/game_object.h"
 

@@ -1,6 +1,6 @@
 #include "scripting/conditions/basic_conditions.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {

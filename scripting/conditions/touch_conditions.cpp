@@ -1,7 +1,7 @@
 #include "scripting/conditions/touch_conditions.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics2d.h"
 #include "engine/runtime/time.h"

@@ -1,6 +1,6 @@
 #include "scripting/control_flow/loop.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"

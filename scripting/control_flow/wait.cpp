@@ -1,6 +1,6 @@
 #include "scripting/control_flow/wait.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"

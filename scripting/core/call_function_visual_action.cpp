@@ -1,6 +1,6 @@
 #include "scripting/core/call_function_visual_action.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace scripting {
 

@@ -1,6 +1,6 @@
 #include "scripting/core/start_visual_action.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "scripting/core/step_errors.h"
 

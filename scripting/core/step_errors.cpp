@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
 namespace scripting {

@@ -1,6 +1,6 @@
 #include "scripting/core/timeline.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "scripting/core/step_errors.h"

@@ -1,7 +1,7 @@
 #include "scripting/core/visual_condition.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace scripting {
 

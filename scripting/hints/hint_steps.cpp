@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/touch.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"

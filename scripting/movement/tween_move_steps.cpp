@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/tween/tweens.h"
 #include "platform/device/vibration.h"

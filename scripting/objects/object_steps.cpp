@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/physics/physics2d.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
 #include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"

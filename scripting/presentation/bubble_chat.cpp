@@ -1,6 +1,6 @@
 #include "scripting/presentation/bubble_chat.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/tasks/tasks.h"
 #include "framework/localization/localization_service.h"
 #include "scripting/core/step_errors.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/runtime/time.h"
 #include "engine/tasks/tasks.h"

@@ -1,7 +1,7 @@
 #include "scripting/presentation/sound_steps.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace scripting {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/tween/tweens.h"
 #include "scripting/core/step_errors.h"

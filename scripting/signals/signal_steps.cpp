@@ -2,7 +2,7 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/tasks/tasks.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"

@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_manager.h"
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "scripting/core/step_errors.h"
 #include "scripting/presentation/step_audio.h"

@@ -6,7 +6,7 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/touch.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"

@@ -1,6 +1,6 @@
 #include "scripting/waiting/check_steps.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/vector3.h"
 #include "scripting/core/step_errors.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/ref.h"
 #include "engine/tasks/cancellation.h"
 #include "scripting/core/visual_action.h"

@@ -1,6 +1,6 @@
 #include "scripting/waiting/wait_steps.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/tasks/tasks.h"
 #include "framework/services/service.h"

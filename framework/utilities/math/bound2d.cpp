@@ -1,6 +1,6 @@
 #include "framework/utilities/math/bound2d.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 

@@ -2,7 +2,7 @@
 
 #include <muParser.h>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
 namespace framework {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/testing/temp_data_dir.h"
 #include "engine/testing/world_test.h"
 

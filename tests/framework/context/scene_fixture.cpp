@@ -4,7 +4,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/scene_loader.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/canvas.h"

@@ -1,4 +1,4 @@
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "tests/framework/save/save_test_support.h"
 
 namespace save_test {

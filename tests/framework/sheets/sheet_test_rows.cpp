@@ -1,6 +1,6 @@
 #include "tests/framework/sheets/sheet_test_rows.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "framework/sheets/sheet_value_types.h"
 
 namespace framework::sheet_tests {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/testing/world_test.h"
 #include "framework/singletons/auto_sorting_layer.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/content/content_loader.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/quaternion.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"

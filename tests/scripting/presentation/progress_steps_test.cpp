@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/content/content_loader.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/object.h"

@@ -5,7 +5,7 @@
 
 #include "engine/animation/skeleton_animation.h"
 #include "engine/content/content_loader.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/object.h"
 #include "framework/services/service_locator.h"

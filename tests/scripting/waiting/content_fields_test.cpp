@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/content/content_loader.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/object.h"
 #include "scripting/areas/box_area.h"
 #include "scripting/areas/polygon_area.h"

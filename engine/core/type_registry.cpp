@@ -1,4 +1,4 @@
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 #include <cxxabi.h>
 
