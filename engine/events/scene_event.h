@@ -150,6 +150,34 @@ class SceneEventOf : public SceneEventBase {
   }
 };
 
+namespace field_json_detail {
+
+// Reads the content-bound listeners of a scene event (defined with the content reader).
+bool ReadSceneEvent(const nlohmann::json& in, SceneEventBase& out, ArgKind eventArg, JsonFieldContext& ctx);
+
+}  // namespace field_json_detail
+
+// [{"target": REF, "method": "SetActive", "arg": true}, ...]
+template <>
+struct FieldJson<SceneEvent> {
+  static bool Write(const SceneEvent&, nlohmann::json&, JsonFieldContext& ctx) {
+    return ctx.Fail("scene events are written only by content tools");
+  }
+  static bool Read(const nlohmann::json& in, SceneEvent& out, JsonFieldContext& ctx) {
+    return field_json_detail::ReadSceneEvent(in, out, ArgKind::None, ctx);
+  }
+};
+
+template <typename T>
+struct FieldJson<SceneEventOf<T>> {
+  static bool Write(const SceneEventOf<T>&, nlohmann::json&, JsonFieldContext& ctx) {
+    return ctx.Fail("scene events are written only by content tools");
+  }
+  static bool Read(const nlohmann::json& in, SceneEventOf<T>& out, JsonFieldContext& ctx) {
+    return field_json_detail::ReadSceneEvent(in, out, SceneEventOf<T>::kArg, ctx);
+  }
+};
+
 // Instantiate copies the bound listeners, pointing those aimed inside the copied tree at the copy.
 // Run-time listeners belong to the original and are not copied.
 template <>

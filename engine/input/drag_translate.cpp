@@ -11,12 +11,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(DragTranslate, "DragTranslate", "engine::DragTranslate")
-    .Base<Behaviour>()
-    .Field("camera", &DragTranslate::camera)
-    .Field("damping", &DragTranslate::damping)
-    .Field("LockX", &DragTranslate::LockX)
-    .Field("LockY", &DragTranslate::LockY);
+ENGINE_REGISTER(DragTranslate).Base<Behaviour>().Fields(ENGINE_FIELDS(camera, damping, LockX, LockY));
 
 void DragTranslate::Awake() { startingPos_ = transform()->position(); }
 

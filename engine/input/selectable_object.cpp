@@ -31,7 +31,7 @@ const bool kReset = [] {
 
 }  // namespace
 
-ENGINE_REGISTER(SelectableObject, "SelectableObject", "engine::SelectableObject").Base<Behaviour>();
+ENGINE_REGISTER(SelectableObject).Base<Behaviour>();
 
 SelectableObject::~SelectableObject() { std::erase(All(), this); }
 

@@ -15,7 +15,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Sprite, "Sprite", "engine::Sprite").Base<Asset>();
+ENGINE_REGISTER(Sprite).Base<Asset>();
 
 std::shared_ptr<Sprite> Sprite::Create(std::string texture, const Vector2& textureSize, const Rect& rect,
                                        const Vector2& normalizedPivot, float pixelsPerUnit) {

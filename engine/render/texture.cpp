@@ -13,9 +13,9 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Texture, "Texture", "engine::Texture").Base<Asset>();
-ENGINE_REGISTER(Texture2D, "Texture2D", "engine::Texture2D").Base<Texture>();
-ENGINE_REGISTER(RenderTexture, "RenderTexture", "engine::RenderTexture").Base<Texture>();
+ENGINE_REGISTER(Texture).Base<Asset>();
+ENGINE_REGISTER(Texture2D).Base<Texture>();
+ENGINE_REGISTER(RenderTexture).Base<Texture>();
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Object, "Object", "engine::Object");
-ENGINE_REGISTER(GameObject, "GameObject", "engine::GameObject").Base<Object>();
-ENGINE_REGISTER(Component, "Component", "engine::Component").Base<Object>();
-ENGINE_REGISTER(Behaviour, "Behaviour", "engine::Behaviour").Base<Component>();
-ENGINE_REGISTER(Transform, "Transform", "engine::Transform").Base<Component>();
-ENGINE_REGISTER(RectTransform, "RectTransform", "engine::RectTransform").Base<Transform>();
+ENGINE_REGISTER(Object);
+ENGINE_REGISTER(GameObject).Base<Object>();
+ENGINE_REGISTER(Component).Base<Object>();
+ENGINE_REGISTER(Behaviour).Base<Component>();
+ENGINE_REGISTER(Transform).Base<Component>();
+ENGINE_REGISTER(RectTransform).Base<Transform>();
 
 GameObject::GameObject() { type_ = &TypeOf<GameObject>(); }
 GameObject::~GameObject() = default;

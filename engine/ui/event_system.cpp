@@ -14,9 +14,8 @@
 
 namespace engine {
 
-ENGINE_REGISTER(EventSystem, "EventSystem", "engine::EventSystem").Base<Behaviour>();
-ENGINE_REGISTER(StandaloneInputModule, "StandaloneInputModule", "engine::StandaloneInputModule")
-    .Base<Behaviour>();
+ENGINE_REGISTER(EventSystem).Base<Behaviour>();
+ENGINE_REGISTER(StandaloneInputModule).Base<Behaviour>();
 
 namespace {
 

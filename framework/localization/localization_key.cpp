@@ -26,6 +26,6 @@ std::shared_ptr<const KeywordsConfig> LocalizationKeys::Config() {
   return Kept();
 }
 
-ENGINE_REGISTER(LocalizationKey, "LocalizationKey", "framework::LocalizationKey").Base<Keyword>();
+ENGINE_REGISTER(LocalizationKey).Base<Keyword>();
 
 }  // namespace framework

@@ -12,8 +12,7 @@
 
 namespace framework {
 
-ENGINE_REGISTER(UnityInternetMonitor, "UnityInternetMonitor", "framework::UnityInternetMonitor")
-    .Base<engine::Behaviour>();
+ENGINE_REGISTER(UnityInternetMonitor).Base<engine::Behaviour>();
 
 engine::Ref<UnityInternetMonitor> UnityInternetMonitor::instance_;
 engine::WaitForSeconds UnityInternetMonitor::waitForSecs_{};

@@ -9,9 +9,7 @@
 
 namespace framework {
 
-ENGINE_REGISTER(NetworkMonitor, "NetworkMonitor", "framework::NetworkMonitor")
-    .Base<engine::Behaviour>()
-    .Field("checkInterval", &NetworkMonitor::checkInterval);
+ENGINE_REGISTER(NetworkMonitor).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(checkInterval));
 
 void NetworkMonitor::StartMonitorInternet() {
   StopMonitorInternet();

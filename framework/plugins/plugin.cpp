@@ -4,12 +4,9 @@
 
 namespace framework {
 
-ENGINE_REGISTER(MonoPlugin, "MonoPlugin", "framework::MonoPlugin").Base<engine::Behaviour>();
-ENGINE_REGISTER(MonoPluginInstaller, "MonoPluginInstaller", "framework::MonoPluginInstaller")
-    .Base<engine::Behaviour>();
-ENGINE_REGISTER(PluginAutoInstaller, "PluginAutoInstaller", "framework::PluginAutoInstaller")
-    .Base<MonoPluginInstaller>()
-    .Field("persistent", &PluginAutoInstaller::persistent);
+ENGINE_REGISTER(MonoPlugin).Base<engine::Behaviour>();
+ENGINE_REGISTER(MonoPluginInstaller).Base<engine::Behaviour>();
+ENGINE_REGISTER(PluginAutoInstaller).Base<MonoPluginInstaller>().Fields(ENGINE_FIELDS(persistent));
 
 void MonoPluginInstaller::Awake() { CollectModules(); }
 

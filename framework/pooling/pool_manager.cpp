@@ -8,9 +8,7 @@
 
 namespace framework {
 
-ENGINE_REGISTER(PoolManager, "PoolManager", "framework::PoolManager")
-    .Base<engine::Behaviour>()
-    .Field("root", &PoolManager::root);
+ENGINE_REGISTER(PoolManager).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(root));
 
 namespace {
 bool missingReported = false;

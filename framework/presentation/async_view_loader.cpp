@@ -9,9 +9,7 @@
 
 namespace framework {
 
-ENGINE_REGISTER(AsyncViewLoader, "AsyncViewLoader", "framework::AsyncViewLoader")
-    .Base<engine::Behaviour>()
-    .Field("viewAssetReference", &AsyncViewLoader::viewAssetReference);
+ENGINE_REGISTER(AsyncViewLoader).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(viewAssetReference));
 
 void AsyncViewLoader::Load() {
   handle_ = engine::Assets::LoadAsync<engine::GameObject>(viewAssetReference);

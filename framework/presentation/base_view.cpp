@@ -7,9 +7,7 @@
 
 namespace framework {
 
-ENGINE_REGISTER(BaseView, "BaseView", "framework::BaseView")
-    .Base<engine::Behaviour>()
-    .Field("instanceId", &BaseView::instanceId);
+ENGINE_REGISTER(BaseView).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(instanceId));
 
 bool BaseView::IsShowing() const {
   engine::Canvas* canvas = Canvas.get();

@@ -5,11 +5,9 @@
 
 namespace framework {
 
-ENGINE_REGISTER(HoldEventTrigger, "HoldEventTrigger", "framework::HoldEventTrigger")
+ENGINE_REGISTER(HoldEventTrigger)
     .Base<engine::Behaviour>()
-    .Field("_onDown", &HoldEventTrigger::_onDown)
-    .Field("_onHold", &HoldEventTrigger::_onHold)
-    .Field("_onUnhold", &HoldEventTrigger::_onUnhold);
+    .Fields(ENGINE_FIELDS(_onDown, _onHold, _onUnhold));
 
 void HoldEventTrigger::OnPointerDown(engine::PointerEventData&) {
   isPointerDown = true;

@@ -8,10 +8,7 @@
 
 namespace framework {
 
-ENGINE_FIELD_JSON_REF(BaseScenePresenter);
-ENGINE_REGISTER(BaseSceneController, "BaseSceneController", "framework::BaseSceneController")
-    .Base<engine::Behaviour>()
-    .Field("_scenePresenter", &BaseSceneController::_scenePresenter);
+ENGINE_REGISTER(BaseSceneController).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(_scenePresenter));
 
 void BaseSceneController::Initialize(BaseContext* context) {
   context_ = context;

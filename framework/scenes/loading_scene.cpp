@@ -6,11 +6,8 @@
 
 namespace framework {
 
-ENGINE_REGISTER(BaseLoadingScene, "BaseLoadingScene", "framework::BaseLoadingScene")
-    .Base<engine::Behaviour>();
-ENGINE_REGISTER(NullLoadingScene, "NullLoadingScene", "framework::NullLoadingScene")
-    .Base<BaseLoadingScene>()
-    .Method("Despawn", &NullLoadingScene::Despawn);
+ENGINE_REGISTER(BaseLoadingScene).Base<engine::Behaviour>();
+ENGINE_REGISTER(NullLoadingScene).Base<BaseLoadingScene>().Method("Despawn", &NullLoadingScene::Despawn);
 
 void BaseLoadingScene::Awake() { engine::Object::DontDestroyOnLoad(gameObject()); }
 

@@ -5,7 +5,7 @@
 
 namespace framework {
 
-ENGINE_REGISTER(Persistent, "Persistent", "framework::Persistent").Base<engine::Behaviour>();
+ENGINE_REGISTER(Persistent).Base<engine::Behaviour>();
 
 void Persistent::Awake() { engine::Object::DontDestroyOnLoad(gameObject()); }
 

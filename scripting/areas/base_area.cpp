@@ -8,15 +8,8 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(BaseArea, "BaseArea", "scripting::BaseArea")
-    .Base<engine::Behaviour>()
-    .Method("SetActive", &BaseArea::SetActive);
-ENGINE_FIELD_JSON_REF(BaseArea);
+ENGINE_REGISTER(BaseArea).Base<engine::Behaviour>().Method("SetActive", &BaseArea::SetActive);
 // Engine component kinds that area and condition fields refer to.
-ENGINE_FIELD_JSON_REF(engine::Collider2D);
-ENGINE_FIELD_JSON_REF(engine::BoxCollider2D);
-ENGINE_FIELD_JSON_REF(engine::PolygonCollider2D);
-
 bool BaseArea::Active() const { return gameObject()->activeSelf(); }
 
 void BaseArea::SetActive(bool active) { gameObject()->SetActive(active); }

@@ -11,14 +11,10 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(BoxArea, "BoxArea", "scripting::BoxArea")
+ENGINE_REGISTER(BoxArea)
     .Base<BaseArea>()
-    .Field("size", &BoxArea::size)
-    .Field("boxCollider", &BoxArea::boxCollider)
-    .Field("targetPos", &BoxArea::targetPos)
+    .Fields(ENGINE_FIELDS(size, boxCollider, targetPos))
     .Method("MoveBoxArea", &BoxArea::MoveBoxArea);
-ENGINE_FIELD_JSON_REF(BoxArea);
-
 namespace {
 
 // Whether the half-line meets the box [center - half, center + half] (edges included). An axis the

@@ -5,15 +5,11 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(ExecuteAction, "ExecuteAction", "scripting::ExecuteAction")
-    .Base<VisualAction>()
-    .Field("executeAction", &ExecuteAction::executeAction);
-ENGINE_REGISTER(CompleteAction, "CompleteAction", "scripting::CompleteAction")
-    .Base<VisualAction>()
-    .Field("action", &CompleteAction::action);
+ENGINE_REGISTER(ExecuteAction).Base<VisualAction>().Fields(ENGINE_FIELDS(executeAction));
+ENGINE_REGISTER(CompleteAction).Base<VisualAction>().Fields(ENGINE_FIELDS(action));
 
 engine::Task<> ExecuteAction::OnExecuting(engine::CancellationToken token) {
-  co_await ExecuteStep(executeAction, token, *this, "executeAction");
+  co_await ExecuteStep(executeAction, token, *this);
 }
 
 engine::Task<> CompleteAction::OnExecuting(engine::CancellationToken) {

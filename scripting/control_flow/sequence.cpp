@@ -5,7 +5,7 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(Sequence, "Sequence", "scripting::Sequence").Base<VisualAction>();
+ENGINE_REGISTER(Sequence).Base<VisualAction>();
 
 engine::Task<> Sequence::OnInitializing() {
   co_await VisualAction::OnInitializing();
@@ -16,7 +16,7 @@ engine::Task<> Sequence::OnExecuting(engine::CancellationToken token) {
   const std::vector<engine::Ref<VisualAction>> steps = actions;
   try {
     for (const auto& step : steps) {
-      co_await ExecuteStep(step, token, *this, "actions");
+      co_await ExecuteStep(step, token, *this);
       // A child that swallowed the cancellation still stops the sequence here.
       token.ThrowIfCancellationRequested();
     }

@@ -4,9 +4,7 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(CallFunctionVisualAction, "CallFunctionVisualAction", "scripting::CallFunctionVisualAction")
-    .Base<VisualAction>()
-    .Field("functions", &CallFunctionVisualAction::functions);
+ENGINE_REGISTER(CallFunctionVisualAction).Base<VisualAction>().Fields(ENGINE_FIELDS(functions));
 
 engine::Task<> CallFunctionVisualAction::OnExecuting(engine::CancellationToken) {
   functions.Invoke();

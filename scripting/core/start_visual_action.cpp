@@ -6,10 +6,9 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(StartVisualAction, "StartVisualAction", "scripting::StartVisualAction")
+ENGINE_REGISTER(StartVisualAction)
     .Base<engine::Behaviour>()
-    .Field("_visualAction", &StartVisualAction::_visualAction)
-    .Field("isStartEventExecuting", &StartVisualAction::isStartEventExecuting)
+    .Fields(ENGINE_FIELDS(_visualAction, isStartEventExecuting))
     .Method("StartAction", &StartVisualAction::StartAction);
 
 void StartVisualAction::StartAction() {

@@ -7,12 +7,7 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(VisualAction, "VisualAction", "scripting::VisualAction")
-    .Base<engine::Behaviour>()
-    .Field("onEnter", &VisualAction::onEnter)
-    .Field("onExit", &VisualAction::onExit);
-ENGINE_FIELD_JSON_REF(VisualAction);
-
+ENGINE_REGISTER(VisualAction).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(onEnter, onExit));
 engine::Task<> VisualAction::Execute(engine::CancellationToken token) {
   co_await OnEnter(token);
   co_await OnExecuting(token);

@@ -5,7 +5,5 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(VisualCondition, "VisualCondition", "scripting::VisualCondition").Base<engine::Behaviour>();
-ENGINE_FIELD_JSON_REF(VisualCondition);
-
+ENGINE_REGISTER(VisualCondition).Base<engine::Behaviour>();
 }  // namespace scripting

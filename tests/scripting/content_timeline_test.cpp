@@ -15,9 +15,7 @@
 
 namespace scripting_test {
 
-ENGINE_REGISTER(FrameStep, "TestWaitFrames", "scripting_test::FrameStep")
-    .Base<scripting::VisualAction>()
-    .Field("frames", &FrameStep::frames);
+ENGINE_REGISTER(FrameStep, "TestWaitFrames").Base<scripting::VisualAction>().Fields(ENGINE_FIELDS(frames));
 
 namespace {
 

@@ -22,12 +22,7 @@ class Linker : public Behaviour {
   bool awakeSawTarget = false;
   void Awake() override { awakeSawTarget = static_cast<bool>(target); }
 };
-ENGINE_REGISTER(Linker, "Linker", "tests::Linker")
-    .Base<Behaviour>()
-    .Field("count", &Linker::count)
-    .Field("label", &Linker::label)
-    .Field("target", &Linker::target)
-    .Field("steps", &Linker::steps);
+ENGINE_REGISTER(Linker).Base<Behaviour>().Fields(ENGINE_FIELDS(count, label, target, steps));
 
 class InstantiateTest : public engine::testing::WorldTest {};
 

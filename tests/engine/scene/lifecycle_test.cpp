@@ -32,7 +32,7 @@ class LateRecorder : public Behaviour {
  public:
   void Awake() override { calls.push_back("late.Awake"); }
 };
-ENGINE_REGISTER(LateRecorder, "LateRecorder", "LateRecorder").Base<Behaviour>().ExecutionOrder(10);
+ENGINE_REGISTER(LateRecorder).Base<Behaviour>().ExecutionOrder(10);
 
 class LifecycleTest : public engine::testing::WorldTest {
  protected:

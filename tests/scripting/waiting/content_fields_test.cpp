@@ -22,9 +22,7 @@ class ContentSwitch : public engine::Behaviour, public scripting::ISwitchState {
   bool currentState = false;
   bool CurrentState() const override { return currentState; }
 };
-ENGINE_REGISTER(ContentSwitch, "TestSwitch", "scripting_test::ContentSwitch")
-    .Base<engine::Behaviour>()
-    .Field("currentState", &ContentSwitch::currentState);
+ENGINE_REGISTER(ContentSwitch, "TestSwitch").Base<engine::Behaviour>().Fields(ENGINE_FIELDS(currentState));
 
 namespace {
 
