@@ -20,14 +20,8 @@ class BenchStep : public engine::Behaviour {
   engine::Ref<engine::GameObject> target;
   engine::SceneEvent onDone;
 };
-ENGINE_REGISTER(BenchStep, "BenchStep", "bench::BenchStep")
-    .Base<engine::Behaviour>()
-    .Field("order", &BenchStep::order)
-    .Field("duration", &BenchStep::duration)
-    .Field("label", &BenchStep::label)
-    .Field("offset", &BenchStep::offset)
-    .Field("target", &BenchStep::target)
-    .Field("onDone", &BenchStep::onDone);
+ENGINE_REGISTER(BenchStep).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(order, duration, label, offset,
+                                                                          target, onDone));
 
 // Root, 20 branches of 9 leaves each (200 objects), a step on every leaf pointing at its branch.
 std::string LevelJson() {

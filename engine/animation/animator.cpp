@@ -4,7 +4,7 @@
 
 #include "engine/animation/active_list.h"
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -12,45 +12,18 @@
 
 namespace engine {
 
-ENGINE_FIELD_JSON(AnimatorControllerParameterType);
-ENGINE_FIELD_JSON(AssetRef<RuntimeAnimatorController>);
-ENGINE_REGISTER(AnimatorControllerParameter, "AnimatorControllerParameter",
-                "engine::AnimatorControllerParameter")
-    .Field("name", &AnimatorControllerParameter::name)
-    .Field("type", &AnimatorControllerParameter::type)
-    .Field("defaultFloat", &AnimatorControllerParameter::defaultFloat)
-    .Field("defaultInt", &AnimatorControllerParameter::defaultInt)
-    .Field("defaultBool", &AnimatorControllerParameter::defaultBool);
-ENGINE_FIELD_JSON_RECORD(AnimatorControllerParameter);
-ENGINE_REGISTER(AnimatorCondition, "AnimatorCondition", "engine::AnimatorCondition")
-    .Field("parameter", &AnimatorCondition::parameter)
-    .Field("mode", &AnimatorCondition::mode)
-    .Field("threshold", &AnimatorCondition::threshold);
-ENGINE_FIELD_JSON_RECORD(AnimatorCondition);
-ENGINE_REGISTER(AnimatorTransition, "AnimatorTransition", "engine::AnimatorTransition")
-    .Field("from", &AnimatorTransition::from)
-    .Field("to", &AnimatorTransition::to)
-    .Field("conditions", &AnimatorTransition::conditions)
-    .Field("hasExitTime", &AnimatorTransition::hasExitTime)
-    .Field("exitTime", &AnimatorTransition::exitTime);
-ENGINE_FIELD_JSON_RECORD(AnimatorTransition);
-ENGINE_REGISTER(AnimatorStateData, "AnimatorStateData", "engine::AnimatorStateData")
-    .Field("name", &AnimatorStateData::name)
-    .Field("clip", &AnimatorStateData::clip)
-    .Field("speed", &AnimatorStateData::speed)
-    .Field("tag", &AnimatorStateData::tag);
-ENGINE_FIELD_JSON_RECORD(AnimatorStateData);
-ENGINE_REGISTER(RuntimeAnimatorController, "RuntimeAnimatorController", "engine::RuntimeAnimatorController")
+ENGINE_REGISTER(AnimatorControllerParameter)
+    .Fields(ENGINE_FIELDS(name, type, defaultFloat, defaultInt, defaultBool));
+ENGINE_REGISTER(AnimatorCondition).Fields(ENGINE_FIELDS(parameter, mode, threshold));
+ENGINE_REGISTER(AnimatorTransition).Fields(ENGINE_FIELDS(from, to, conditions, hasExitTime, exitTime));
+ENGINE_REGISTER(AnimatorStateData).Fields(ENGINE_FIELDS(name, clip, speed, tag));
+ENGINE_REGISTER(RuntimeAnimatorController)
     .Base<Asset>()
-    .Field("clips", &RuntimeAnimatorController::clips)
-    .Field("states", &RuntimeAnimatorController::states)
-    .Field("defaultState", &RuntimeAnimatorController::defaultState)
-    .Field("parameters", &RuntimeAnimatorController::parameters)
-    .Field("transitions", &RuntimeAnimatorController::transitions);
-ENGINE_REGISTER(Animator, "Animator", "engine::Animator")
+    .Fields(ENGINE_FIELDS(clips, states, defaultState, parameters, transitions));
+ENGINE_REGISTER(Animator)
     .Base<Behaviour>()
     .Field("runtimeAnimatorController", &Animator::controller)
-    .Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable)
+    .Fields(ENGINE_FIELDS(keepAnimatorStateOnDisable))
     .Method("SetTrigger", &Animator::SetTrigger);
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/animation/active_list.h"
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -12,21 +12,13 @@
 
 namespace engine {
 
-ENGINE_FIELD_JSON(WrapMode);
-ENGINE_FIELD_JSON(AssetRef<AnimationClip>);
-ENGINE_FIELD_JSON(std::vector<AssetRef<AnimationClip>>);
-ENGINE_REGISTER(AnimationClip, "AnimationClip", "engine::AnimationClip")
+ENGINE_REGISTER(AnimationClip)
     .Base<Asset>()
     .Field("length", &AnimationClip::lengthSeconds)
-    .Field("wrapMode", &AnimationClip::wrapMode)
-    .Field("legacy", &AnimationClip::legacy)
-    .Field("frameRate", &AnimationClip::frameRate);
-ENGINE_REGISTER(Animation, "Animation", "engine::Animation")
+    .Fields(ENGINE_FIELDS(wrapMode, legacy, frameRate));
+ENGINE_REGISTER(Animation)
     .Base<Behaviour>()
-    .Field("clip", &Animation::clip)
-    .Field("clips", &Animation::clips)
-    .Field("playAutomatically", &Animation::playAutomatically)
-    .Field("wrapMode", &Animation::wrapMode)
+    .Fields(ENGINE_FIELDS(clip, clips, playAutomatically, wrapMode))
     .Method("Stop", static_cast<void (Animation::*)()>(&Animation::Stop));
 
 namespace {

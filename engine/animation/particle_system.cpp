@@ -4,29 +4,20 @@
 #include <cmath>
 
 #include "engine/animation/active_list.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
 
-ENGINE_REGISTER(ParticleSystemMain, "MainModule", "engine::ParticleSystemMain")
-    .Field("duration", &ParticleSystemMain::duration)
-    .Field("loop", &ParticleSystemMain::loop)
-    .Field("startDelay", &ParticleSystemMain::startDelay)
-    .Field("startLifetime", &ParticleSystemMain::startLifetime)
-    .Field("startSpeed", &ParticleSystemMain::startSpeed)
-    .Field("startSize", &ParticleSystemMain::startSize)
-    .Field("startColor", &ParticleSystemMain::startColor)
-    .Field("simulationSpeed", &ParticleSystemMain::simulationSpeed)
-    .Field("playOnAwake", &ParticleSystemMain::playOnAwake)
-    .Field("useUnscaledTime", &ParticleSystemMain::useUnscaledTime)
-    .Field("maxParticles", &ParticleSystemMain::maxParticles);
-ENGINE_REGISTER(ParticleSystem, "ParticleSystem", "engine::ParticleSystem")
+ENGINE_REGISTER(ParticleSystemMain, "MainModule")
+    .Fields(ENGINE_FIELDS(duration, loop, startDelay, startLifetime, startSpeed, startSize, startColor,
+                          simulationSpeed, playOnAwake, useUnscaledTime, maxParticles));
+ENGINE_REGISTER(ParticleSystem)
     .Base<Behaviour>()
     .Field("main", &ParticleSystem::mainSettings)
-    .Field("rateOverTime", &ParticleSystem::rateOverTime)
+    .Fields(ENGINE_FIELDS(rateOverTime))
     .Method("Play", &ParticleSystem::Play)
     .Method("Pause", &ParticleSystem::Pause)
     .Method("Clear", &ParticleSystem::Clear);

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/animation/active_list.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -15,23 +15,16 @@
 
 namespace engine {
 
-ENGINE_REGISTER(BaseSkeletonAnimation, "BaseSkeletonAnimation", "engine::BaseSkeletonAnimation")
+ENGINE_REGISTER(BaseSkeletonAnimation)
     .Base<Behaviour>()
-    .Field("skeletonDataAsset", &BaseSkeletonAnimation::skeletonDataAsset)
-    .Field("skeletonJson", &BaseSkeletonAnimation::skeletonJson)
-    .Field("initialSkinName", &BaseSkeletonAnimation::initialSkinName)
+    .Fields(ENGINE_FIELDS(skeletonDataAsset, skeletonJson, initialSkinName))
     .Field("AnimationName", &BaseSkeletonAnimation::startingAnimation)
-    .Field("loop", &BaseSkeletonAnimation::loop)
-    .Field("timeScale", &BaseSkeletonAnimation::timeScale)
+    .Fields(ENGINE_FIELDS(loop, timeScale))
     .Method("SetAnimationName", &BaseSkeletonAnimation::SetAnimationName);
-ENGINE_REGISTER(SkeletonAnimation, "SkeletonAnimation", "engine::SkeletonAnimation")
-    .Base<BaseSkeletonAnimation>();
-ENGINE_REGISTER(SkeletonGraphic, "SkeletonGraphic", "engine::SkeletonGraphic")
+ENGINE_REGISTER(SkeletonAnimation).Base<BaseSkeletonAnimation>();
+ENGINE_REGISTER(SkeletonGraphic)
     .Base<BaseSkeletonAnimation>()
-    .Field("color", &SkeletonGraphic::color)
-    .Field("raycastTarget", &SkeletonGraphic::raycastTarget)
-    .Field("freeze", &SkeletonGraphic::freeze)
-    .Field("unscaledTime", &SkeletonGraphic::unscaledTime);
+    .Fields(ENGINE_FIELDS(color, raycastTarget, freeze, unscaledTime));
 
 namespace {
 

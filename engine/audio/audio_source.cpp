@@ -3,23 +3,16 @@
 #include <cmath>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/time.h"
 
 namespace engine {
 
-ENGINE_FIELD_JSON(AssetRef<AudioClip>);
-ENGINE_REGISTER(AudioClip, "AudioClip", "engine::AudioClip")
-    .Base<Asset>()
-    .Field("length", &AudioClip::lengthSeconds);
-ENGINE_REGISTER(AudioSource, "AudioSource", "engine::AudioSource")
+ENGINE_REGISTER(AudioClip).Base<Asset>().Field("length", &AudioClip::lengthSeconds);
+ENGINE_REGISTER(AudioSource)
     .Base<Behaviour>()
     .Field("clip", &AudioSource::clipRef)
-    .Field("loop", &AudioSource::loop)
-    .Field("volume", &AudioSource::volume)
-    .Field("pitch", &AudioSource::pitch)
-    .Field("mute", &AudioSource::mute)
-    .Field("playOnAwake", &AudioSource::playOnAwake)
+    .Fields(ENGINE_FIELDS(loop, volume, pitch, mute, playOnAwake))
     .Method("Play", &AudioSource::Play)
     .Method("Stop", &AudioSource::Stop)
     .Method("Pause", &AudioSource::Pause);

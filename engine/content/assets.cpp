@@ -17,8 +17,8 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Asset, "Asset", "engine::Asset").Base<Object>();
-ENGINE_REGISTER(TextAsset, "TextAsset", "engine::TextAsset").Base<Asset>().Field("text", &TextAsset::text);
+ENGINE_REGISTER(Asset).Base<Object>();
+ENGINE_REGISTER(TextAsset).Base<Asset>().Fields(ENGINE_FIELDS(text));
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/content/asset.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include "engine/scene/rect_transform.h"
 
 namespace engine {
+
 namespace {
 
 thread_local ContentReadScope* current = nullptr;
@@ -29,50 +30,11 @@ const bool kBindableEngineMethods = [] {
   return true;
 }();
 
-template <typename T>
-void AddRefCodecs() {
-  FieldJsonCodecs::Add<Ref<T>>();
-  FieldJsonCodecs::Add<std::vector<Ref<T>>>();
-}
-
-template <typename T>
-void AddListCodecs() {
-  FieldJsonCodecs::Add<T>();
-  FieldJsonCodecs::Add<std::vector<T>>();
-}
-
-const bool kContentCodecs = [] {
-  AddRefCodecs<Object>();
-  AddRefCodecs<GameObject>();
-  AddRefCodecs<Component>();
-  AddRefCodecs<Behaviour>();
-  AddRefCodecs<Transform>();
-  AddRefCodecs<RectTransform>();
-  AddListCodecs<SceneEvent>();
-  AddListCodecs<SceneEventOf<bool>>();
-  AddListCodecs<SceneEventOf<int>>();
-  AddListCodecs<SceneEventOf<float>>();
-  AddListCodecs<SceneEventOf<std::string>>();
-  AddListCodecs<AssetRef<Sprite>>();
-  AddListCodecs<AssetRef<GameObject>>();
-  AddListCodecs<AssetRef<TextAsset>>();
-  AddListCodecs<AssetRef<Object>>();
-  AddListCodecs<Vector2>();
-  AddListCodecs<Vector3>();
-  AddListCodecs<Vector4>();
-  AddListCodecs<Quaternion>();
-  AddListCodecs<Color>();
-  AddListCodecs<Rect>();
-  FieldJsonCodecs::Add<nlohmann::json>();
-  return true;
-}();
-
 }  // namespace
 
 ContentReadScope::ContentReadScope(GameObject* root, const std::vector<GameObject*>* sceneRoots)
     : root_(root), sceneRoots_(sceneRoots), previous_(current) {
   (void)kBindableEngineMethods;
-  (void)kContentCodecs;
   current = this;
 }
 
@@ -145,12 +107,6 @@ bool ResolveRef(const nlohmann::json& in, Object*& out, JsonFieldContext& ctx) {
   return scope->Resolve(in, out, ctx);
 }
 
-Component* FindComponent(GameObject* go, bool (*accepts)(Component*)) {
-  for (auto& c : go->components())
-    if (!c->IsDestroyPending() && accepts(c.get())) return c.get();
-  return nullptr;
-}
-
 bool ReadAssetAddress(const nlohmann::json& in, std::string& address, bool& isNull, JsonFieldContext& ctx) {
   isNull = in.is_null();
   if (isNull) return true;
@@ -163,6 +119,10 @@ bool ReadAssetAddress(const nlohmann::json& in, std::string& address, bool& isNu
   address = a.get<std::string>();
   return true;
 }
+
+}  // namespace content_detail
+
+namespace field_json_detail {
 
 bool ReadSceneEvent(const nlohmann::json& in, SceneEventBase& out, ArgKind eventArg, JsonFieldContext& ctx) {
   out.RemovePersistentListeners();
@@ -182,7 +142,7 @@ bool ReadSceneEvent(const nlohmann::json& in, SceneEventBase& out, ArgKind event
       ctx.Fail("the listener has no target");
       return ctx.Nest(at);
     }
-    bool resolved = ResolveRef(*t, target, ctx);
+    bool resolved = content_detail::ResolveRef(*t, target, ctx);
     if (resolved && target == nullptr) resolved = ctx.Fail("the listener's target is null");
     if (!resolved) {
       ctx.Nest("target");
@@ -247,7 +207,7 @@ bool ReadSceneEvent(const nlohmann::json& in, SceneEventBase& out, ArgKind event
           break;
         case ArgKind::Object: {
           Object* o = nullptr;
-          ok = ResolveRef(*a, o, ctx);
+          ok = content_detail::ResolveRef(*a, o, ctx);
           arg = o;
           break;
         }
@@ -264,66 +224,27 @@ bool ReadSceneEvent(const nlohmann::json& in, SceneEventBase& out, ArgKind event
   return true;
 }
 
-bool ReadFloats(const nlohmann::json& in, float* out, size_t minCount, size_t maxCount,
-                JsonFieldContext& ctx) {
-  if (!in.is_array() || in.size() < minCount || in.size() > maxCount) {
-    std::string what = minCount == maxCount ? "an array of " + std::to_string(minCount) + " numbers"
-                                            : "an array of " + std::to_string(minCount) + " to " +
-                                                  std::to_string(maxCount) + " numbers";
-    if (in.is_array()) return ctx.Fail("expected " + what + ", found " + std::to_string(in.size()));
-    return Expected(ctx, what.c_str(), in);
+bool ReadObjectRef(const nlohmann::json& in, Object*& out, bool (*accepts)(const Object*),
+                   const std::type_info& wanted, JsonFieldContext& ctx) {
+  Object* o = nullptr;
+  out = nullptr;
+  if (!content_detail::ResolveRef(in, o, ctx)) return false;
+  if (o == nullptr || accepts(o)) {
+    out = o;
+    return true;
   }
-  for (size_t i = 0; i < in.size(); ++i)
-    if (!field_json_detail::ReadFloat(in[i], out[i], ctx)) return ctx.Nest("[" + std::to_string(i) + "]");
-  return true;
-}
-
-void WriteFloats(const float* in, size_t count, nlohmann::json& out) {
-  out = nlohmann::json::array();
-  for (size_t i = 0; i < count; ++i) {
-    nlohmann::json v;
-    field_json_detail::WriteFloat(in[i], v);
-    out.push_back(std::move(v));
+  // A component field may name just the object: its first component of the field's type.
+  if (auto* go = dynamic_cast<GameObject*>(o)) {
+    for (auto& c : go->components())
+      if (!c->IsDestroyPending() && accepts(c.get())) {
+        out = c.get();
+        return true;
+      }
   }
+  return ctx.Fail("refers to " + o->GetType().fullName() + " '" + o->name() + "', not a " +
+                  TypeRegistry::Demangle(wanted.name()));
 }
 
-}  // namespace content_detail
-
-bool FieldJson<Vector2>::Read(const nlohmann::json& in, Vector2& out, JsonFieldContext& ctx) {
-  float f[2] = {0, 0};
-  if (!content_detail::ReadFloats(in, f, 2, 2, ctx)) return false;
-  out = Vector2(f[0], f[1]);
-  return true;
-}
-bool FieldJson<Vector3>::Read(const nlohmann::json& in, Vector3& out, JsonFieldContext& ctx) {
-  float f[3] = {0, 0, 0};
-  if (!content_detail::ReadFloats(in, f, 2, 3, ctx)) return false;
-  out = Vector3(f[0], f[1], f[2]);
-  return true;
-}
-bool FieldJson<Vector4>::Read(const nlohmann::json& in, Vector4& out, JsonFieldContext& ctx) {
-  float f[4] = {0, 0, 0, 0};
-  if (!content_detail::ReadFloats(in, f, 4, 4, ctx)) return false;
-  out = Vector4(f[0], f[1], f[2], f[3]);
-  return true;
-}
-bool FieldJson<Quaternion>::Read(const nlohmann::json& in, Quaternion& out, JsonFieldContext& ctx) {
-  float f[4] = {0, 0, 0, 1};
-  if (!content_detail::ReadFloats(in, f, 4, 4, ctx)) return false;
-  out = Quaternion(f[0], f[1], f[2], f[3]);
-  return true;
-}
-bool FieldJson<Color>::Read(const nlohmann::json& in, Color& out, JsonFieldContext& ctx) {
-  float f[4] = {0, 0, 0, 1};
-  if (!content_detail::ReadFloats(in, f, 3, 4, ctx)) return false;
-  out = Color(f[0], f[1], f[2], f[3]);
-  return true;
-}
-bool FieldJson<Rect>::Read(const nlohmann::json& in, Rect& out, JsonFieldContext& ctx) {
-  float f[4] = {0, 0, 0, 0};
-  if (!content_detail::ReadFloats(in, f, 4, 4, ctx)) return false;
-  out = Rect(f[0], f[1], f[2], f[3]);
-  return true;
-}
+}  // namespace field_json_detail
 
 }  // namespace engine

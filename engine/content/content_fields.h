@@ -6,18 +6,16 @@
 //
 //   Ref<T>            {"ref": "Steps/Drag", "component": "Sequence", "index": 0} or null; the path is
 //                     from the root of the tree being read ("" = the root); in a scene file a path
-//                     starting with "/" names a scene root first ("/Canvas/Button")
+//                     starting with "/" names a scene root first ("/Canvas/Button"); the form is in
+//                     engine/core/field_json.h, read through field_json_detail::ReadObjectRef here
 //   AssetRef<T>       {"asset": "sprites/apple"} or null; the asset is loaded with the tree
-//   SceneEvent        [{"target": REF, "method": "SetActive", "arg": true}, ...]
-//   Vector2/3/4, Quaternion, Color, Rect   arrays of numbers; nlohmann::json   any JSON, kept as is
+//   SceneEvent        [{"target": REF, "method": "SetActive", "arg": true}, ...]; the form is in
+//                     engine/events/scene_event.h, read through ReadSceneEvent here
 //
 // References resolve against the tree in the current ContentReadScope, which the loader opens once
 // the whole tree has been built; outside one (a save file, a sheet row) they are an error.
 //
-// Field types are found at run time through FieldJsonCodecs: the common ones are added by the
-// content module; add others next to the component that uses them: ENGINE_FIELD_JSON_REF(MyStep)
-// makes Ref<MyStep> and std::vector<Ref<MyStep>> readable; ENGINE_FIELD_JSON(AssetRef<MyData>) for
-// an asset field.
+// A type that registers an asset field includes this header; without it the field does not compile.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -25,14 +23,8 @@
 
 #include "engine/content/asset.h"
 #include "engine/content/assets.h"
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/events/scene_event.h"
-#include "engine/math/color.h"
-#include "engine/math/quaternion.h"
-#include "engine/math/rect.h"
-#include "engine/math/vector2.h"
-#include "engine/math/vector3.h"
-#include "engine/math/vector4.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
 
@@ -63,42 +55,9 @@ class ContentReadScope {
 namespace content_detail {
 
 bool ResolveRef(const nlohmann::json& in, Object*& out, JsonFieldContext& ctx);
-// A component of `go` that the test accepts, first one; null if none.
-Component* FindComponent(GameObject* go, bool (*accepts)(Component*));
-bool ReadSceneEvent(const nlohmann::json& in, SceneEventBase& out, ArgKind eventArg, JsonFieldContext& ctx);
 bool ReadAssetAddress(const nlohmann::json& in, std::string& address, bool& isNull, JsonFieldContext& ctx);
-bool ReadFloats(const nlohmann::json& in, float* out, size_t minCount, size_t maxCount,
-                JsonFieldContext& ctx);
-void WriteFloats(const float* in, size_t count, nlohmann::json& out);
 
 }  // namespace content_detail
-
-template <typename T>
-struct FieldJson<Ref<T>> {
-  static bool Write(const Ref<T>&, nlohmann::json&, JsonFieldContext& ctx) {
-    return ctx.Fail("object references are written only by content tools");
-  }
-  static bool Read(const nlohmann::json& in, Ref<T>& out, JsonFieldContext& ctx) {
-    Object* o = nullptr;
-    if (!content_detail::ResolveRef(in, o, ctx)) return false;
-    if (o == nullptr) {
-      out = nullptr;
-      return true;
-    }
-    T* t = dynamic_cast<T*>(o);
-    if (t == nullptr) {
-      // A component field may name just the object: its first component of the field's type.
-      if (auto* go = dynamic_cast<GameObject*>(o))
-        t = dynamic_cast<T*>(
-            content_detail::FindComponent(go, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
-      if (t == nullptr)
-        return ctx.Fail("refers to " + o->GetType().fullName() + " '" + o->name() + "', not a " +
-                        TypeRegistry::Demangle(typeid(T).name()));
-    }
-    out = t;
-    return true;
-  }
-};
 
 template <typename T>
 struct FieldJson<AssetRef<T>> {
@@ -125,64 +84,4 @@ struct FieldJson<AssetRef<T>> {
   }
 };
 
-template <>
-struct FieldJson<SceneEvent> {
-  static bool Write(const SceneEvent&, nlohmann::json&, JsonFieldContext& ctx) {
-    return ctx.Fail("scene events are written only by content tools");
-  }
-  static bool Read(const nlohmann::json& in, SceneEvent& out, JsonFieldContext& ctx) {
-    return content_detail::ReadSceneEvent(in, out, ArgKind::None, ctx);
-  }
-};
-
-template <typename T>
-struct FieldJson<SceneEventOf<T>> {
-  static bool Write(const SceneEventOf<T>&, nlohmann::json&, JsonFieldContext& ctx) {
-    return ctx.Fail("scene events are written only by content tools");
-  }
-  static bool Read(const nlohmann::json& in, SceneEventOf<T>& out, JsonFieldContext& ctx) {
-    return content_detail::ReadSceneEvent(in, out, SceneEventOf<T>::kArg, ctx);
-  }
-};
-
-template <>
-struct FieldJson<nlohmann::json> {
-  static bool Write(const nlohmann::json& v, nlohmann::json& out, JsonFieldContext&) {
-    out = v;
-    return true;
-  }
-  static bool Read(const nlohmann::json& in, nlohmann::json& out, JsonFieldContext&) {
-    out = in;
-    return true;
-  }
-};
-
-// Math values as arrays: [x, y], [x, y, z] (z may be left out), [x, y, z, w], colours [r, g, b(, a)],
-// rectangles [x, y, width, height].
-#define ENGINE_CONTENT_FLOATS_JSON(Type, minCount, maxCount, ...)                 \
-  template <>                                                                     \
-  struct FieldJson<Type> {                                                        \
-    static bool Write(const Type& v, nlohmann::json& out, JsonFieldContext&) {    \
-      const float f[] = {__VA_ARGS__};                                            \
-      content_detail::WriteFloats(f, maxCount, out);                              \
-      return true;                                                                \
-    }                                                                             \
-    static bool Read(const nlohmann::json& in, Type& out, JsonFieldContext& ctx); \
-  };
-ENGINE_CONTENT_FLOATS_JSON(Vector2, 2, 2, v.x, v.y)
-ENGINE_CONTENT_FLOATS_JSON(Vector3, 2, 3, v.x, v.y, v.z)
-ENGINE_CONTENT_FLOATS_JSON(Vector4, 4, 4, v.x, v.y, v.z, v.w)
-ENGINE_CONTENT_FLOATS_JSON(Quaternion, 4, 4, v.x, v.y, v.z, v.w)
-ENGINE_CONTENT_FLOATS_JSON(Color, 3, 4, v.r, v.g, v.b, v.a)
-ENGINE_CONTENT_FLOATS_JSON(Rect, 4, 4, v.x, v.y, v.width, v.height)
-#undef ENGINE_CONTENT_FLOATS_JSON
-
 }  // namespace engine
-
-// Makes Ref<T> and std::vector<Ref<T>> fields readable from content.
-#define ENGINE_FIELD_JSON_REF(T)                                                                  \
-  [[maybe_unused]] static const bool ENGINE_REGISTER_CAT(engine_field_json_ref_, __LINE__) = [] { \
-    ::engine::FieldJsonCodecs::Add<::engine::Ref<T>>();                                           \
-    ::engine::FieldJsonCodecs::Add<std::vector<::engine::Ref<T>>>();                              \
-    return true;                                                                                  \
-  }()

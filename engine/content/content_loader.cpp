@@ -8,6 +8,7 @@
 #include "engine/scene/rect_transform.h"
 
 namespace engine {
+
 namespace {
 
 using nlohmann::json;
@@ -65,7 +66,7 @@ class Builder {
           return Fail(p.objectPath, where(), "the component is not a " + owner->fullName());
         JsonFieldContext ctx;
         ctx.rejectUnknownFields = true;
-        if (!ReadFieldJson(field->valueType, value, field->address(part), ctx)) {
+        if (!field->read(value, field->address(part), ctx)) {
           std::string nested = ctx.path.empty()          ? where()
                                : ctx.path.front() == '[' ? where() + ctx.path
                                                          : where() + "." + ctx.path;

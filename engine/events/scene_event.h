@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/events/subscription.h"
 #include "engine/scene/ref.h"
 
@@ -147,6 +147,34 @@ class SceneEventOf : public SceneEventBase {
       return MethodArg();
     else
       return MethodArg(value);
+  }
+};
+
+namespace field_json_detail {
+
+// Reads the content-bound listeners of a scene event (defined with the content reader).
+bool ReadSceneEvent(const nlohmann::json& in, SceneEventBase& out, ArgKind eventArg, JsonFieldContext& ctx);
+
+}  // namespace field_json_detail
+
+// [{"target": REF, "method": "SetActive", "arg": true}, ...]
+template <>
+struct FieldJson<SceneEvent> {
+  static bool Write(const SceneEvent&, nlohmann::json&, JsonFieldContext& ctx) {
+    return ctx.Fail("scene events are written only by content tools");
+  }
+  static bool Read(const nlohmann::json& in, SceneEvent& out, JsonFieldContext& ctx) {
+    return field_json_detail::ReadSceneEvent(in, out, ArgKind::None, ctx);
+  }
+};
+
+template <typename T>
+struct FieldJson<SceneEventOf<T>> {
+  static bool Write(const SceneEventOf<T>&, nlohmann::json&, JsonFieldContext& ctx) {
+    return ctx.Fail("scene events are written only by content tools");
+  }
+  static bool Read(const nlohmann::json& in, SceneEventOf<T>& out, JsonFieldContext& ctx) {
+    return field_json_detail::ReadSceneEvent(in, out, SceneEventOf<T>::kArg, ctx);
   }
 };
 

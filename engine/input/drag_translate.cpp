@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
 #include "engine/render/camera.h"
@@ -11,12 +11,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(DragTranslate, "DragTranslate", "engine::DragTranslate")
-    .Base<Behaviour>()
-    .Field("camera", &DragTranslate::camera)
-    .Field("damping", &DragTranslate::damping)
-    .Field("LockX", &DragTranslate::LockX)
-    .Field("LockY", &DragTranslate::LockY);
+ENGINE_REGISTER(DragTranslate).Base<Behaviour>().Fields(ENGINE_FIELDS(camera, damping, LockX, LockY));
 
 void DragTranslate::Awake() { startingPos_ = transform()->position(); }
 

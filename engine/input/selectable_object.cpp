@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/touch.h"
 #include "engine/runtime/runtime.h"
 
@@ -31,7 +31,7 @@ const bool kReset = [] {
 
 }  // namespace
 
-ENGINE_REGISTER(SelectableObject, "SelectableObject", "engine::SelectableObject").Base<Behaviour>();
+ENGINE_REGISTER(SelectableObject).Base<Behaviour>();
 
 SelectableObject::~SelectableObject() { std::erase(All(), this); }
 

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/screen.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
+
 namespace {
 
 std::vector<Camera*>& Enabled() {
@@ -34,15 +35,9 @@ Pose PoseOf(const Camera& c) {
 
 }  // namespace
 
-ENGINE_REGISTER(Camera, "Camera", "engine::Camera")
-    .Base<Behaviour>()
-    .Field("orthographic", &Camera::orthographic)
-    .Field("orthographicSize", &Camera::orthographicSize)
-    .Field("fieldOfView", &Camera::fieldOfView)
-    .Field("nearClipPlane", &Camera::nearClipPlane)
-    .Field("farClipPlane", &Camera::farClipPlane)
-    .Field("depth", &Camera::depth)
-    .Field("cullingMask", &Camera::cullingMask);
+ENGINE_REGISTER(Camera).Base<Behaviour>().Fields(ENGINE_FIELDS(orthographic, orthographicSize, fieldOfView,
+                                                               nearClipPlane, farClipPlane, depth,
+                                                               cullingMask));
 
 Camera::~Camera() { std::erase(Enabled(), this); }
 

@@ -4,7 +4,7 @@
 
 #include "engine/animation/active_list.h"
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -12,33 +12,24 @@
 
 namespace engine {
 
-ENGINE_REGISTER(LineRenderer, "LineRenderer", "engine::LineRenderer")
+ENGINE_REGISTER(LineRenderer)
     .Base<Renderer>()
-    .Field("positions", &LineRenderer::positions)
+    .Fields(ENGINE_FIELDS(positions))
     .Field("startWidth", &LineRenderer::startWidthField)
     .Field("endWidth", &LineRenderer::endWidthField)
-    .Field("widthMultiplier", &LineRenderer::widthMultiplier)
+    .Fields(ENGINE_FIELDS(widthMultiplier))
     .Field("startColor", &LineRenderer::startColorField)
     .Field("endColor", &LineRenderer::endColorField)
     .Field("loop", &LineRenderer::loopField)
     .Field("useWorldSpace", &LineRenderer::useWorldSpaceField)
-    .Field("numCapVertices", &LineRenderer::numCapVertices)
-    .Field("numCornerVertices", &LineRenderer::numCornerVertices);
-ENGINE_REGISTER(TrailRenderer, "TrailRenderer", "engine::TrailRenderer")
+    .Fields(ENGINE_FIELDS(numCapVertices, numCornerVertices));
+ENGINE_REGISTER(TrailRenderer)
     .Base<Renderer>()
     .Field("time", &TrailRenderer::timeField)
     .Field("emitting", &TrailRenderer::emittingField)
-    .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
-    .Field("startWidth", &TrailRenderer::startWidth)
-    .Field("endWidth", &TrailRenderer::endWidth)
-    .Field("startColor", &TrailRenderer::startColor)
-    .Field("endColor", &TrailRenderer::endColor)
-    .Field("autodestruct", &TrailRenderer::autodestruct)
+    .Fields(ENGINE_FIELDS(minVertexDistance, startWidth, endWidth, startColor, endColor, autodestruct))
     .Method("Clear", &TrailRenderer::Clear)
     .Method("SetEmitting", &TrailRenderer::SetEmitting);
-ENGINE_FIELD_JSON_REF(LineRenderer);
-ENGINE_FIELD_JSON_REF(TrailRenderer);
-
 namespace {
 
 // Trails are components, not behaviours: they join the walk when created and leave when freed.

@@ -1,24 +1,14 @@
 #include "engine/render/material.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 
-ENGINE_FIELD_JSON(std::map<std::string, Color>);
-ENGINE_FIELD_JSON(std::map<std::string, Vector2>);
-ENGINE_FIELD_JSON(AssetRef<Texture>);
-ENGINE_FIELD_JSON(std::map<std::string, AssetRef<Texture>>);
-ENGINE_FIELD_JSON(AssetRef<Material>);
-ENGINE_REGISTER(Material, "Material", "engine::Material")
+ENGINE_REGISTER(Material)
     .Base<Asset>()
     .Field("shader", &Material::shaderName)
-    .Field("renderQueue", &Material::renderQueue)
-    .Field("floats", &Material::floats)
-    .Field("colors", &Material::colors)
-    .Field("textureOffsets", &Material::textureOffsets)
-    .Field("textureScales", &Material::textureScales)
-    .Field("textures", &Material::textures);
+    .Fields(ENGINE_FIELDS(renderQueue, floats, colors, textureOffsets, textureScales, textures));
 
 std::shared_ptr<Material> Material::Create(std::string shaderName) {
   auto m = std::make_shared<Material>();

@@ -4,15 +4,14 @@
 #include <cmath>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
 
-ENGINE_FIELD_JSON(SpriteDrawMode);
-ENGINE_REGISTER(Renderer, "Renderer", "engine::Renderer")
+ENGINE_REGISTER(Renderer)
     .Base<Component>()
     .Field("enabled", &Renderer::enabledField)
     .Field("sortingLayerName", &Renderer::sortingLayerNameField)
@@ -21,21 +20,17 @@ ENGINE_REGISTER(Renderer, "Renderer", "engine::Renderer")
     .Field("material", &Renderer::materialField)
     .Method("SetEnabled", &Renderer::SetEnabled)
     .Method("SetSortingOrder", &Renderer::SetSortingOrder);
-ENGINE_REGISTER(SpriteRenderer, "SpriteRenderer", "engine::SpriteRenderer")
+ENGINE_REGISTER(SpriteRenderer)
     .Base<Renderer>()
     .Field("sprite", &SpriteRenderer::spriteField)
     .Field("color", &SpriteRenderer::colorField)
     .Field("flipX", &SpriteRenderer::flipXField)
     .Field("flipY", &SpriteRenderer::flipYField)
-    .Field("drawMode", &SpriteRenderer::drawMode)
+    .Fields(ENGINE_FIELDS(drawMode))
     .Field("size", &SpriteRenderer::sizeField)
     .Method("SetFlipX", &SpriteRenderer::SetFlipX)
     .Method("SetFlipY", &SpriteRenderer::SetFlipY);
-ENGINE_REGISTER(MeshRenderer, "MeshRenderer", "engine::MeshRenderer").Base<Renderer>();
-ENGINE_FIELD_JSON_REF(Renderer);
-ENGINE_FIELD_JSON_REF(SpriteRenderer);
-ENGINE_FIELD_JSON_REF(MeshRenderer);
-
+ENGINE_REGISTER(MeshRenderer).Base<Renderer>();
 bool Renderer::isVisible() const { return enabledField && gameObject() && gameObject()->activeInHierarchy(); }
 
 void Renderer::ResolveLayerName() const {

@@ -11,11 +11,11 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 
-ENGINE_REGISTER(Sprite, "Sprite", "engine::Sprite").Base<Asset>();
+ENGINE_REGISTER(Sprite).Base<Asset>();
 
 std::shared_ptr<Sprite> Sprite::Create(std::string texture, const Vector2& textureSize, const Rect& rect,
                                        const Vector2& normalizedPivot, float pixelsPerUnit) {

@@ -7,15 +7,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
 
-ENGINE_REGISTER(Texture, "Texture", "engine::Texture").Base<Asset>();
-ENGINE_REGISTER(Texture2D, "Texture2D", "engine::Texture2D").Base<Texture>();
-ENGINE_REGISTER(RenderTexture, "RenderTexture", "engine::RenderTexture").Base<Texture>();
+ENGINE_REGISTER(Texture).Base<Asset>();
+ENGINE_REGISTER(Texture2D).Base<Texture>();
+ENGINE_REGISTER(RenderTexture).Base<Texture>();
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/scene.h"
@@ -10,12 +10,12 @@
 
 namespace engine {
 
-ENGINE_REGISTER(Object, "Object", "engine::Object");
-ENGINE_REGISTER(GameObject, "GameObject", "engine::GameObject").Base<Object>();
-ENGINE_REGISTER(Component, "Component", "engine::Component").Base<Object>();
-ENGINE_REGISTER(Behaviour, "Behaviour", "engine::Behaviour").Base<Component>();
-ENGINE_REGISTER(Transform, "Transform", "engine::Transform").Base<Component>();
-ENGINE_REGISTER(RectTransform, "RectTransform", "engine::RectTransform").Base<Transform>();
+ENGINE_REGISTER(Object);
+ENGINE_REGISTER(GameObject).Base<Object>();
+ENGINE_REGISTER(Component).Base<Object>();
+ENGINE_REGISTER(Behaviour).Base<Component>();
+ENGINE_REGISTER(Transform).Base<Component>();
+ENGINE_REGISTER(RectTransform).Base<Transform>();
 
 GameObject::GameObject() { type_ = &TypeOf<GameObject>(); }
 GameObject::~GameObject() = default;
@@ -135,7 +135,8 @@ std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, Clo
       Log::ErrorF("Instantiate: component {} of '{}' can't be copied", type.fullName(), src.name());
       continue;
     }
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour*>(made)->SetEnabled(b->enabled());
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
+      static_cast<Behaviour*>(made)->SetEnabled(b->enabled());
     state.map[c.get()] = made;
     state.pairs.emplace_back(c.get(), made);
   }
@@ -160,8 +161,9 @@ GameObject* GameObject::Place(std::shared_ptr<GameObject> copy, Transform* paren
   return go;
 }
 
-GameObject* GameObject::InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
-                                        const Vector3* position, const Quaternion* rotation) {
+GameObject* GameObject::InstantiateImpl(const GameObject* original, Transform* parent,
+                                        bool worldPositionStays, const Vector3* position,
+                                        const Quaternion* rotation) {
   if (original == nullptr || original->IsDestroyed()) {
     Log::Error("Instantiate: the object to copy is null or destroyed");
     return nullptr;

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/transform.h"

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -52,8 +52,8 @@ GameObject* Object::Instantiate(const GameObject* original, Transform* parent, b
   return GameObject::InstantiateImpl(original, parent, worldPositionStays, nullptr, nullptr);
 }
 
-GameObject* Object::Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
-                                Transform* parent) {
+GameObject* Object::Instantiate(const GameObject* original, const Vector3& position,
+                                const Quaternion& rotation, Transform* parent) {
   return GameObject::InstantiateImpl(original, parent, false, &position, &rotation);
 }
 

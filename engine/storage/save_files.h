@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/storage/storage_result.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/tween/scene_tween.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
@@ -9,21 +9,10 @@
 
 namespace engine {
 
-ENGINE_REGISTER(SceneTween, "SceneTween", "engine::SceneTween")
+ENGINE_REGISTER(SceneTween)
     .Base<Behaviour>()
-    .Field("type", &SceneTween::type)
-    .Field("endValue", &SceneTween::endValue)
-    .Field("endFloat", &SceneTween::endFloat)
-    .Field("endColor", &SceneTween::endColor)
-    .Field("duration", &SceneTween::duration)
-    .Field("ease", &SceneTween::ease)
-    .Field("delay", &SceneTween::delay)
-    .Field("loops", &SceneTween::loops)
-    .Field("loopType", &SceneTween::loopType)
-    .Field("relative", &SceneTween::relative)
-    .Field("autoPlay", &SceneTween::autoPlay)
-    .Field("autoKill", &SceneTween::autoKill)
-    .Field("id", &SceneTween::id)
+    .Fields(ENGINE_FIELDS(type, endValue, endFloat, endColor, duration, ease, delay, loops, loopType,
+                          relative, autoPlay, autoKill, id))
     .Method("Play", &SceneTween::Play)
     .Method("Pause", &SceneTween::Pause)
     .Method("Rewind", &SceneTween::Rewind)

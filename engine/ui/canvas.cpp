@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
@@ -13,38 +13,21 @@
 
 namespace engine {
 
-ENGINE_FIELD_JSON(RenderMode);
-ENGINE_FIELD_JSON(CanvasScaleMode);
-ENGINE_FIELD_JSON(ScreenMatchMode);
-ENGINE_REGISTER(Canvas, "Canvas", "engine::Canvas")
+ENGINE_REGISTER(Canvas)
     .Base<Behaviour>()
     .Field("renderMode", &Canvas::renderModeField)
     .Field("sortingOrder", &Canvas::sortingOrderField)
     .Field("overrideSorting", &Canvas::overrideSortingField)
-    .Field("planeDistance", &Canvas::planeDistance)
-    .Field("pixelPerfect", &Canvas::pixelPerfect);
-ENGINE_REGISTER(CanvasScaler, "CanvasScaler", "engine::CanvasScaler")
+    .Fields(ENGINE_FIELDS(planeDistance, pixelPerfect));
+ENGINE_REGISTER(CanvasScaler)
     .Base<Behaviour>()
-    .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
-    .Field("referenceResolution", &CanvasScaler::referenceResolution)
-    .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
-    .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+    .Fields(ENGINE_FIELDS(uiScaleMode, referenceResolution, screenMatchMode, matchWidthOrHeight))
     .Field("scaleFactor", &CanvasScaler::scaleFactorField)
-    .Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
-ENGINE_REGISTER(CanvasGroup, "CanvasGroup", "engine::CanvasGroup")
+    .Fields(ENGINE_FIELDS(referencePixelsPerUnit));
+ENGINE_REGISTER(CanvasGroup)
     .Base<Behaviour>()
-    .Field("alpha", &CanvasGroup::alpha)
-    .Field("interactable", &CanvasGroup::interactable)
-    .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-    .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
-ENGINE_REGISTER(GraphicRaycaster, "GraphicRaycaster", "engine::GraphicRaycaster")
-    .Base<Behaviour>()
-    .Field("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics);
-ENGINE_FIELD_JSON_REF(Canvas);
-ENGINE_FIELD_JSON_REF(CanvasScaler);
-ENGINE_FIELD_JSON_REF(CanvasGroup);
-ENGINE_FIELD_JSON_REF(GraphicRaycaster);
-
+    .Fields(ENGINE_FIELDS(alpha, interactable, blocksRaycasts, ignoreParentGroups));
+ENGINE_REGISTER(GraphicRaycaster).Base<Behaviour>().Fields(ENGINE_FIELDS(ignoreReversedGraphics));
 namespace {
 Canvas* ParentCanvas(const Canvas* c) {
   Transform* p = c->transform()->parent();

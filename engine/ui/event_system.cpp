@@ -5,7 +5,7 @@
 
 #include "engine/animation/active_list.h"
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
@@ -14,9 +14,8 @@
 
 namespace engine {
 
-ENGINE_REGISTER(EventSystem, "EventSystem", "engine::EventSystem").Base<Behaviour>();
-ENGINE_REGISTER(StandaloneInputModule, "StandaloneInputModule", "engine::StandaloneInputModule")
-    .Base<Behaviour>();
+ENGINE_REGISTER(EventSystem).Base<Behaviour>();
+ENGINE_REGISTER(StandaloneInputModule).Base<Behaviour>();
 
 namespace {
 

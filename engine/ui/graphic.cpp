@@ -1,7 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
@@ -9,45 +9,31 @@
 
 namespace engine {
 
-ENGINE_FIELD_JSON(ImageType);
-ENGINE_FIELD_JSON(FillMethod);
-ENGINE_FIELD_JSON(TextAnchor);
-ENGINE_REGISTER(Graphic, "Graphic", "engine::Graphic")
+ENGINE_REGISTER(Graphic)
     .Base<Behaviour>()
     .Field("color", &Graphic::colorField)
     .Field("raycastTarget", &Graphic::raycastTargetField)
     .Field("material", &Graphic::materialField)
     .Method("SetRaycastTarget", &Graphic::SetRaycastTarget);
-ENGINE_REGISTER(Image, "Image", "engine::Image")
+ENGINE_REGISTER(Image)
     .Base<Graphic>()
     .Field("sprite", &Image::spriteField)
     .Field("type", &Image::typeField)
     .Field("fillMethod", &Image::fillMethodField)
     .Field("fillAmount", &Image::fillAmountField)
-    .Field("fillOrigin", &Image::fillOrigin)
-    .Field("fillClockwise", &Image::fillClockwise)
+    .Fields(ENGINE_FIELDS(fillOrigin, fillClockwise))
     .Field("preserveAspect", &Image::preserveAspectField)
-    .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
+    .Fields(ENGINE_FIELDS(pixelsPerUnitMultiplier))
     .Method("SetFillAmount", &Image::SetFillAmount)
     .Method("SetNativeSize", &Image::SetNativeSize);
-ENGINE_REGISTER(RawImage, "RawImage", "engine::RawImage")
-    .Base<Graphic>()
-    .Field("texture", &RawImage::texture)
-    .Field("uvRect", &RawImage::uvRect);
-ENGINE_REGISTER(Text, "Text", "engine::Text")
+ENGINE_REGISTER(RawImage).Base<Graphic>().Fields(ENGINE_FIELDS(texture, uvRect));
+ENGINE_REGISTER(Text)
     .Base<Graphic>()
     .Field("text", &Text::textField)
     .Field("fontSize", &Text::fontSizeField)
     .Field("alignment", &Text::alignmentField)
-    .Field("font", &Text::font)
-    .Field("richText", &Text::richText)
-    .Field("lineSpacing", &Text::lineSpacing)
+    .Fields(ENGINE_FIELDS(font, richText, lineSpacing))
     .Method("SetText", &Text::SetText);
-ENGINE_FIELD_JSON_REF(Graphic);
-ENGINE_FIELD_JSON_REF(Image);
-ENGINE_FIELD_JSON_REF(RawImage);
-ENGINE_FIELD_JSON_REF(Text);
-
 void Graphic::SetMaterial(std::shared_ptr<Material> m) {
   materialField = AssetRef<Material>(m ? m->address() : "", std::move(m));
 }

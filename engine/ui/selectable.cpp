@@ -4,59 +4,40 @@
 #include <cmath>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
 
-ENGINE_FIELD_JSON(SliderDirection);
-ENGINE_REGISTER(Selectable, "Selectable", "engine::Selectable")
+ENGINE_REGISTER(Selectable)
     .Base<Behaviour>()
     .Field("interactable", &Selectable::interactableField)
     .Field("targetGraphic", &Selectable::targetGraphicField)
     .Method("SetInteractable", &Selectable::SetInteractable);
-ENGINE_REGISTER(Button, "Button", "engine::Button").Base<Selectable>().Field("onClick", &Button::onClick);
-ENGINE_REGISTER(ToggleGroup, "ToggleGroup", "engine::ToggleGroup")
-    .Base<Behaviour>()
-    .Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
-ENGINE_REGISTER(Toggle, "Toggle", "engine::Toggle")
+ENGINE_REGISTER(Button).Base<Selectable>().Fields(ENGINE_FIELDS(onClick));
+ENGINE_REGISTER(ToggleGroup).Base<Behaviour>().Fields(ENGINE_FIELDS(allowSwitchOff));
+ENGINE_REGISTER(Toggle)
     .Base<Selectable>()
     .Field("isOn", &Toggle::isOnField)
     .Field("group", &Toggle::groupField)
-    .Field("graphic", &Toggle::graphic)
-    .Field("onValueChanged", &Toggle::onValueChanged)
+    .Fields(ENGINE_FIELDS(graphic, onValueChanged))
     .Method("SetIsOn", &Toggle::SetIsOn)
     .Method("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify);
-ENGINE_REGISTER(Slider, "Slider", "engine::Slider")
+ENGINE_REGISTER(Slider)
     .Base<Selectable>()
     .Field("minValue", &Slider::minValueField)
     .Field("maxValue", &Slider::maxValueField)
-    .Field("wholeNumbers", &Slider::wholeNumbers)
+    .Fields(ENGINE_FIELDS(wholeNumbers))
     .Field("value", &Slider::valueField)
-    .Field("direction", &Slider::direction)
-    .Field("fillRect", &Slider::fillRect)
-    .Field("handleRect", &Slider::handleRect)
-    .Field("onValueChanged", &Slider::onValueChanged)
+    .Fields(ENGINE_FIELDS(direction, fillRect, handleRect, onValueChanged))
     .Method("SetValue", &Slider::SetValue);
-ENGINE_REGISTER(InputField, "InputField", "engine::InputField")
+ENGINE_REGISTER(InputField)
     .Base<Selectable>()
     .Field("text", &InputField::textField)
-    .Field("characterLimit", &InputField::characterLimit)
-    .Field("readOnly", &InputField::readOnly)
-    .Field("textComponent", &InputField::textComponent)
-    .Field("placeholder", &InputField::placeholder)
-    .Field("onValueChanged", &InputField::onValueChanged)
-    .Field("onEndEdit", &InputField::onEndEdit)
+    .Fields(ENGINE_FIELDS(characterLimit, readOnly, textComponent, placeholder, onValueChanged, onEndEdit))
     .Method("SetText", &InputField::SetText);
-ENGINE_FIELD_JSON_REF(Selectable);
-ENGINE_FIELD_JSON_REF(Button);
-ENGINE_FIELD_JSON_REF(ToggleGroup);
-ENGINE_FIELD_JSON_REF(Toggle);
-ENGINE_FIELD_JSON_REF(Slider);
-ENGINE_FIELD_JSON_REF(InputField);
-
 bool Selectable::IsInteractable() const {
   return interactableField && CanvasGroup::AllowsInteraction(gameObject());
 }

@@ -6,7 +6,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -18,23 +18,16 @@
 #include "framework/scenes/pooled_objects.h"
 #include "framework/scenes/scene_transition.h"
 #include "framework/services/service_locator.h"
+#include "framework/utilities/inspector/field_marks.h"
 
 namespace framework {
 
-ENGINE_FIELD_JSON(ClassTypeReference);
-ENGINE_FIELD_JSON(engine::AssetRef<SceneData>);
-ENGINE_FIELD_JSON(std::vector<engine::AssetRef<SceneData>>);
-ENGINE_REGISTER(SceneData, "SceneData", "framework::SceneData")
+ENGINE_REGISTER(SceneData)
     .Base<engine::Asset>()
-    .Field("_sceneName", &SceneData::_sceneName)
-    .Field("_sceneType", &SceneData::_sceneType)
-    .Field("_loadingScenePrefab", &SceneData::_loadingScenePrefab)
-    .Field("_enterTransitionPrefab", &SceneData::_enterTransitionPrefab)
-    .Field("_exitTransitionPrefab", &SceneData::_exitTransitionPrefab);
-ENGINE_REGISTER(BaseContext, "BaseContext", "framework::BaseContext")
-    .Base<engine::Behaviour>()
-    .Field("_startingScene", &BaseContext::_startingScene)
-    .Field("_sceneData", &BaseContext::_sceneData);
+    .Fields(ENGINE_FIELDS(_sceneName, _sceneType, _loadingScenePrefab, _enterTransitionPrefab,
+                          _exitTransitionPrefab))
+    .Mark<SceneSelectionAttribute>("_sceneName");
+ENGINE_REGISTER(BaseContext).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(_startingScene, _sceneData));
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 

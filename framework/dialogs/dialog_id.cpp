@@ -4,8 +4,6 @@
 
 namespace framework {
 
-ENGINE_FIELD_JSON(DialogId);
-
 std::string ToString(DialogId id) {
   switch (id) {
     case DialogId::GenericOk:

@@ -12,11 +12,7 @@
 
 namespace framework {
 
-ENGINE_REGISTER(DialogManager, "DialogManager", "framework::DialogManager")
-    .Base<engine::Behaviour>()
-    .Field("modalDialogData", &DialogManager::modalDialogData);
-ENGINE_FIELD_JSON_REF(DialogManager);
-
+ENGINE_REGISTER(DialogManager).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(modalDialogData));
 namespace {
 const char kNoDataWithId[] = "No Modal Dialog Data with Id";
 }  // namespace

@@ -7,14 +7,7 @@
 
 namespace framework {
 
-ENGINE_REGISTER(ModalDialogData, "ModalDialogData", "framework::ModalDialogData")
-    .Base<engine::Asset>()
-    .Field("modelType", &ModalDialogData::modelType)
-    .Field("id", &ModalDialogData::id)
-    .Field("modalPrefab", &ModalDialogData::modalPrefab);
-ENGINE_FIELD_JSON(engine::AssetRef<ModalDialogData>);
-ENGINE_FIELD_JSON(std::vector<engine::AssetRef<ModalDialogData>>);
-
+ENGINE_REGISTER(ModalDialogData).Base<engine::Asset>().Fields(ENGINE_FIELDS(modelType, id, modalPrefab));
 const engine::TypeInfo* ModalDialogData::ModelType() const {
   if (modelType.empty()) return nullptr;
   return engine::TypeRegistry::Find(modelType);

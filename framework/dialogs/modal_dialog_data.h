@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/content/asset.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "framework/dialogs/dialog_id.h"
 

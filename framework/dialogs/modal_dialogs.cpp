@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/math/vector3.h"
 #include "engine/runtime/runtime.h"
@@ -16,60 +16,35 @@
 
 namespace framework {
 
-ENGINE_REGISTER(BaseModalDialog, "BaseModalDialog", "framework::BaseModalDialog")
+ENGINE_REGISTER(BaseModalDialog)
     .Base<engine::Behaviour>()
-    .Field("showSound", &BaseModalDialog::showSound)
+    .Fields(ENGINE_FIELDS(showSound))
     .Method("Show", &BaseModalDialog::Show)
     .Method("Hide", &BaseModalDialog::Hide);
-ENGINE_REGISTER(SimpleAnimModalDialog, "SimpleAnimModalDialog", "framework::SimpleAnimModalDialog")
+ENGINE_REGISTER(SimpleAnimModalDialog)
     .Base<BaseModalDialog>()
-    .Field("bgCanvasGroup", &SimpleAnimModalDialog::bgCanvasGroup)
-    .Field("contentRoot", &SimpleAnimModalDialog::contentRoot)
-    .Field("fadeDuration", &SimpleAnimModalDialog::fadeDuration)
-    .Field("scaleDuration", &SimpleAnimModalDialog::scaleDuration);
-ENGINE_REGISTER(AutoHideNotificationDialog, "AutoHideNotificationDialog",
-                "framework::AutoHideNotificationDialog")
+    .Fields(ENGINE_FIELDS(bgCanvasGroup, contentRoot, fadeDuration, scaleDuration));
+ENGINE_REGISTER(AutoHideNotificationDialog)
     .Base<BaseModalDialog>()
-    .Field("rectTransform", &AutoHideNotificationDialog::rectTransform)
-    .Field("textUi", &AutoHideNotificationDialog::textUi)
-    .Field("duration", &AutoHideNotificationDialog::duration)
-    .Field("upDistance", &AutoHideNotificationDialog::upDistance)
+    .Fields(ENGINE_FIELDS(rectTransform, textUi, duration, upDistance))
     .Method("SetText", &AutoHideNotificationDialog::SetText);
-ENGINE_REGISTER(NotificationOkDialog, "NotificationOkDialog", "framework::NotificationOkDialog")
+ENGINE_REGISTER(NotificationOkDialog)
     .Base<SimpleAnimModalDialog>()
-    .Field("titleText", &NotificationOkDialog::titleText)
-    .Field("contentText", &NotificationOkDialog::contentText)
-    .Field("buttonText", &NotificationOkDialog::buttonText)
-    .Field("okButton", &NotificationOkDialog::okButton)
+    .Fields(ENGINE_FIELDS(titleText, contentText, buttonText, okButton))
     .Method("SetTitleText", &NotificationOkDialog::SetTitleText)
     .Method("SetContentText", &NotificationOkDialog::SetContentText)
     .Method("SetButtonText", &NotificationOkDialog::SetButtonText);
-ENGINE_REGISTER(YesNoDialog, "YesNoDialog", "framework::YesNoDialog")
+ENGINE_REGISTER(YesNoDialog)
     .Base<SimpleAnimModalDialog>()
-    .Field("contentText", &YesNoDialog::contentText)
-    .Field("yesButton", &YesNoDialog::yesButton)
-    .Field("noButton", &YesNoDialog::noButton)
-    .Field("yestText", &YesNoDialog::yestText)
-    .Field("noText", &YesNoDialog::noText)
-    .Field("onClickYesEvent", &YesNoDialog::onClickYesEvent)
-    .Field("onClickNoEvent", &YesNoDialog::onClickNoEvent)
+    .Fields(ENGINE_FIELDS(contentText, yesButton, noButton, yestText, noText, onClickYesEvent,
+                          onClickNoEvent))
     .Method("SetContentText", &YesNoDialog::SetContentText)
     .Method("SetYesText", &YesNoDialog::SetYesText)
     .Method("SetNoText", &YesNoDialog::SetNoText);
-ENGINE_REGISTER(InputDialog, "InputDialog", "framework::InputDialog")
+ENGINE_REGISTER(InputDialog)
     .Base<SimpleAnimModalDialog>()
-    .Field("contentText", &InputDialog::contentText)
-    .Field("input", &InputDialog::input)
-    .Field("okButton", &InputDialog::okButton)
-    .Field("closeButton", &InputDialog::closeButton)
+    .Fields(ENGINE_FIELDS(contentText, input, okButton, closeButton))
     .Method("SetContentText", &InputDialog::SetContentText);
-ENGINE_FIELD_JSON_REF(BaseModalDialog);
-ENGINE_FIELD_JSON_REF(SimpleAnimModalDialog);
-ENGINE_FIELD_JSON_REF(AutoHideNotificationDialog);
-ENGINE_FIELD_JSON_REF(NotificationOkDialog);
-ENGINE_FIELD_JSON_REF(YesNoDialog);
-ENGINE_FIELD_JSON_REF(InputDialog);
-
 namespace {
 
 [[maybe_unused]] const bool kResetHooked = [] {

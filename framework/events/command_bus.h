@@ -5,7 +5,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/tasks/task.h"
 #include "framework/events/exceptions.h"
 
@@ -43,8 +43,9 @@ class ICommandBus {
   engine::Task<> Execute(TCommand command) {
     std::shared_ptr<ICommandHandler> handler = Find(typeid(TCommand));
     if (!handler) {
-      return engine::Task<>::FromException(NotSupportedException(
-          "[Command Bus] Command type is not support: " + engine::TypeRegistry::Demangle(typeid(TCommand).name())));
+      return engine::Task<>::FromException(
+          NotSupportedException("[Command Bus] Command type is not support: " +
+                                engine::TypeRegistry::Demangle(typeid(TCommand).name())));
     }
     auto* typed = dynamic_cast<ICommandHandlerOf<TCommand>*>(handler.get());
     if (typed == nullptr) {

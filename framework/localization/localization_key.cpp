@@ -2,7 +2,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/runtime.h"
 
 namespace framework {
@@ -26,6 +26,6 @@ std::shared_ptr<const KeywordsConfig> LocalizationKeys::Config() {
   return Kept();
 }
 
-ENGINE_REGISTER(LocalizationKey, "LocalizationKey", "framework::LocalizationKey").Base<Keyword>();
+ENGINE_REGISTER(LocalizationKey).Base<Keyword>();
 
 }  // namespace framework

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "framework/localization/localization_data.h"
 #include "framework/services/service_locator.h"

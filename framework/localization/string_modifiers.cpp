@@ -1,7 +1,7 @@
 #include "framework/localization/string_modifiers.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "framework/localization/culture_casing.h"
 #include "framework/utilities/extensions/string_extensions.h"
 #include "platform/device/device.h"
@@ -27,23 +27,11 @@ std::string StringProcessor::Process(std::string str) const {
   return str;
 }
 
-ENGINE_REGISTER(BaseStringModifier, "BaseStringModifier", "framework::BaseStringModifier")
-    .Base<engine::Behaviour>();
-ENGINE_REGISTER(AppendModifier, "AppendModifier", "framework::AppendModifier")
-    .Base<BaseStringModifier>()
-    .Field("_text", &AppendModifier::_text);
-ENGINE_REGISTER(PrefixModifier, "PrefixModifier", "framework::PrefixModifier")
-    .Base<BaseStringModifier>()
-    .Field("_prefix", &PrefixModifier::_prefix);
-ENGINE_REGISTER(UpperCaseModifier, "UpperCaseModifier", "framework::UpperCaseModifier")
-    .Base<BaseStringModifier>()
-    .Field("_invariant", &UpperCaseModifier::_invariant);
-ENGINE_REGISTER(FirstCharUpperModifier, "FirstCharUpperModifier", "framework::FirstCharUpperModifier")
-    .Base<BaseStringModifier>();
-ENGINE_REGISTER(TitleCaseModifier, "TitleCaseModifier", "framework::TitleCaseModifier")
-    .Base<BaseStringModifier>();
-ENGINE_REGISTER(StringProcessor, "StringProcessor", "framework::StringProcessor")
-    .Field("_modifiers", &StringProcessor::_modifiers);
-ENGINE_FIELD_JSON_REF(BaseStringModifier);
-
+ENGINE_REGISTER(BaseStringModifier).Base<engine::Behaviour>();
+ENGINE_REGISTER(AppendModifier).Base<BaseStringModifier>().Fields(ENGINE_FIELDS(_text));
+ENGINE_REGISTER(PrefixModifier).Base<BaseStringModifier>().Fields(ENGINE_FIELDS(_prefix));
+ENGINE_REGISTER(UpperCaseModifier).Base<BaseStringModifier>().Fields(ENGINE_FIELDS(_invariant));
+ENGINE_REGISTER(FirstCharUpperModifier).Base<BaseStringModifier>();
+ENGINE_REGISTER(TitleCaseModifier).Base<BaseStringModifier>();
+ENGINE_REGISTER(StringProcessor).Fields(ENGINE_FIELDS(_modifiers));
 }  // namespace framework

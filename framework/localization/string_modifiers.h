@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
@@ -55,12 +55,3 @@ struct StringProcessor {
 };
 
 }  // namespace framework
-
-// Copies of a text component point at the copies of its modifiers.
-template <>
-struct engine::FieldCopy<framework::StringProcessor> {
-  static void Copy(framework::StringProcessor& dst, const framework::StringProcessor& src,
-                   const RefRemap& remap) {
-    FieldCopy<std::vector<Ref<framework::BaseStringModifier>>>::Copy(dst._modifiers, src._modifiers, remap);
-  }
-};

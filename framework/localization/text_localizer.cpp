@@ -1,7 +1,7 @@
 #include "framework/localization/text_localizer.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/tasks/tasks.h"
@@ -68,13 +68,10 @@ void TextMeshLocalizer::OnDestroy() {
   BaseTextLocalizer::OnDestroy();
 }
 
-ENGINE_REGISTER(BaseTextLocalizer, "BaseTextLocalizer", "framework::BaseTextLocalizer")
+ENGINE_REGISTER(BaseTextLocalizer)
     .Base<engine::Behaviour>()
-    .Field("textComponent", &BaseTextLocalizer::textComponent)
-    .Field("id", &BaseTextLocalizer::id)
-    .Field("_stringProcessor", &BaseTextLocalizer::_stringProcessor);
-ENGINE_REGISTER(TextLocalizer, "TextLocalizer", "framework::TextLocalizer").Base<BaseTextLocalizer>();
-ENGINE_REGISTER(TextMeshLocalizer, "TextMeshLocalizer", "framework::TextMeshLocalizer")
-    .Base<BaseTextLocalizer>();
+    .Fields(ENGINE_FIELDS(textComponent, id, _stringProcessor));
+ENGINE_REGISTER(TextLocalizer).Base<BaseTextLocalizer>();
+ENGINE_REGISTER(TextMeshLocalizer).Base<BaseTextLocalizer>();
 
 }  // namespace framework

@@ -1,14 +1,12 @@
 #include "framework/modules/module_installer.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 
-ENGINE_REGISTER(MonoModuleInstaller, "MonoModuleInstaller", "framework::MonoModuleInstaller")
-    .Base<engine::Behaviour>();
-ENGINE_REGISTER(AutoModuleInstaller, "AutoModuleInstaller", "framework::AutoModuleInstaller")
-    .Base<MonoModuleInstaller>();
-ENGINE_REGISTER(MonoModule, "MonoModule", "framework::MonoModule").Base<engine::Behaviour>();
+ENGINE_REGISTER(MonoModuleInstaller).Base<engine::Behaviour>();
+ENGINE_REGISTER(AutoModuleInstaller).Base<MonoModuleInstaller>();
+ENGINE_REGISTER(MonoModule).Base<engine::Behaviour>();
 
 void MonoModuleInstaller::Awake() {
   modules_.clear();

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
@@ -12,8 +12,7 @@
 
 namespace framework {
 
-ENGINE_REGISTER(UnityInternetMonitor, "UnityInternetMonitor", "framework::UnityInternetMonitor")
-    .Base<engine::Behaviour>();
+ENGINE_REGISTER(UnityInternetMonitor).Base<engine::Behaviour>();
 
 engine::Ref<UnityInternetMonitor> UnityInternetMonitor::instance_;
 engine::WaitForSeconds UnityInternetMonitor::waitForSecs_{};

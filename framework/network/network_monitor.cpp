@@ -3,15 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "platform/network/web_request.h"
 
 namespace framework {
 
-ENGINE_REGISTER(NetworkMonitor, "NetworkMonitor", "framework::NetworkMonitor")
-    .Base<engine::Behaviour>()
-    .Field("checkInterval", &NetworkMonitor::checkInterval);
+ENGINE_REGISTER(NetworkMonitor).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(checkInterval));
 
 void NetworkMonitor::StartMonitorInternet() {
   StopMonitorInternet();

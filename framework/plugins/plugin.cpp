@@ -1,15 +1,12 @@
 #include "framework/plugins/plugin.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 
-ENGINE_REGISTER(MonoPlugin, "MonoPlugin", "framework::MonoPlugin").Base<engine::Behaviour>();
-ENGINE_REGISTER(MonoPluginInstaller, "MonoPluginInstaller", "framework::MonoPluginInstaller")
-    .Base<engine::Behaviour>();
-ENGINE_REGISTER(PluginAutoInstaller, "PluginAutoInstaller", "framework::PluginAutoInstaller")
-    .Base<MonoPluginInstaller>()
-    .Field("persistent", &PluginAutoInstaller::persistent);
+ENGINE_REGISTER(MonoPlugin).Base<engine::Behaviour>();
+ENGINE_REGISTER(MonoPluginInstaller).Base<engine::Behaviour>();
+ENGINE_REGISTER(PluginAutoInstaller).Base<MonoPluginInstaller>().Fields(ENGINE_FIELDS(persistent));
 
 void MonoPluginInstaller::Awake() { CollectModules(); }
 
@@ -32,7 +29,7 @@ engine::Task<> MonoPluginInstaller::Walk(engine::Task<> (IPlugin::*step)()) {
   std::vector<std::shared_ptr<IPlugin>> plugins;
   for (auto& m : modules_)
     if (auto owner = m.owner.lock()) plugins.emplace_back(owner, m.plugin);
-  for (auto& plugin : plugins) co_await((*plugin).*step)();
+  for (auto& plugin : plugins) co_await ((*plugin).*step)();
 }
 
 engine::Task<> MonoPluginInstaller::Install() { return Walk(&IPlugin::Install); }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/particle_system.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
@@ -13,14 +13,11 @@
 
 namespace framework {
 
-ENGINE_REGISTER(AutoDestroyPool, "AutoDestroyPool", "framework::AutoDestroyPool")
-    .Base<engine::Behaviour>()
-    .Field("liveTime", &AutoDestroyPool::liveTime);
+ENGINE_REGISTER(AutoDestroyPool).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(liveTime));
 
-ENGINE_REGISTER(ParticleAutoDestruct, "ParticleAutoDestruct", "framework::ParticleAutoDestruct")
+ENGINE_REGISTER(ParticleAutoDestruct)
     .Base<engine::Behaviour>()
-    .Field("_duration", &ParticleAutoDestruct::_duration)
-    .Field("_unscaledTime", &ParticleAutoDestruct::_unscaledTime)
+    .Fields(ENGINE_FIELDS(_duration, _unscaledTime))
     .Method("CalculateDuration", &ParticleAutoDestruct::CalculateDuration);
 
 // ---- AutoDestroyPool

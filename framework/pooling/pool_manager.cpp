@@ -2,15 +2,13 @@
 
 #include <string>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 
 namespace framework {
 
-ENGINE_REGISTER(PoolManager, "PoolManager", "framework::PoolManager")
-    .Base<engine::Behaviour>()
-    .Field("root", &PoolManager::root);
+ENGINE_REGISTER(PoolManager).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(root));
 
 namespace {
 bool missingReported = false;

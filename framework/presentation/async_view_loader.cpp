@@ -1,6 +1,6 @@
 #include "framework/presentation/async_view_loader.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/ref.h"
@@ -9,9 +9,7 @@
 
 namespace framework {
 
-ENGINE_REGISTER(AsyncViewLoader, "AsyncViewLoader", "framework::AsyncViewLoader")
-    .Base<engine::Behaviour>()
-    .Field("viewAssetReference", &AsyncViewLoader::viewAssetReference);
+ENGINE_REGISTER(AsyncViewLoader).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(viewAssetReference));
 
 void AsyncViewLoader::Load() {
   handle_ = engine::Assets::LoadAsync<engine::GameObject>(viewAssetReference);

@@ -12,8 +12,7 @@
 
 namespace framework {
 
-ENGINE_REGISTER(BaseScenePresenter, "BaseScenePresenter", "framework::BaseScenePresenter")
-    .Base<engine::Behaviour>();
+ENGINE_REGISTER(BaseScenePresenter).Base<engine::Behaviour>();
 
 namespace {
 std::string FullNameOf(const std::type_info& type) { return engine::TypeRegistry::Demangle(type.name()); }

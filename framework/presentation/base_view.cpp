@@ -1,15 +1,13 @@
 #include "framework/presentation/base_view.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 
 namespace framework {
 
-ENGINE_REGISTER(BaseView, "BaseView", "framework::BaseView")
-    .Base<engine::Behaviour>()
-    .Field("instanceId", &BaseView::instanceId);
+ENGINE_REGISTER(BaseView).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(instanceId));
 
 bool BaseView::IsShowing() const {
   engine::Canvas* canvas = Canvas.get();

@@ -1,15 +1,13 @@
 #include "framework/presentation/hold_event_trigger.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/time.h"
 
 namespace framework {
 
-ENGINE_REGISTER(HoldEventTrigger, "HoldEventTrigger", "framework::HoldEventTrigger")
+ENGINE_REGISTER(HoldEventTrigger)
     .Base<engine::Behaviour>()
-    .Field("_onDown", &HoldEventTrigger::_onDown)
-    .Field("_onHold", &HoldEventTrigger::_onHold)
-    .Field("_onUnhold", &HoldEventTrigger::_onUnhold);
+    .Fields(ENGINE_FIELDS(_onDown, _onHold, _onUnhold));
 
 void HoldEventTrigger::OnPointerDown(engine::PointerEventData&) {
   isPointerDown = true;

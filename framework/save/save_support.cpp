@@ -1,6 +1,6 @@
 #include "framework/save/save_support.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "framework/utilities/device/disk_util.h"
 #include "framework/utilities/device/io_exception.h"
 

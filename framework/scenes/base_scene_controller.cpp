@@ -1,17 +1,14 @@
 #include "framework/scenes/base_scene_controller.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/tasks/routine.h"
 #include "framework/messaging/messenger.h"
 #include "framework/presentation/base_scene_presenter.h"
 
 namespace framework {
 
-ENGINE_FIELD_JSON_REF(BaseScenePresenter);
-ENGINE_REGISTER(BaseSceneController, "BaseSceneController", "framework::BaseSceneController")
-    .Base<engine::Behaviour>()
-    .Field("_scenePresenter", &BaseSceneController::_scenePresenter);
+ENGINE_REGISTER(BaseSceneController).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(_scenePresenter));
 
 void BaseSceneController::Initialize(BaseContext* context) {
   context_ = context;

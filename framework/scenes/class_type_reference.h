@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 

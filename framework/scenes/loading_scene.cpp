@@ -1,16 +1,13 @@
 #include "framework/scenes/loading_scene.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "framework/scenes/pooled_objects.h"
 
 namespace framework {
 
-ENGINE_REGISTER(BaseLoadingScene, "BaseLoadingScene", "framework::BaseLoadingScene")
-    .Base<engine::Behaviour>();
-ENGINE_REGISTER(NullLoadingScene, "NullLoadingScene", "framework::NullLoadingScene")
-    .Base<BaseLoadingScene>()
-    .Method("Despawn", &NullLoadingScene::Despawn);
+ENGINE_REGISTER(BaseLoadingScene).Base<engine::Behaviour>();
+ENGINE_REGISTER(NullLoadingScene).Base<BaseLoadingScene>().Method("Despawn", &NullLoadingScene::Despawn);
 
 void BaseLoadingScene::Awake() { engine::Object::DontDestroyOnLoad(gameObject()); }
 

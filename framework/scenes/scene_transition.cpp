@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tweens.h"
@@ -14,15 +14,12 @@
 
 namespace framework {
 
-ENGINE_FIELD_JSON(FadeMode);
-ENGINE_REGISTER(BaseSceneTransition, "BaseSceneTransition", "framework::BaseSceneTransition")
-    .Base<engine::Behaviour>();
-ENGINE_REGISTER(FadeTransition, "FadeTransition", "framework::FadeTransition")
+ENGINE_REGISTER(BaseSceneTransition).Base<engine::Behaviour>();
+ENGINE_REGISTER(FadeTransition)
     .Base<BaseSceneTransition>()
-    .Field("_duration", &FadeTransition::_duration)
-    .Field("_fadeMode", &FadeTransition::_fadeMode)
+    .Fields(ENGINE_FIELDS(_duration, _fadeMode))
     .Method("Despawn", &FadeTransition::Despawn);
-ENGINE_REGISTER(NullSceneTransition, "NullSceneTransition", "framework::NullSceneTransition")
+ENGINE_REGISTER(NullSceneTransition)
     .Base<BaseSceneTransition>()
     .Method("Despawn", &NullSceneTransition::Despawn);
 

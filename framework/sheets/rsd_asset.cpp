@@ -218,12 +218,8 @@ void RSDAsset::Pull(bool cache, bool deserialize, std::function<void(bool)> onCo
   AwaitReplyTask(std::move(request), std::move(handle)).Forget();
 }
 
-ENGINE_REGISTER(RSDAsset, "RSDAsset", "framework::RSDAsset")
-    .Base<engine::Asset>()
-    .Field("_serverURL", &RSDAsset::_serverURL)
-    .Field("_spreadsheetId", &RSDAsset::_spreadsheetId)
-    .Field("_idLookupFileName", &RSDAsset::_idLookupFileName)
-    .Field("_sheets", &RSDAsset::_sheets)
-    .Field("_cachedJsonData", &RSDAsset::_cachedJsonData);
+ENGINE_REGISTER(RSDAsset).Base<engine::Asset>().Fields(ENGINE_FIELDS(_serverURL, _spreadsheetId,
+                                                                     _idLookupFileName, _sheets,
+                                                                     _cachedJsonData));
 
 }  // namespace framework

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 

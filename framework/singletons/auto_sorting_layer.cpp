@@ -2,23 +2,18 @@
 
 #include <algorithm>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/time.h"
 
 namespace framework {
 
-ENGINE_REGISTER(AutoSortingLayer, "AutoSortingLayer", "framework::AutoSortingLayer")
+ENGINE_REGISTER(AutoSortingLayer)
     .Base<engine::Behaviour>()
-    .Field("_static", &AutoSortingLayer::_static)
-    .Field("updatePeriod", &AutoSortingLayer::updatePeriod)
-    .Field("offsetZ", &AutoSortingLayer::offsetZ)
-    .Field("followParrent", &AutoSortingLayer::followParrent)
-    .Field("followTrans", &AutoSortingLayer::followTrans)
+    .Fields(ENGINE_FIELDS(_static, updatePeriod, offsetZ, followParrent, followTrans))
     .Method("Follow", &AutoSortingLayer::Follow)
     .Method("Refresh", &AutoSortingLayer::Refresh);
 
-ENGINE_REGISTER(SortingLayerUpdater, "SortingLayerUpdater", "framework::SortingLayerUpdater")
-    .Base<engine::Behaviour>();
+ENGINE_REGISTER(SortingLayerUpdater).Base<engine::Behaviour>();
 
 void AutoSortingLayer::Refresh() {
   if (!trans) trans = transform();

@@ -4,12 +4,10 @@
 
 namespace framework {
 
-ENGINE_REGISTER(MachineBehaviour, "MachineBehaviour", "framework::MachineBehaviour")
-    .Base<engine::Behaviour>()
-    .Field("_startingState", &MachineBehaviour::_startingState);
-ENGINE_REGISTER(MachineState, "MachineState", "framework::MachineState").Base<MachineBehaviour>();
-ENGINE_REGISTER(State, "State", "framework::State").Base<engine::Behaviour>();
-ENGINE_REGISTER(EmptyState, "EmptyState", "framework::EmptyState");
+ENGINE_REGISTER(MachineBehaviour).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(_startingState));
+ENGINE_REGISTER(MachineState).Base<MachineBehaviour>();
+ENGINE_REGISTER(State).Base<engine::Behaviour>();
+ENGINE_REGISTER(EmptyState);
 
 namespace detail {
 

@@ -3,24 +3,16 @@
 #include <algorithm>
 
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
 namespace framework {
 
-ENGINE_REGISTER(Tagger, "Tagger", "framework::Tagger").Field("_tags", &Tagger::_tags);
-ENGINE_FIELD_JSON_RECORD(Tagger);
-ENGINE_REGISTER(GameObjectTagger, "GameObjectTagger", "framework::GameObjectTagger")
-    .Base<engine::Behaviour>()
-    .Field("_tags", &GameObjectTagger::_tags);
-ENGINE_REGISTER(MultiTagManager, "MultiTagManager", "framework::MultiTagManager").Base<engine::Behaviour>();
-ENGINE_REGISTER(TagCategory, "TagCategory", "framework::TagCategory")
-    .Field("_categoryName", &TagCategory::_categoryName)
-    .Field("_tags", &TagCategory::_tags);
-ENGINE_FIELD_JSON_RECORD(TagCategory);
-ENGINE_REGISTER(TagDatabase, "TagDatabase", "framework::TagDatabase")
-    .Base<engine::Asset>()
-    .Field("_tagCategories", &TagDatabase::_tagCategories);
+ENGINE_REGISTER(Tagger).Fields(ENGINE_FIELDS(_tags));
+ENGINE_REGISTER(GameObjectTagger).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(_tags));
+ENGINE_REGISTER(MultiTagManager).Base<engine::Behaviour>();
+ENGINE_REGISTER(TagCategory).Fields(ENGINE_FIELDS(_categoryName, _tags));
+ENGINE_REGISTER(TagDatabase).Base<engine::Asset>().Fields(ENGINE_FIELDS(_tagCategories));
 
 namespace {
 

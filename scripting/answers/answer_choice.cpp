@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/scene/game_object.h"
@@ -15,24 +15,11 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(Answer, "Answer", "scripting::Answer")
-    .Base<engine::Behaviour>()
-    .Field("answerBtn", &Answer::answerBtn)
-    .Field("correct", &Answer::correct);
-ENGINE_REGISTER(AnswerTimeline, "AnswerTimeline", "scripting::AnswerTimeline")
-    .Base<engine::Behaviour>()
-    .Field("answerBtn", &AnswerTimeline::answerBtn)
-    .Field("btnTrue", &AnswerTimeline::btnTrue)
-    .Field("btnFalse", &AnswerTimeline::btnFalse);
-ENGINE_REGISTER(MakeChoice, "MakeChoice", "scripting::MakeChoice")
-    .Base<VisualAction>()
-    .Field("wrongAnswerPopup", &MakeChoice::wrongAnswerPopup)
-    .Field("noProvePopup", &MakeChoice::noProvePopup);
-ENGINE_REGISTER(CountsNumber, "CountsNumber", "scripting::CountsNumber").Base<MakeChoice>();
-ENGINE_REGISTER(MakeChoiceTimeLine, "MakeChoiceTimeLine", "scripting::MakeChoiceTimeLine")
-    .Base<VisualAction>()
-    .Field("choiceTrue", &MakeChoiceTimeLine::choiceTrue)
-    .Field("choiceFalse", &MakeChoiceTimeLine::choiceFalse);
+ENGINE_REGISTER(Answer).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(answerBtn, correct));
+ENGINE_REGISTER(AnswerTimeline).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(answerBtn, btnTrue, btnFalse));
+ENGINE_REGISTER(MakeChoice).Base<VisualAction>().Fields(ENGINE_FIELDS(wrongAnswerPopup, noProvePopup));
+ENGINE_REGISTER(CountsNumber).Base<MakeChoice>();
+ENGINE_REGISTER(MakeChoiceTimeLine).Base<VisualAction>().Fields(ENGINE_FIELDS(choiceTrue, choiceFalse));
 
 namespace {
 

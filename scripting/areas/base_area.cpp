@@ -3,20 +3,13 @@
 #include <stdexcept>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(BaseArea, "BaseArea", "scripting::BaseArea")
-    .Base<engine::Behaviour>()
-    .Method("SetActive", &BaseArea::SetActive);
-ENGINE_FIELD_JSON_REF(BaseArea);
+ENGINE_REGISTER(BaseArea).Base<engine::Behaviour>().Method("SetActive", &BaseArea::SetActive);
 // Engine component kinds that area and condition fields refer to.
-ENGINE_FIELD_JSON_REF(engine::Collider2D);
-ENGINE_FIELD_JSON_REF(engine::BoxCollider2D);
-ENGINE_FIELD_JSON_REF(engine::PolygonCollider2D);
-
 bool BaseArea::Active() const { return gameObject()->activeSelf(); }
 
 void BaseArea::SetActive(bool active) { gameObject()->SetActive(active); }

@@ -5,20 +5,16 @@
 #include <limits>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/ray.h"
 #include "engine/scene/game_object.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(BoxArea, "BoxArea", "scripting::BoxArea")
+ENGINE_REGISTER(BoxArea)
     .Base<BaseArea>()
-    .Field("size", &BoxArea::size)
-    .Field("boxCollider", &BoxArea::boxCollider)
-    .Field("targetPos", &BoxArea::targetPos)
+    .Fields(ENGINE_FIELDS(size, boxCollider, targetPos))
     .Method("MoveBoxArea", &BoxArea::MoveBoxArea);
-ENGINE_FIELD_JSON_REF(BoxArea);
-
 namespace {
 
 // Whether the half-line meets the box [center - half, center + half] (edges included). An axis the

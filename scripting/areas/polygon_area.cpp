@@ -3,39 +3,29 @@
 #include <algorithm>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(PolygonArea, "PolygonArea", "scripting::PolygonArea")
-    .Base<BaseArea>()
-    .Field("polygonCollider", &PolygonArea::polygonCollider);
-ENGINE_FIELD_JSON_REF(PolygonArea);
-ENGINE_REGISTER(CompositeArea, "CompositeArea", "scripting::CompositeArea")
-    .Base<BaseArea>()
-    .Field("areas", &CompositeArea::areas);
-ENGINE_FIELD_JSON_REF(CompositeArea);
-
-engine::Vector3 PolygonArea::Center() const {
-  return Require(polygonCollider, *this, "polygonCollider").bounds().center;
-}
+ENGINE_REGISTER(PolygonArea).Base<BaseArea>().Fields(ENGINE_FIELDS(polygonCollider));
+ENGINE_REGISTER(CompositeArea).Base<BaseArea>().Fields(ENGINE_FIELDS(areas));
+engine::Vector3 PolygonArea::Center() const { return Require(polygonCollider, *this).bounds().center; }
 
 engine::Collider2D* PolygonArea::Collider() const { return polygonCollider.get(); }
 
 bool PolygonArea::Intersect(BaseArea* otherArea) {
   engine::Collider2D* other = otherArea != nullptr ? otherArea->Collider() : nullptr;
-  return other != nullptr && Require(polygonCollider, *this, "polygonCollider").IsTouching(other);
+  return other != nullptr && Require(polygonCollider, *this).IsTouching(other);
 }
 
 bool PolygonArea::ContainsWorldSpace(engine::Vector2 position) {
-  return Require(polygonCollider, *this, "polygonCollider").OverlapPoint(position);
+  return Require(polygonCollider, *this).OverlapPoint(position);
 }
 
 bool PolygonArea::ContainsScreenPosition(engine::Vector2 screenPos, engine::Camera* renderCamera) {
-  return Require(polygonCollider, *this, "polygonCollider")
-      .OverlapPoint(ScreenToPlane(screenPos, renderCamera));
+  return Require(polygonCollider, *this).OverlapPoint(ScreenToPlane(screenPos, renderCamera));
 }
 
 void PolygonArea::Occupy(engine::Vector2) { SetActive(false); }

@@ -1,38 +1,31 @@
 #include "scripting/conditions/area_conditions.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(IsAreaIntersect, "IsAreaIntersect", "scripting::IsAreaIntersect")
+ENGINE_REGISTER(IsAreaIntersect).Base<VisualCondition>().Fields(ENGINE_FIELDS(area1, area2));
+ENGINE_REGISTER(IsPointInsideArea).Base<VisualCondition>().Fields(ENGINE_FIELDS(targetArea, target));
+ENGINE_REGISTER(IsPointOutsideArea)
     .Base<VisualCondition>()
-    .Field("area1", &IsAreaIntersect::area1)
-    .Field("area2", &IsAreaIntersect::area2);
-ENGINE_REGISTER(IsPointInsideArea, "IsPointInsideArea", "scripting::IsPointInsideArea")
-    .Base<VisualCondition>()
-    .Field("targetArea", &IsPointInsideArea::targetArea)
-    .Field("target", &IsPointInsideArea::target);
-ENGINE_REGISTER(IsPointOutsideArea, "IsPointOutsideArea", "scripting::IsPointOutsideArea")
-    .Base<VisualCondition>()
-    .Field("targetArea", &IsPointOutsideArea::targetArea)
-    .Field("target", &IsPointOutsideArea::target)
+    .Fields(ENGINE_FIELDS(targetArea, target))
     .Method("SetTarget", &IsPointOutsideArea::SetTarget);
 
 namespace {
 
 bool TargetInside(const engine::Ref<BaseArea>& area, const engine::Ref<engine::Transform>& target,
                   const engine::Object& owner) {
-  BaseArea& a = Require(area, owner, "targetArea");
-  const engine::Vector3 p = Require(target, owner, "target").position();
+  BaseArea& a = Require(area, owner);
+  const engine::Vector3 p = Require(target, owner).position();
   return a.ContainsWorldSpace(engine::Vector2(p.x, p.y));
 }
 
 }  // namespace
 
 bool IsAreaIntersect::Check() {
-  BaseArea& first = Require(area1, *this, "area1");
-  return first.Intersect(&Require(area2, *this, "area2"));
+  BaseArea& first = Require(area1, *this);
+  return first.Intersect(&Require(area2, *this));
 }
 
 bool IsPointInsideArea::Check() { return TargetInside(targetArea, target, *this); }

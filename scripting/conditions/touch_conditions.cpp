@@ -1,7 +1,7 @@
 #include "scripting/conditions/touch_conditions.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics2d.h"
 #include "engine/runtime/time.h"
@@ -9,20 +9,14 @@
 
 namespace scripting {
 
-ENGINE_FIELD_JSON_REF(engine::SelectableObject);
-ENGINE_REGISTER(IsSelect, "IsSelect", "scripting::IsSelect")
+ENGINE_REGISTER(IsSelect)
     .Base<VisualCondition>()
-    .Field("selectable", &IsSelect::selectable)
-    .Field("targetStatus", &IsSelect::targetStatus)
+    .Fields(ENGINE_FIELDS(selectable, targetStatus))
     .Method("SetSelectable", &IsSelect::SetSelectable);
-ENGINE_REGISTER(IsTouched, "IsTouched", "scripting::IsTouched")
-    .Base<VisualCondition>()
-    .Field("selectable", &IsTouched::selectable);
-ENGINE_REGISTER(IsCollisionStay, "IsCollisionStay", "scripting::IsCollisionStay")
-    .Base<VisualCondition>()
-    .Field("targetObject", &IsCollisionStay::targetObject);
+ENGINE_REGISTER(IsTouched).Base<VisualCondition>().Fields(ENGINE_FIELDS(selectable));
+ENGINE_REGISTER(IsCollisionStay).Base<VisualCondition>().Fields(ENGINE_FIELDS(targetObject));
 
-bool IsSelect::Check() { return Require(selectable, *this, "selectable").isSelected() == targetStatus; }
+bool IsSelect::Check() { return Require(selectable, *this).isSelected() == targetStatus; }
 
 void IsSelect::SetSelectable(engine::SelectableObject* newSelectable) { selectable = newSelectable; }
 

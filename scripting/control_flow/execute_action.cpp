@@ -1,19 +1,15 @@
 #include "scripting/control_flow/execute_action.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(ExecuteAction, "ExecuteAction", "scripting::ExecuteAction")
-    .Base<VisualAction>()
-    .Field("executeAction", &ExecuteAction::executeAction);
-ENGINE_REGISTER(CompleteAction, "CompleteAction", "scripting::CompleteAction")
-    .Base<VisualAction>()
-    .Field("action", &CompleteAction::action);
+ENGINE_REGISTER(ExecuteAction).Base<VisualAction>().Fields(ENGINE_FIELDS(executeAction));
+ENGINE_REGISTER(CompleteAction).Base<VisualAction>().Fields(ENGINE_FIELDS(action));
 
 engine::Task<> ExecuteAction::OnExecuting(engine::CancellationToken token) {
-  co_await ExecuteStep(executeAction, token, *this, "executeAction");
+  co_await ExecuteStep(executeAction, token, *this);
 }
 
 engine::Task<> CompleteAction::OnExecuting(engine::CancellationToken) {

@@ -1,19 +1,17 @@
 #include "scripting/control_flow/loop.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(Loop, "Loop", "scripting::Loop")
+ENGINE_REGISTER(Loop)
     .Base<VisualAction>()
-    .Field("loopAction", &Loop::loopAction)
+    .Fields(ENGINE_FIELDS(loopAction))
     .Method("SetFinish", &Loop::SetFinish);
-ENGINE_REGISTER(StopAllLoopInChildrens, "StopAllLoopInChildrens", "scripting::StopAllLoopInChildrens")
-    .Base<VisualAction>()
-    .Field("target", &StopAllLoopInChildrens::target);
+ENGINE_REGISTER(StopAllLoopInChildrens).Base<VisualAction>().Fields(ENGINE_FIELDS(target));
 
 void Loop::SetFinish(bool finished) {
   isFinished = finished;
@@ -32,7 +30,7 @@ engine::Task<> Loop::OnExecuting(engine::CancellationToken) {
   while (!isFinished) {
     try {
       const engine::CancellationToken token = tokenSource->Token();
-      engine::Task<> pass = ExecuteStep(loopAction, token, *this, "loopAction");
+      engine::Task<> pass = ExecuteStep(loopAction, token, *this);
       const bool waited = !pass.IsCompleted();
       co_await pass;
       if (!waited && !isFinished) co_await engine::Tasks::NextFrame(token);
@@ -47,7 +45,7 @@ engine::Task<> Loop::OnExecuting(engine::CancellationToken) {
 }
 
 engine::Task<> StopAllLoopInChildrens::OnExecuting(engine::CancellationToken) {
-  engine::Transform& root = Require(target, *this, "target");
+  engine::Transform& root = Require(target, *this);
   for (Loop* loop : root.gameObject()->GetComponentsInChildren<Loop>(false)) loop->SetFinish(true);
   return engine::Task<>::CompletedTask();
 }

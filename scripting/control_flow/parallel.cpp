@@ -3,18 +3,14 @@
 #include <algorithm>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(Parallel, "Parallel", "scripting::Parallel").Base<VisualAction>();
-ENGINE_FIELD_JSON_REF(Parallel);
-ENGINE_REGISTER(RemoveActionFromParallel, "RemoveActionFromParallel", "scripting::RemoveActionFromParallel")
-    .Base<VisualAction>()
-    .Field("parallel", &RemoveActionFromParallel::parallel)
-    .Field("action", &RemoveActionFromParallel::action);
+ENGINE_REGISTER(Parallel).Base<VisualAction>();
+ENGINE_REGISTER(RemoveActionFromParallel).Base<VisualAction>().Fields(ENGINE_FIELDS(parallel, action));
 
 namespace {
 
@@ -43,7 +39,7 @@ engine::Task<> Parallel::OnExecuting(engine::CancellationToken token) {
   if (actions) steps = *actions;
   std::vector<engine::Task<>> runs;
   runs.reserve(steps.size());
-  for (const auto& step : steps) runs.push_back(ExecuteStep(step, token, *this, "actions"));
+  for (const auto& step : steps) runs.push_back(ExecuteStep(step, token, *this));
   // Runs still going when this step ends report their ends to nobody; a failure nobody sees then
   // reaches the unhandled-failure hook.
   for (const auto& run : runs)
@@ -76,7 +72,7 @@ engine::Task<> RemoveActionFromParallel::OnInitializing() {
 }
 
 engine::Task<> RemoveActionFromParallel::OnExecuting(engine::CancellationToken) {
-  Parallel& p = Require(parallel, *this, "parallel");
+  Parallel& p = Require(parallel, *this);
   // A parallel step that had not initialised when this one did has made its list since.
   if (!actionsInParallel) actionsInParallel = p.GetActions();
   if (!actionsInParallel) actionsInParallel = std::make_shared<Parallel::ActionList>();

@@ -1,17 +1,15 @@
 #include "scripting/control_flow/wait.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(WaitAny, "WaitAny", "scripting::WaitAny").Base<VisualAction>();
-ENGINE_REGISTER(Wait, "Wait", "scripting::Wait").Base<VisualAction>().Field("waitAction", &Wait::waitAction);
-ENGINE_REGISTER(WaitDelete, "WaitDelete", "scripting::WaitDelete")
-    .Base<VisualAction>()
-    .Field("waitAction", &WaitDelete::waitAction);
+ENGINE_REGISTER(WaitAny).Base<VisualAction>();
+ENGINE_REGISTER(Wait).Base<VisualAction>().Fields(ENGINE_FIELDS(waitAction));
+ENGINE_REGISTER(WaitDelete).Base<VisualAction>().Fields(ENGINE_FIELDS(waitAction));
 
 namespace {
 
@@ -32,7 +30,7 @@ engine::Task<> WaitAny::OnExecuting(engine::CancellationToken token) {
   if (steps.empty()) co_return;
   std::vector<engine::Task<>> runs;
   runs.reserve(steps.size());
-  for (const auto& step : steps) runs.push_back(ExecuteStep(step, token, *this, "actions"));
+  for (const auto& step : steps) runs.push_back(ExecuteStep(step, token, *this));
   for (const auto& run : runs)
     if (!run.IsCompleted()) run.Forget();
   try {
@@ -51,11 +49,11 @@ engine::Task<> Wait::OnExecuting(engine::CancellationToken) {
   const engine::CancellationToken own = cancellationTokenSource.Token();
   const std::vector<engine::Ref<VisualAction>> steps = actions;
   for (const auto& step : steps)
-    if (!IsStep(step, waitAction)) ExecuteStep(step, own, *this, "actions").Forget();
+    if (!IsStep(step, waitAction)) ExecuteStep(step, own, *this).Forget();
 
   std::exception_ptr end;
   try {
-    co_await ExecuteStep(waitAction, own, *this, "waitAction");
+    co_await ExecuteStep(waitAction, own, *this);
   } catch (...) {
     end = std::current_exception();
   }
@@ -79,9 +77,9 @@ engine::Task<> WaitDelete::OnInitializing() {
 engine::Task<> WaitDelete::OnExecuting(engine::CancellationToken token) {
   const std::vector<engine::Ref<VisualAction>> steps = actions;
   for (const auto& step : steps)
-    if (!IsStep(step, waitAction)) co_await ExecuteStep(step, token, *this, "actions");
+    if (!IsStep(step, waitAction)) co_await ExecuteStep(step, token, *this);
   try {
-    co_await ExecuteStep(waitAction, token, *this, "waitAction");
+    co_await ExecuteStep(waitAction, token, *this);
   } catch (const engine::OperationCanceledException&) {
     engine::Log::Error("Wait Exception: " + ExceptionText(std::current_exception()));
   }

@@ -1,12 +1,10 @@
 #include "scripting/core/call_function_visual_action.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(CallFunctionVisualAction, "CallFunctionVisualAction", "scripting::CallFunctionVisualAction")
-    .Base<VisualAction>()
-    .Field("functions", &CallFunctionVisualAction::functions);
+ENGINE_REGISTER(CallFunctionVisualAction).Base<VisualAction>().Fields(ENGINE_FIELDS(functions));
 
 engine::Task<> CallFunctionVisualAction::OnExecuting(engine::CancellationToken) {
   functions.Invoke();

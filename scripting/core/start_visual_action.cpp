@@ -1,15 +1,14 @@
 #include "scripting/core/start_visual_action.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(StartVisualAction, "StartVisualAction", "scripting::StartVisualAction")
+ENGINE_REGISTER(StartVisualAction)
     .Base<engine::Behaviour>()
-    .Field("_visualAction", &StartVisualAction::_visualAction)
-    .Field("isStartEventExecuting", &StartVisualAction::isStartEventExecuting)
+    .Fields(ENGINE_FIELDS(_visualAction, isStartEventExecuting))
     .Method("StartAction", &StartVisualAction::StartAction);
 
 void StartVisualAction::StartAction() {

@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
 namespace scripting {
@@ -20,9 +20,17 @@ std::string ExceptionText(const std::exception_ptr& error) {
 
 void LogExceptionRecord(const std::exception_ptr& error) { engine::Log::Exception(ExceptionText(error)); }
 
-UnassignedReferenceException MissingReference(const engine::Object& owner, const char* field) {
+UnassignedReferenceException MissingReference(const engine::Object& owner, const std::string& field) {
   return UnassignedReferenceException(owner.GetType().name() + " on \"" + owner.name() + "\": " + field +
                                       " is not set");
+}
+
+engine::Task<> ExecuteStep(const engine::Ref<VisualAction>& step, const engine::CancellationToken& token,
+                           const engine::Object& owner) {
+  VisualAction* target = step.get();
+  if (target == nullptr)
+    return engine::Task<>::FromException(MissingReference(owner, engine::FieldNameOf(owner, &step)));
+  return target->Execute(token);
 }
 
 engine::Task<> ExecuteStep(const engine::Ref<VisualAction>& step, const engine::CancellationToken& token,

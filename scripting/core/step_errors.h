@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/type_registry.h"
 #include "engine/scene/ref.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/task.h"
@@ -23,9 +24,18 @@ std::string ExceptionText(const std::exception_ptr& error);
 void LogExceptionRecord(const std::exception_ptr& error);
 
 // The error for an empty reference `field` of `owner`.
-UnassignedReferenceException MissingReference(const engine::Object& owner, const char* field);
+UnassignedReferenceException MissingReference(const engine::Object& owner, const std::string& field);
 
-// The target of `ref`; throws UnassignedReferenceException naming the owner and field when empty.
+// The target of `ref`, a field of `owner` (or an entry of one); throws UnassignedReferenceException
+// naming the owner and the field, by its registered name, when empty.
+template <typename T>
+T& Require(const engine::Ref<T>& ref, const engine::Object& owner) {
+  T* target = ref.get();
+  if (target == nullptr) throw MissingReference(owner, engine::FieldNameOf(owner, &ref));
+  return *target;
+}
+
+// Transitional form with the field's name typed out; use Require(ref, owner).
 template <typename T>
 T& Require(const engine::Ref<T>& ref, const engine::Object& owner, const char* field) {
   T* target = ref.get();
@@ -33,7 +43,11 @@ T& Require(const engine::Ref<T>& ref, const engine::Object& owner, const char* f
   return *target;
 }
 
-// Runs the referenced step; an empty reference gives a failed run instead of a crash.
+// Runs the referenced step (a field of `owner`); an empty reference gives a failed run instead of a
+// crash.
+engine::Task<> ExecuteStep(const engine::Ref<VisualAction>& step, const engine::CancellationToken& token,
+                           const engine::Object& owner);
+// Transitional form with the field's name typed out.
 engine::Task<> ExecuteStep(const engine::Ref<VisualAction>& step, const engine::CancellationToken& token,
                            const engine::Object& owner, const char* field);
 

@@ -1,27 +1,21 @@
 #include "scripting/core/timeline.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(Timeline, "Timeline", "scripting::Timeline")
-    .Base<engine::Behaviour>()
-    .Field("startingAction", &Timeline::startingAction);
-ENGINE_REGISTER(TimelineReset, "TimelineReset", "scripting::TimelineReset")
-    .Base<engine::Behaviour>()
-    .Field("startingActions", &TimelineReset::startingActions);
+ENGINE_REGISTER(Timeline).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(startingAction));
+ENGINE_REGISTER(TimelineReset).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(startingActions));
 
-engine::Task<> Timeline::Play() {
-  co_await ExecuteStep(startingAction, tokenSource.Token(), *this, "startingAction");
-}
+engine::Task<> Timeline::Play() { co_await ExecuteStep(startingAction, tokenSource.Token(), *this); }
 
 void Timeline::Cancel() { tokenSource.Cancel(); }
 
 engine::Task<> TimelineReset::PlayResets() {
-  VisualAction& step = Require(startingActions, *this, "startingActions");
+  VisualAction& step = Require(startingActions, *this);
   engine::Log::Info("timeline reset + " + step.gameObject()->name());
   co_await step.Execute(tokenSource.Token());
 }

@@ -1,18 +1,13 @@
 #include "scripting/core/visual_action.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(VisualAction, "VisualAction", "scripting::VisualAction")
-    .Base<engine::Behaviour>()
-    .Field("onEnter", &VisualAction::onEnter)
-    .Field("onExit", &VisualAction::onExit);
-ENGINE_FIELD_JSON_REF(VisualAction);
-
+ENGINE_REGISTER(VisualAction).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(onEnter, onExit));
 engine::Task<> VisualAction::Execute(engine::CancellationToken token) {
   co_await OnEnter(token);
   co_await OnExecuting(token);

@@ -1,11 +1,9 @@
 #include "scripting/core/visual_condition.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(VisualCondition, "VisualCondition", "scripting::VisualCondition").Base<engine::Behaviour>();
-ENGINE_FIELD_JSON_REF(VisualCondition);
-
+ENGINE_REGISTER(VisualCondition).Base<engine::Behaviour>();
 }  // namespace scripting

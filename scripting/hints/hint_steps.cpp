@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/touch.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -22,70 +22,30 @@
 namespace scripting {
 
 // Hints run after the ordinary steps have prepared themselves (paths included).
-ENGINE_REGISTER(BaseHint, "BaseHint", "scripting::BaseHint")
-    .Base<VisualAction>()
-    .ExecutionOrder(1)
-    .Field("hintedAction", &BaseHint::hintedAction);
-ENGINE_REGISTER(BaseHintGraphic, "BaseHintGraphic", "scripting::BaseHintGraphic").Base<engine::Behaviour>();
-ENGINE_FIELD_JSON_REF(BaseHintGraphic);
-ENGINE_REGISTER(SpineHintGraphic, "SpineHintGraphic", "scripting::SpineHintGraphic")
-    .Base<BaseHintGraphic>()
-    .Field("skeletonAnimation", &SpineHintGraphic::skeletonAnimation);
-ENGINE_REGISTER(SpirteHintGraphic, "SpirteHintGraphic", "scripting::SpirteHintGraphic")
-    .Base<engine::Behaviour>();
-ENGINE_FIELD_JSON_REF(SpirteHintGraphic);
-ENGINE_REGISTER(ShowTextHint, "ShowTextHint", "scripting::ShowTextHint")
-    .Base<BaseHint>()
-    .Field("hintTextId", &ShowTextHint::hintTextId);
-ENGINE_REGISTER(ShowHintPath, "ShowHintPath", "scripting::ShowHintPath")
-    .Base<BaseHint>()
-    .Field("hintGraphic", &ShowHintPath::hintGraphic)
-    .Field("moveDuration", &ShowHintPath::moveDuration);
-ENGINE_REGISTER(HintMovePath, "HintMovePath", "scripting::HintMovePath")
-    .Base<BaseHint>()
-    .Field("point", &HintMovePath::point)
-    .Field("hintGraphic", &HintMovePath::hintGraphic)
-    .Field("moveDuration", &HintMovePath::moveDuration);
+ENGINE_REGISTER(BaseHint).Base<VisualAction>().ExecutionOrder(1).Fields(ENGINE_FIELDS(hintedAction));
+ENGINE_REGISTER(BaseHintGraphic).Base<engine::Behaviour>();
+ENGINE_REGISTER(SpineHintGraphic).Base<BaseHintGraphic>().Fields(ENGINE_FIELDS(skeletonAnimation));
+ENGINE_REGISTER(SpirteHintGraphic).Base<engine::Behaviour>();
+ENGINE_REGISTER(ShowTextHint).Base<BaseHint>().Fields(ENGINE_FIELDS(hintTextId));
+ENGINE_REGISTER(ShowHintPath).Base<BaseHint>().Fields(ENGINE_FIELDS(hintGraphic, moveDuration));
+ENGINE_REGISTER(HintMovePath).Base<BaseHint>().Fields(ENGINE_FIELDS(point, hintGraphic, moveDuration));
 // Not a BaseHint, but it reads its hinted step's path at initialisation too, so it runs as late.
-ENGINE_REGISTER(ShowHintPathOldMechanic, "ShowHintPathOldMechanic", "scripting::ShowHintPathOldMechanic")
+ENGINE_REGISTER(ShowHintPathOldMechanic)
     .Base<VisualAction>()
     .ExecutionOrder(1)
-    .Field("hintedAction", &ShowHintPathOldMechanic::hintedAction)
-    .Field("renderer", &ShowHintPathOldMechanic::renderer)
-    .Field("moveDuration", &ShowHintPathOldMechanic::moveDuration)
-    .Field("fadeDuration", &ShowHintPathOldMechanic::fadeDuration);
-ENGINE_REGISTER(ShowDragHint, "ShowDragHint", "scripting::ShowDragHint")
+    .Fields(ENGINE_FIELDS(hintedAction, renderer, moveDuration, fadeDuration));
+ENGINE_REGISTER(ShowDragHint).Base<BaseHint>().Fields(ENGINE_FIELDS(hand, pathParent, waypoints, duration));
+ENGINE_REGISTER(HintPoint).Base<BaseHint>().Fields(ENGINE_FIELDS(timeline));
+ENGINE_REGISTER(ShowEffectHint)
     .Base<BaseHint>()
-    .Field("hand", &ShowDragHint::hand)
-    .Field("pathParent", &ShowDragHint::pathParent)
-    .Field("waypoints", &ShowDragHint::waypoints)
-    .Field("duration", &ShowDragHint::duration);
-ENGINE_REGISTER(HintPoint, "HintPoint", "scripting::HintPoint")
-    .Base<BaseHint>()
-    .Field("timeline", &HintPoint::timeline);
-ENGINE_REGISTER(ShowEffectHint, "ShowEffectHint", "scripting::ShowEffectHint")
-    .Base<BaseHint>()
-    .Field("uiEffect", &ShowEffectHint::uiEffect)
-    .Field("startAlpha", &ShowEffectHint::startAlpha)
-    .Field("endAlpha", &ShowEffectHint::endAlpha)
-    .Field("ease", &ShowEffectHint::ease)
-    .Field("duration", &ShowEffectHint::duration);
-ENGINE_REGISTER(HintFadeSpire, "HintFadeSpire", "scripting::HintFadeSpire")
+    .Fields(ENGINE_FIELDS(uiEffect, startAlpha, endAlpha, ease, duration));
+ENGINE_REGISTER(HintFadeSpire)
     .Base<VisualAction>()
-    .Field("uiEffect", &HintFadeSpire::uiEffect)
-    .Field("startAlpha", &HintFadeSpire::startAlpha)
-    .Field("endAlpha", &HintFadeSpire::endAlpha)
-    .Field("ease", &HintFadeSpire::ease)
-    .Field("duration", &HintFadeSpire::duration);
-ENGINE_REGISTER(ShowMultipleHintEffect, "ShowMultipleHintEffect", "scripting::ShowMultipleHintEffect")
+    .Fields(ENGINE_FIELDS(uiEffect, startAlpha, endAlpha, ease, duration));
+ENGINE_REGISTER(ShowMultipleHintEffect)
     .Base<BaseHint>()
-    .Field("uiEffects", &ShowMultipleHintEffect::uiEffects)
-    .Field("startAlpha", &ShowMultipleHintEffect::startAlpha)
-    .Field("endAlpha", &ShowMultipleHintEffect::endAlpha)
-    .Field("ease", &ShowMultipleHintEffect::ease)
-    .Field("duration", &ShowMultipleHintEffect::duration);
-ENGINE_REGISTER(ShowLegacyAnimHint, "ShowLegacyAnimHint", "scripting::ShowLegacyAnimHint")
-    .Base<ShowMultipleHintEffect>();
+    .Fields(ENGINE_FIELDS(uiEffects, startAlpha, endAlpha, ease, duration));
+ENGINE_REGISTER(ShowLegacyAnimHint).Base<ShowMultipleHintEffect>();
 
 namespace {
 
@@ -143,7 +103,7 @@ void KillAll(std::vector<engine::TweenHandle>& tweens) {
 engine::Task<> PulseForever(VisualAction& step, const engine::Ref<engine::SpriteRenderer>& effectRef,
                             float startAlpha, float endAlpha, int ease, float duration,
                             std::vector<engine::TweenHandle>& pulses) {
-  engine::SpriteRenderer& effect = Require(effectRef, step, "uiEffect");
+  engine::SpriteRenderer& effect = Require(effectRef, step);
   engine::TweenHandle pulse = StartPulse(effect, startAlpha, endAlpha, ease, duration);
   pulses.push_back(pulse);
   engine::Ref<VisualAction> self(&step);
@@ -226,7 +186,7 @@ engine::Task<> ShowHintPath::OnExecuting(engine::CancellationToken token) {
   const engine::Ref<engine::GameObject> owner(gameObject());
   std::exception_ptr failure;
   try {
-    BaseHintGraphic& graphic = Require(hintGraphic, *this, "hintGraphic");
+    BaseHintGraphic& graphic = Require(hintGraphic, *this);
     RequirePath(path, *this);
     graphic.transform()->SetPosition(path[0]);
     graphic.SetActive(true);
@@ -288,7 +248,7 @@ engine::Task<> HintMovePath::OnExecuting(engine::CancellationToken token) {
   const engine::Ref<engine::GameObject> owner(gameObject());
   std::exception_ptr failure;
   try {
-    SpirteHintGraphic& graphic = Require(hintGraphic, *this, "hintGraphic");
+    SpirteHintGraphic& graphic = Require(hintGraphic, *this);
     RequirePath(path, *this);
     graphic.transform()->SetPosition(path[0]);
     graphic.SetActive(true);
@@ -355,7 +315,7 @@ engine::Task<> ShowHintPathOldMechanic::OnExecuting(engine::CancellationToken to
   const engine::Ref<engine::GameObject> owner(gameObject());
   std::exception_ptr failure;
   try {
-    engine::SpriteRenderer& hand = Require(renderer, *this, "renderer");
+    engine::SpriteRenderer& hand = Require(renderer, *this);
     RequirePath(path, *this);
     hand.SetEnabled(true);
     hand.transform()->SetPosition(path[0]);
@@ -393,7 +353,7 @@ engine::Task<> ShowDragHint::OnInitializing() {
 }
 
 engine::Task<> ShowDragHint::OnExecuting(engine::CancellationToken token) {
-  engine::Transform& handTransform = Require(hand, *this, "hand");
+  engine::Transform& handTransform = Require(hand, *this);
   if (waypoints.empty()) throw std::runtime_error(Describe(*this) + ": there are no waypoints");
   handTransform.SetPosition(waypoints[0]);
   // With a single waypoint the hand stays on it.
@@ -429,7 +389,7 @@ engine::Task<> HintPoint::OnInitializing() { co_await BaseHint::OnInitializing()
 
 engine::Task<> HintPoint::OnExecuting(engine::CancellationToken) {
   // The sub-script runs under the timeline's own source, not the hint's token.
-  co_await Require(timeline, *this, "timeline").Play();
+  co_await Require(timeline, *this).Play();
 }
 
 // ---- Pulsing hints

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/tween/tweens.h"
 #include "platform/device/vibration.h"
@@ -11,34 +11,18 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(MoveGameObjectByTweenDistance, "MoveGameObjectByTweenDistance",
-                "scripting::MoveGameObjectByTweenDistance")
+ENGINE_REGISTER(MoveGameObjectByTweenDistance)
     .Base<VisualAction>()
-    .Field("moveObject", &MoveGameObjectByTweenDistance::moveObject)
-    .Field("distance", &MoveGameObjectByTweenDistance::distance)
-    .Field("duration", &MoveGameObjectByTweenDistance::duration)
-    .Field("ease", &MoveGameObjectByTweenDistance::ease)
-    .Field("completeAfterMove", &MoveGameObjectByTweenDistance::completeAfterMove)
-    .Field("moveSFX", &MoveGameObjectByTweenDistance::moveSFX)
+    .Fields(ENGINE_FIELDS(moveObject, distance, duration, ease, completeAfterMove, moveSFX))
     .Method("SetMoveObject", &MoveGameObjectByTweenDistance::SetMoveObject)
     .Method("SetDuration", &MoveGameObjectByTweenDistance::SetDuration);
-ENGINE_REGISTER(MoveGameObjectByTweenFromGameObjectData, "MoveGameObjectByTweenFromGameObjectData",
-                "scripting::MoveGameObjectByTweenFromGameObjectData")
+ENGINE_REGISTER(MoveGameObjectByTweenFromGameObjectData)
     .Base<VisualAction>()
-    .Field("_gameObjectData", &MoveGameObjectByTweenFromGameObjectData::_gameObjectData)
-    .Field("targetPos", &MoveGameObjectByTweenFromGameObjectData::targetPos)
-    .Field("duration", &MoveGameObjectByTweenFromGameObjectData::duration)
-    .Field("ease", &MoveGameObjectByTweenFromGameObjectData::ease)
-    .Field("vibrateOnMove", &MoveGameObjectByTweenFromGameObjectData::vibrateOnMove)
-    .Field("completeAfterMove", &MoveGameObjectByTweenFromGameObjectData::completeAfterMove)
-    .Field("moveSFX", &MoveGameObjectByTweenFromGameObjectData::moveSFX);
-ENGINE_REGISTER(RotateGameObjectByTween, "RotateGameObjectByTween", "scripting::RotateGameObjectByTween")
+    .Fields(ENGINE_FIELDS(_gameObjectData, targetPos, duration, ease, vibrateOnMove, completeAfterMove,
+                          moveSFX));
+ENGINE_REGISTER(RotateGameObjectByTween)
     .Base<VisualAction>()
-    .Field("moveObject", &RotateGameObjectByTween::moveObject)
-    .Field("targetPos", &RotateGameObjectByTween::targetPos)
-    .Field("duration", &RotateGameObjectByTween::duration)
-    .Field("ease", &RotateGameObjectByTween::ease)
-    .Field("vibrateOnMove", &RotateGameObjectByTween::vibrateOnMove);
+    .Fields(ENGINE_FIELDS(moveObject, targetPos, duration, ease, vibrateOnMove));
 
 namespace {
 
@@ -51,7 +35,7 @@ float Wrap360(float degrees) {
 }  // namespace
 
 engine::Task<> MoveGameObjectByTweenDistance::OnExecuting(engine::CancellationToken) {
-  engine::Transform& moved = Require(moveObject, *this, "moveObject");
+  engine::Transform& moved = Require(moveObject, *this);
   PlayStepSound(*this, moveSFX);
   const engine::Vector3 destination = moved.position() + distance;
   if (completeAfterMove) engine::Log::Info(destination.ToString());
@@ -61,8 +45,8 @@ engine::Task<> MoveGameObjectByTweenDistance::OnExecuting(engine::CancellationTo
 }
 
 engine::Task<> MoveGameObjectByTweenFromGameObjectData::OnExecuting(engine::CancellationToken) {
-  engine::Transform* moved = RequireHeld(_gameObjectData, *this, "_gameObjectData").transform();
-  const engine::Vector3 destination = Require(targetPos, *this, "targetPos").position();
+  engine::Transform* moved = RequireHeld(_gameObjectData, *this).transform();
+  const engine::Vector3 destination = Require(targetPos, *this).position();
   PlayStepSound(*this, moveSFX);
   if (vibrateOnMove) platform::Haptics::Medium();
   engine::TweenHandle tween = engine::Tweens::Move(moved, destination, duration);
@@ -71,8 +55,8 @@ engine::Task<> MoveGameObjectByTweenFromGameObjectData::OnExecuting(engine::Canc
 }
 
 engine::Task<> RotateGameObjectByTween::OnExecuting(engine::CancellationToken) {
-  engine::Transform& turned = Require(moveObject, *this, "moveObject");
-  const engine::Vector3 goal = Require(targetPos, *this, "targetPos").eulerAngles();
+  engine::Transform& turned = Require(moveObject, *this);
+  const engine::Vector3 goal = Require(targetPos, *this).eulerAngles();
   const engine::Vector3 to(Wrap360(goal.x), Wrap360(goal.y), Wrap360(goal.z));
   engine::TweenHandle tween = engine::Tweens::Rotate(&turned, to, duration, engine::RotateMode::Fast);
   tween.SetEase(ease);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
@@ -21,7 +23,9 @@ class VisualAction;
 
 // The object held by `data`; throws UnassignedReferenceException naming the owner and field when
 // the variable is unassigned or holds nothing.
+engine::GameObject& RequireHeld(const engine::Ref<GameObjectData>& data, const engine::Object& owner);
+// Transitional form with the field's name typed out.
 engine::GameObject& RequireHeld(const engine::Ref<GameObjectData>& data, const engine::Object& owner,
-                                const char* field);
+                                const std::string& field);
 
 }  // namespace scripting

@@ -5,151 +5,76 @@
 #include <stdexcept>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/physics/physics2d.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
 #include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(SetActiveGameObject, "SetActiveGameObject", "scripting::SetActiveGameObject")
+ENGINE_REGISTER(SetActiveGameObject)
     .Base<VisualAction>()
-    .Field("go", &SetActiveGameObject::go)
-    .Field("active", &SetActiveGameObject::active)
+    .Fields(ENGINE_FIELDS(go, active))
     .Method("SetGO", &SetActiveGameObject::SetGO)
     .Method("SetStatus", &SetActiveGameObject::SetStatus);
-ENGINE_REGISTER(SetActiveMultipleGameObjects, "SetActiveMultipleGameObjects",
-                "scripting::SetActiveMultipleGameObjects")
+ENGINE_REGISTER(SetActiveMultipleGameObjects).Base<VisualAction>().Fields(ENGINE_FIELDS(gos, active));
+ENGINE_REGISTER(SetActiveGameObjectFromGameObjectData)
     .Base<VisualAction>()
-    .Field("gos", &SetActiveMultipleGameObjects::gos)
-    .Field("active", &SetActiveMultipleGameObjects::active);
-ENGINE_REGISTER(SetActiveGameObjectFromGameObjectData, "SetActiveGameObjectFromGameObjectData",
-                "scripting::SetActiveGameObjectFromGameObjectData")
+    .Fields(ENGINE_FIELDS(gameObjectData, isActive));
+ENGINE_REGISTER(SetEnableComponent)
     .Base<VisualAction>()
-    .Field("gameObjectData", &SetActiveGameObjectFromGameObjectData::gameObjectData)
-    .Field("isActive", &SetActiveGameObjectFromGameObjectData::isActive);
-ENGINE_REGISTER(SetEnableComponent, "SetEnableComponent", "scripting::SetEnableComponent")
-    .Base<VisualAction>()
-    .Field("component", &SetEnableComponent::component)
-    .Field("enable", &SetEnableComponent::enable)
+    .Fields(ENGINE_FIELDS(component, enable))
     .Method("SetComponent", &SetEnableComponent::SetComponent)
     .Method("SetEnable", &SetEnableComponent::SetEnable);
-ENGINE_REGISTER(SetEnableComponentFromGameObjectData, "SetEnableComponentFromGameObjectData",
-                "scripting::SetEnableComponentFromGameObjectData")
+ENGINE_REGISTER(SetEnableComponentFromGameObjectData)
     .Base<VisualAction>()
-    .Field("nameType", &SetEnableComponentFromGameObjectData::nameType)
-    .Field("data", &SetEnableComponentFromGameObjectData::data)
-    .Field("enable", &SetEnableComponentFromGameObjectData::enable);
-ENGINE_REGISTER(SetEnableCollider, "SetEnableCollider", "scripting::SetEnableCollider")
+    .Fields(ENGINE_FIELDS(nameType, data, enable));
+ENGINE_REGISTER(SetEnableCollider).Base<VisualAction>().Fields(ENGINE_FIELDS(go, enable));
+ENGINE_REGISTER(EnabledButton).Base<VisualAction>().Fields(ENGINE_FIELDS(btnChoice, isActive));
+ENGINE_REGISTER(SetLayerImage).Base<VisualAction>().Fields(ENGINE_FIELDS(image, layer));
+ENGINE_REGISTER(SetOrderLayerRenderer).Base<VisualAction>().Fields(ENGINE_FIELDS(_renderer, orderLayer));
+ENGINE_REGISTER(SetOrderLayerFromGameObjectData)
     .Base<VisualAction>()
-    .Field("go", &SetEnableCollider::go)
-    .Field("enable", &SetEnableCollider::enable);
-ENGINE_REGISTER(EnabledButton, "EnabledButton", "scripting::EnabledButton")
+    .Fields(ENGINE_FIELDS(_gameObjectData, targetOrder));
+ENGINE_REGISTER(SetSprite).Base<VisualAction>().Fields(ENGINE_FIELDS(spriteRenderer, sprite));
+ENGINE_REGISTER(SetSpriteManySpriteRenderer)
     .Base<VisualAction>()
-    .Field("btnChoice", &EnabledButton::btnChoice)
-    .Field("isActive", &EnabledButton::isActive);
-ENGINE_REGISTER(SetLayerImage, "SetLayerImage", "scripting::SetLayerImage")
+    .Fields(ENGINE_FIELDS(renderers, spriteToSet));
+ENGINE_REGISTER(SetPosition).Base<VisualAction>().Fields(ENGINE_FIELDS(target, position));
+ENGINE_REGISTER(SetPositionByTransform)
     .Base<VisualAction>()
-    .Field("image", &SetLayerImage::image)
-    .Field("layer", &SetLayerImage::layer);
-ENGINE_REGISTER(SetOrderLayerRenderer, "SetOrderLayerRenderer", "scripting::SetOrderLayerRenderer")
-    .Base<VisualAction>()
-    .Field("_renderer", &SetOrderLayerRenderer::_renderer)
-    .Field("orderLayer", &SetOrderLayerRenderer::orderLayer);
-ENGINE_REGISTER(SetOrderLayerFromGameObjectData, "SetOrderLayerFromGameObjectData",
-                "scripting::SetOrderLayerFromGameObjectData")
-    .Base<VisualAction>()
-    .Field("_gameObjectData", &SetOrderLayerFromGameObjectData::_gameObjectData)
-    .Field("targetOrder", &SetOrderLayerFromGameObjectData::targetOrder);
-ENGINE_REGISTER(SetSprite, "SetSprite", "scripting::SetSprite")
-    .Base<VisualAction>()
-    .Field("spriteRenderer", &SetSprite::spriteRenderer)
-    .Field("sprite", &SetSprite::sprite);
-ENGINE_REGISTER(SetSpriteManySpriteRenderer, "SetSpriteManySpriteRenderer",
-                "scripting::SetSpriteManySpriteRenderer")
-    .Base<VisualAction>()
-    .Field("renderers", &SetSpriteManySpriteRenderer::renderers)
-    .Field("spriteToSet", &SetSpriteManySpriteRenderer::spriteToSet);
-ENGINE_REGISTER(SetPosition, "SetPosition", "scripting::SetPosition")
-    .Base<VisualAction>()
-    .Field("target", &SetPosition::target)
-    .Field("position", &SetPosition::position);
-ENGINE_REGISTER(SetPositionByTransform, "SetPositionByTransform", "scripting::SetPositionByTransform")
-    .Base<VisualAction>()
-    .Field("targetToSet", &SetPositionByTransform::targetToSet)
-    .Field("targetForSet", &SetPositionByTransform::targetForSet)
+    .Fields(ENGINE_FIELDS(targetToSet, targetForSet))
     .Method("SetTargetToSet", &SetPositionByTransform::SetTargetToSet);
-ENGINE_REGISTER(SetPositionByTransformFromGameObjectData, "SetPositionByTransformFromGameObjectData",
-                "scripting::SetPositionByTransformFromGameObjectData")
+ENGINE_REGISTER(SetPositionByTransformFromGameObjectData)
     .Base<VisualAction>()
-    .Field("data", &SetPositionByTransformFromGameObjectData::data)
-    .Field("targetForSet", &SetPositionByTransformFromGameObjectData::targetForSet);
-ENGINE_REGISTER(CopyPosition, "CopyPosition", "scripting::CopyPosition")
+    .Fields(ENGINE_FIELDS(data, targetForSet));
+ENGINE_REGISTER(CopyPosition).Base<VisualAction>().Fields(ENGINE_FIELDS(dest, source));
+ENGINE_REGISTER(MoveGameObject).Base<VisualAction>().Fields(ENGINE_FIELDS(moveObject, targetPos));
+ENGINE_REGISTER(ReturnToStartPosition).Base<VisualAction>().Fields(ENGINE_FIELDS(go));
+ENGINE_REGISTER(SetRotation)
     .Base<VisualAction>()
-    .Field("dest", &CopyPosition::dest)
-    .Field("source", &CopyPosition::source);
-ENGINE_REGISTER(MoveGameObject, "MoveGameObject", "scripting::MoveGameObject")
-    .Base<VisualAction>()
-    .Field("moveObject", &MoveGameObject::moveObject)
-    .Field("targetPos", &MoveGameObject::targetPos);
-ENGINE_REGISTER(ReturnToStartPosition, "ReturnToStartPosition", "scripting::ReturnToStartPosition")
-    .Base<VisualAction>()
-    .Field("go", &ReturnToStartPosition::go);
-ENGINE_REGISTER(SetRotation, "SetRotation", "scripting::SetRotation")
-    .Base<VisualAction>()
-    .Field("target", &SetRotation::target)
-    .Field("rotation", &SetRotation::rotation)
+    .Fields(ENGINE_FIELDS(target, rotation))
     .Method("SetTarget", &SetRotation::SetTarget);
-ENGINE_REGISTER(SetRotationFromGameObjectData, "SetRotationFromGameObjectData",
-                "scripting::SetRotationFromGameObjectData")
+ENGINE_REGISTER(SetRotationFromGameObjectData).Base<VisualAction>().Fields(ENGINE_FIELDS(data, rotation));
+ENGINE_REGISTER(SetScale)
     .Base<VisualAction>()
-    .Field("data", &SetRotationFromGameObjectData::data)
-    .Field("rotation", &SetRotationFromGameObjectData::rotation);
-ENGINE_REGISTER(SetScale, "SetScale", "scripting::SetScale")
-    .Base<VisualAction>()
-    .Field("target", &SetScale::target)
-    .Field("targetScale", &SetScale::targetScale)
+    .Fields(ENGINE_FIELDS(target, targetScale))
     .Method("SetTarget", &SetScale::SetTarget);
-ENGINE_REGISTER(LookAtGameObject, "LookAtGameObject", "scripting::LookAtGameObject")
+ENGINE_REGISTER(LookAtGameObject).Base<VisualAction>().Fields(ENGINE_FIELDS(fromTf, targetLookAt));
+ENGINE_REGISTER(SetParent).Base<VisualAction>().Fields(ENGINE_FIELDS(parent, child));
+ENGINE_REGISTER(ChangeGameObjectParentRoot).Base<VisualAction>().Fields(ENGINE_FIELDS(go, newParent));
+ENGINE_REGISTER(SetParentManyChild).Base<VisualAction>().Fields(ENGINE_FIELDS(parent, children));
+ENGINE_REGISTER(SetParentFromGameObjectData)
     .Base<VisualAction>()
-    .Field("fromTf", &LookAtGameObject::fromTf)
-    .Field("targetLookAt", &LookAtGameObject::targetLookAt);
-ENGINE_REGISTER(SetParent, "SetParent", "scripting::SetParent")
-    .Base<VisualAction>()
-    .Field("parent", &SetParent::parent)
-    .Field("child", &SetParent::child);
-ENGINE_REGISTER(ChangeGameObjectParentRoot, "ChangeGameObjectParentRoot",
-                "scripting::ChangeGameObjectParentRoot")
-    .Base<VisualAction>()
-    .Field("go", &ChangeGameObjectParentRoot::go)
-    .Field("newParent", &ChangeGameObjectParentRoot::newParent);
-ENGINE_REGISTER(SetParentManyChild, "SetParentManyChild", "scripting::SetParentManyChild")
-    .Base<VisualAction>()
-    .Field("parent", &SetParentManyChild::parent)
-    .Field("children", &SetParentManyChild::children);
-ENGINE_REGISTER(SetParentFromGameObjectData, "SetParentFromGameObjectData",
-                "scripting::SetParentFromGameObjectData")
-    .Base<VisualAction>()
-    .Field("data", &SetParentFromGameObjectData::data)
-    .Field("parentGameObject", &SetParentFromGameObjectData::parentGameObject);
-ENGINE_REGISTER(SpawnPrefab, "SpawnPrefab", "scripting::SpawnPrefab")
-    .Base<VisualAction>()
-    .Field("prefab", &SpawnPrefab::prefab);
-ENGINE_REGISTER(DestroyGameObject, "DestroyGameObject", "scripting::DestroyGameObject")
-    .Base<VisualAction>()
-    .Field("target", &DestroyGameObject::target);
-ENGINE_REGISTER(AddRigidbody, "AddRigidbody", "scripting::AddRigidbody")
-    .Base<VisualAction>()
-    .Field("target", &AddRigidbody::target)
-    .Field("is2DGameObject", &AddRigidbody::is2DGameObject);
-ENGINE_REGISTER(IncreaseFillAmount, "IncreaseFillAmount", "scripting::IncreaseFillAmount")
-    .Base<VisualAction>()
-    .Field("fillImage", &IncreaseFillAmount::fillImage)
-    .Field("fillAmount", &IncreaseFillAmount::fillAmount);
+    .Fields(ENGINE_FIELDS(data, parentGameObject));
+ENGINE_REGISTER(SpawnPrefab).Base<VisualAction>().Fields(ENGINE_FIELDS(prefab));
+ENGINE_REGISTER(DestroyGameObject).Base<VisualAction>().Fields(ENGINE_FIELDS(target));
+ENGINE_REGISTER(AddRigidbody).Base<VisualAction>().Fields(ENGINE_FIELDS(target, is2DGameObject));
+ENGINE_REGISTER(IncreaseFillAmount).Base<VisualAction>().Fields(ENGINE_FIELDS(fillImage, fillAmount));
 
 namespace {
 
@@ -162,23 +87,22 @@ void Reparent(engine::GameObject& child, engine::Transform* parent) {
 }  // namespace
 
 engine::Task<> SetActiveGameObject::OnExecuting(engine::CancellationToken) {
-  Require(go, *this, "go").SetActive(active);
+  Require(go, *this).SetActive(active);
   return Done();
 }
 
 engine::Task<> SetActiveMultipleGameObjects::OnExecuting(engine::CancellationToken) {
-  for (const auto& entry : gos) Require(entry, *this, "gos").SetActive(active);
+  for (const auto& entry : gos) Require(entry, *this).SetActive(active);
   return Done();
 }
 
 engine::Task<> SetActiveGameObjectFromGameObjectData::OnExecuting(engine::CancellationToken) {
-  if (engine::GameObject* held = Require(gameObjectData, *this, "gameObjectData").GetGameObject())
-    held->SetActive(isActive);
+  if (engine::GameObject* held = Require(gameObjectData, *this).GetGameObject()) held->SetActive(isActive);
   return Done();
 }
 
 engine::Task<> SetEnableComponent::OnExecuting(engine::CancellationToken) {
-  Require(component, *this, "component").SetEnabled(enable);
+  Require(component, *this).SetEnabled(enable);
   return Done();
 }
 
@@ -186,7 +110,7 @@ engine::Task<> SetEnableComponentFromGameObjectData::OnExecuting(engine::Cancell
   try {
     const engine::TypeInfo* type = engine::TypeRegistry::Find(nameType);
     if (type == nullptr) throw std::invalid_argument("no component type is named \"" + nameType + "\"");
-    engine::GameObject& held = RequireHeld(data, *this, "data");
+    engine::GameObject& held = RequireHeld(data, *this);
     for (const auto& candidate : held.components()) {
       if (!type->IsInstance(candidate.get())) continue;
       // 3D colliders are behaviours on this engine, so one switch serves both kinds; renderers
@@ -201,28 +125,27 @@ engine::Task<> SetEnableComponentFromGameObjectData::OnExecuting(engine::Cancell
 }
 
 engine::Task<> SetEnableCollider::OnExecuting(engine::CancellationToken) {
-  if (auto* collider = Require(go, *this, "go").GetComponent<engine::Collider>())
-    collider->SetEnabled(enable);
+  if (auto* collider = Require(go, *this).GetComponent<engine::Collider>()) collider->SetEnabled(enable);
   return Done();
 }
 
 engine::Task<> EnabledButton::OnExecuting(engine::CancellationToken) {
-  Require(btnChoice, *this, "btnChoice").SetEnabled(isActive);
+  Require(btnChoice, *this).SetEnabled(isActive);
   return Done();
 }
 
 engine::Task<> SetLayerImage::OnExecuting(engine::CancellationToken) {
-  Require(image, *this, "image").SetSortingLayerID(layer);
+  Require(image, *this).SetSortingLayerID(layer);
   return Done();
 }
 
 engine::Task<> SetOrderLayerRenderer::OnExecuting(engine::CancellationToken) {
-  Require(_renderer, *this, "_renderer").SetSortingOrder(orderLayer);
+  Require(_renderer, *this).SetSortingOrder(orderLayer);
   return Done();
 }
 
 engine::Task<> SetOrderLayerFromGameObjectData::OnExecuting(engine::CancellationToken) {
-  engine::GameObject& held = RequireHeld(_gameObjectData, *this, "_gameObjectData");
+  engine::GameObject& held = RequireHeld(_gameObjectData, *this);
   const std::vector<engine::Renderer*> found = held.GetComponentsInChildren<engine::Renderer>(false);
   int lowest = 100000;
   for (const engine::Renderer* r : found) lowest = std::min(lowest, r->sortingOrder());
@@ -231,13 +154,13 @@ engine::Task<> SetOrderLayerFromGameObjectData::OnExecuting(engine::Cancellation
 }
 
 engine::Task<> SetSprite::OnExecuting(engine::CancellationToken) {
-  Require(spriteRenderer, *this, "spriteRenderer").SetSprite(sprite.shared());
+  Require(spriteRenderer, *this).SetSprite(sprite.shared());
   return Done();
 }
 
 engine::Task<> SetSpriteManySpriteRenderer::OnEnter(engine::CancellationToken token) {
   co_await VisualAction::OnEnter(token);
-  for (const auto& entry : renderers) Require(entry, *this, "renderers").SetSprite(spriteToSet.shared());
+  for (const auto& entry : renderers) Require(entry, *this).SetSprite(spriteToSet.shared());
   completed = true;
 }
 
@@ -246,62 +169,59 @@ engine::Task<> SetSpriteManySpriteRenderer::OnExecuting(engine::CancellationToke
 }
 
 engine::Task<> SetPosition::OnExecuting(engine::CancellationToken) {
-  Require(target, *this, "target").SetPosition(position);
+  Require(target, *this).SetPosition(position);
   return Done();
 }
 
 engine::Task<> SetPositionByTransform::OnExecuting(engine::CancellationToken) {
-  Require(targetToSet, *this, "targetToSet")
-      .SetPosition(Require(targetForSet, *this, "targetForSet").position());
+  Require(targetToSet, *this).SetPosition(Require(targetForSet, *this).position());
   return Done();
 }
 
 engine::Task<> SetPositionByTransformFromGameObjectData::OnExecuting(engine::CancellationToken) {
-  RequireHeld(data, *this, "data")
-      .transform()
-      ->SetPosition(Require(targetForSet, *this, "targetForSet").position());
+  RequireHeld(data, *this).transform()->SetPosition(Require(targetForSet, *this).position());
   return Done();
 }
 
 engine::Task<> CopyPosition::OnExecuting(engine::CancellationToken) {
-  Require(dest, *this, "dest").SetPosition(Require(source, *this, "source").position());
+  Require(dest, *this).SetPosition(Require(source, *this).position());
   return Done();
 }
 
 engine::Task<> MoveGameObject::OnExecuting(engine::CancellationToken) {
-  Require(moveObject, *this, "moveObject").SetPosition(Require(targetPos, *this, "targetPos").position());
+  Require(moveObject, *this).SetPosition(Require(targetPos, *this).position());
   return Done();
 }
 
 engine::Task<> ReturnToStartPosition::OnInitializing() {
   co_await VisualAction::OnInitializing();
-  const engine::Vector3 start = Require(go, *this, "go").position();
+  const engine::Vector3 start = Require(go, *this).position();
   startPos = engine::Vector2(start.x, start.y);
 }
 
 engine::Task<> ReturnToStartPosition::OnExecuting(engine::CancellationToken) {
-  Require(go, *this, "go").SetPosition(engine::Vector3(startPos.x, startPos.y, 0.f));
+  Require(go, *this).SetPosition(engine::Vector3(startPos.x, startPos.y, 0.f));
   return Done();
 }
 
 engine::Task<> SetRotation::OnExecuting(engine::CancellationToken) {
   co_await engine::Tasks::WaitForEndOfFrame();
-  Require(target, *this, "target").SetRotation(rotation);
+  Require(target, *this).SetRotation(rotation);
 }
 
 engine::Task<> SetRotationFromGameObjectData::OnExecuting(engine::CancellationToken) {
-  RequireHeld(data, *this, "data").transform()->SetRotation(rotation);
+  RequireHeld(data, *this).transform()->SetRotation(rotation);
   return Done();
 }
 
 engine::Task<> SetScale::OnExecuting(engine::CancellationToken) {
-  Require(target, *this, "target").SetLocalScale(targetScale);
+  Require(target, *this).SetLocalScale(targetScale);
   return Done();
 }
 
 engine::Task<> LookAtGameObject::OnExecuting(engine::CancellationToken) {
-  engine::Transform& from = Require(fromTf, *this, "fromTf");
-  const engine::Vector3 d = Require(targetLookAt, *this, "targetLookAt").position() - from.position();
+  engine::Transform& from = Require(fromTf, *this);
+  const engine::Vector3 d = Require(targetLookAt, *this).position() - from.position();
   const float length = d.magnitude();
   // A zero direction gives no turn at all rather than an undefined one.
   from.SetRotation(length > 0.00001f
@@ -311,25 +231,25 @@ engine::Task<> LookAtGameObject::OnExecuting(engine::CancellationToken) {
 }
 
 engine::Task<> SetParent::OnExecuting(engine::CancellationToken) {
-  Reparent(Require(child, *this, "child"), &Require(parent, *this, "parent"));
+  Reparent(Require(child, *this), &Require(parent, *this));
   return Done();
 }
 
 engine::Task<> ChangeGameObjectParentRoot::OnExecuting(engine::CancellationToken) {
-  Require(go, *this, "go").SetParent(&Require(newParent, *this, "newParent"), true);
+  Require(go, *this).SetParent(&Require(newParent, *this), true);
   return Done();
 }
 
 engine::Task<> SetParentManyChild::OnExecuting(engine::CancellationToken) {
-  engine::Transform* to = Require(parent, *this, "parent").transform();
-  for (const auto& entry : children) Reparent(Require(entry, *this, "children"), to);
+  engine::Transform* to = Require(parent, *this).transform();
+  for (const auto& entry : children) Reparent(Require(entry, *this), to);
   return Done();
 }
 
 engine::Task<> SetParentFromGameObjectData::OnExecuting(engine::CancellationToken) {
   if (data.get() == nullptr) return Done();
-  engine::Transform* to = Require(parentGameObject, *this, "parentGameObject").transform();
-  Reparent(RequireHeld(data, *this, "data"), to);
+  engine::Transform* to = Require(parentGameObject, *this).transform();
+  Reparent(RequireHeld(data, *this), to);
   return Done();
 }
 
@@ -342,12 +262,12 @@ engine::Task<> SpawnPrefab::OnExecuting(engine::CancellationToken) {
 }
 
 engine::Task<> DestroyGameObject::OnExecuting(engine::CancellationToken) {
-  engine::Object::Destroy(&Require(target, *this, "target"));
+  engine::Object::Destroy(&Require(target, *this));
   return Done();
 }
 
 engine::Task<> AddRigidbody::OnExecuting(engine::CancellationToken) {
-  engine::GameObject& body = Require(target, *this, "target");
+  engine::GameObject& body = Require(target, *this);
   if (is2DGameObject) {
     body.AddComponent<engine::Rigidbody2D>();
   } else {
@@ -358,7 +278,7 @@ engine::Task<> AddRigidbody::OnExecuting(engine::CancellationToken) {
 }
 
 engine::Task<> IncreaseFillAmount::OnExecuting(engine::CancellationToken) {
-  engine::Image& image = Require(fillImage, *this, "fillImage");
+  engine::Image& image = Require(fillImage, *this);
   image.SetFillAmount(image.fillAmount() + fillAmount);
   return Done();
 }

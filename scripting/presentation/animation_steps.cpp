@@ -5,30 +5,21 @@
 #include <stdexcept>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(PlayLegacyAnimation, "PlayLegacyAnimation", "scripting::PlayLegacyAnimation")
+ENGINE_REGISTER(PlayLegacyAnimation)
     .Base<VisualAction>()
-    .Field("legacyAnimation", &PlayLegacyAnimation::legacyAnimation)
-    .Field("animName", &PlayLegacyAnimation::animName)
-    .Field("loop", &PlayLegacyAnimation::loop);
-ENGINE_REGISTER(WaitLegacyAnimation, "WaitLegacyAnimation", "scripting::WaitLegacyAnimation")
+    .Fields(ENGINE_FIELDS(legacyAnimation, animName, loop));
+ENGINE_REGISTER(WaitLegacyAnimation)
     .Base<VisualAction>()
-    .Field("legacyAnimation", &WaitLegacyAnimation::legacyAnimation)
-    .Field("animName", &WaitLegacyAnimation::animName)
-    .Field("loop", &WaitLegacyAnimation::loop);
-ENGINE_REGISTER(PlayUnityAnimation, "PlayUnityAnimation", "scripting::PlayUnityAnimation")
+    .Fields(ENGINE_FIELDS(legacyAnimation, animName, loop));
+ENGINE_REGISTER(PlayUnityAnimation)
     .Base<VisualAction>()
-    .Field("animator", &PlayUnityAnimation::animator)
-    .Field("animationStateName", &PlayUnityAnimation::animationStateName)
-    .Field("isWaitAnimationFinish", &PlayUnityAnimation::isWaitAnimationFinish);
-ENGINE_FIELD_JSON_REF(engine::Animation);
-ENGINE_FIELD_JSON_REF(engine::Animator);
-
+    .Fields(ENGINE_FIELDS(animator, animationStateName, isWaitAnimationFinish));
 namespace {
 
 std::runtime_error NoClip(const engine::Object& owner, const std::string& clip) {
@@ -52,11 +43,11 @@ void MarkLegacy(engine::Animation& animation, const std::string& clip, const eng
 
 engine::Task<> PlayLegacyAnimation::OnInitializing() {
   co_await VisualAction::OnInitializing();
-  MarkLegacy(Require(legacyAnimation, *this, "legacyAnimation"), animName, *this);
+  MarkLegacy(Require(legacyAnimation, *this), animName, *this);
 }
 
 engine::Task<> PlayLegacyAnimation::OnExecuting(engine::CancellationToken) {
-  engine::Animation& animation = Require(legacyAnimation, *this, "legacyAnimation");
+  engine::Animation& animation = Require(legacyAnimation, *this);
   RequireClipState(animation, animName, *this).wrapMode =
       loop ? engine::WrapMode::Loop : engine::WrapMode::Default;
   animation.Play(animName);
@@ -65,7 +56,7 @@ engine::Task<> PlayLegacyAnimation::OnExecuting(engine::CancellationToken) {
 
 engine::Task<> WaitLegacyAnimation::OnInitializing() {
   co_await VisualAction::OnInitializing();
-  MarkLegacy(Require(legacyAnimation, *this, "legacyAnimation"), animName, *this);
+  MarkLegacy(Require(legacyAnimation, *this), animName, *this);
 }
 
 engine::Task<> WaitLegacyAnimation::OnExecuting(engine::CancellationToken token) {
@@ -73,7 +64,7 @@ engine::Task<> WaitLegacyAnimation::OnExecuting(engine::CancellationToken token)
   auto watch = std::make_shared<Stopwatch>();
   stopWatch = watch;
   watch->Start();
-  engine::Animation& animation = Require(legacyAnimation, *this, "legacyAnimation");
+  engine::Animation& animation = Require(legacyAnimation, *this);
   RequireClipState(animation, animName, *this).wrapMode =
       loop ? engine::WrapMode::Loop : engine::WrapMode::Once;
   animation.Play(animName);
@@ -95,7 +86,7 @@ engine::Task<> WaitLegacyAnimation::OnExecuting(engine::CancellationToken token)
 }
 
 float PlayUnityAnimation::GetStateLength() const {
-  const engine::Animator& target = Require(animator, *this, "animator");
+  const engine::Animator& target = Require(animator, *this);
   const engine::RuntimeAnimatorController* controller = target.runtimeAnimatorController();
   if (controller == nullptr) return 0.f;
   for (const auto& clip : controller->animationClips())
@@ -104,7 +95,7 @@ float PlayUnityAnimation::GetStateLength() const {
 }
 
 engine::Task<> PlayUnityAnimation::OnExecuting(engine::CancellationToken token) {
-  Require(animator, *this, "animator").Play(animationStateName);
+  Require(animator, *this).Play(animationStateName);
   if (!isWaitAnimationFinish) co_return;
   // Halves go to the even neighbour (the default rounding mode).
   const int ms = static_cast<int>(std::nearbyint(static_cast<double>(GetStateLength() * 1000.f)));

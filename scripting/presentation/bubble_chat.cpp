@@ -1,16 +1,13 @@
 #include "scripting/presentation/bubble_chat.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/tasks/tasks.h"
 #include "framework/localization/localization_service.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(BubbleChat, "BubbleChat", "scripting::BubbleChat")
-    .Base<VisualAction>()
-    .Field("chatText", &BubbleChat::chatText)
-    .Field("dialogId", &BubbleChat::dialogId);
+ENGINE_REGISTER(BubbleChat).Base<VisualAction>().Fields(ENGINE_FIELDS(chatText, dialogId));
 
 namespace {
 
@@ -43,12 +40,12 @@ std::vector<std::string> BubbleChat::TypingUnits(const std::string& utf8) {
 }
 
 engine::Task<> BubbleChat::OnExecuting(engine::CancellationToken token) {
-  Require(chatText, *this, "chatText");
+  Require(chatText, *this);
   const std::string text = framework::LocalizeExtensions::Localize(dialogId);
   const std::vector<std::string> units = TypingUnits(text);
-  Require(chatText, *this, "chatText").SetText("");
+  Require(chatText, *this).SetText("");
   for (const std::string& unit : units) {
-    engine::Text& bubble = Require(chatText, *this, "chatText");
+    engine::Text& bubble = Require(chatText, *this);
     bubble.SetText(bubble.text() + unit);
     co_await engine::Tasks::Delay(typingCharacterDelay, engine::DelayType::Scaled, token);
   }

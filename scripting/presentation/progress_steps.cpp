@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/runtime/time.h"
 #include "engine/tasks/tasks.h"
@@ -12,27 +12,15 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(ChangeFillAmount, "ChangeFillAmount", "scripting::ChangeFillAmount")
+ENGINE_REGISTER(ChangeFillAmount)
     .Base<VisualAction>()
-    .Field("fillImage", &ChangeFillAmount::fillImage)
-    .Field("targetFillAmount", &ChangeFillAmount::targetFillAmount)
-    .Field("fillTime", &ChangeFillAmount::fillTime)
-    .Field("soundFx", &ChangeFillAmount::soundFx);
-ENGINE_REGISTER(ScaleByTimeProgress, "ScaleByTimeProgress", "scripting::ScaleByTimeProgress")
+    .Fields(ENGINE_FIELDS(fillImage, targetFillAmount, fillTime, soundFx));
+ENGINE_REGISTER(ScaleByTimeProgress)
     .Base<VisualAction>()
-    .Field("getTimeInsideArea", &ScaleByTimeProgress::getTimeInsideArea)
-    .Field("limitTime", &ScaleByTimeProgress::limitTime)
-    .Field("scaleObject", &ScaleByTimeProgress::scaleObject)
-    .Field("targetTransform", &ScaleByTimeProgress::targetTransform);
-ENGINE_REGISTER(ChangeColorByTimeProgress, "ChangeColorByTimeProgress",
-                "scripting::ChangeColorByTimeProgress")
+    .Fields(ENGINE_FIELDS(getTimeInsideArea, limitTime, scaleObject, targetTransform));
+ENGINE_REGISTER(ChangeColorByTimeProgress)
     .Base<VisualAction>()
-    .Field("getTimeInsideArea", &ChangeColorByTimeProgress::getTimeInsideArea)
-    .Field("limitTime", &ChangeColorByTimeProgress::limitTime)
-    .Field("fadeSprite", &ChangeColorByTimeProgress::fadeSprite)
-    .Field("targetColor", &ChangeColorByTimeProgress::targetColor);
-ENGINE_FIELD_JSON_REF(ITimeInsideArea);
-
+    .Fields(ENGINE_FIELDS(getTimeInsideArea, limitTime, fadeSprite, targetColor));
 namespace {
 
 // How far the meter has come towards the limit, 0..1. A limit of 0 or less counts as reached
@@ -45,7 +33,7 @@ float Progress(float inside, float limit) {
 
 engine::Task<> ChangeFillAmount::OnInitializing() {
   co_await VisualAction::OnInitializing();
-  startFillAmount = Require(fillImage, *this, "fillImage").fillAmount();
+  startFillAmount = Require(fillImage, *this).fillAmount();
 }
 
 engine::Task<> ChangeFillAmount::OnExecuting(engine::CancellationToken token) {
@@ -64,7 +52,7 @@ engine::Routine ChangeFillAmount::Fill() {
       co_return;
     }
     progress += engine::Time::deltaTime();
-    Require(fillImage, *this, "fillImage")
+    Require(fillImage, *this)
         .SetFillAmount(startFillAmount +
                        engine::Mathf::Clamp01(progress / fillTime) * (targetFillAmount - startFillAmount));
     co_yield nullptr;
@@ -73,7 +61,7 @@ engine::Routine ChangeFillAmount::Fill() {
 
 engine::Task<> ScaleByTimeProgress::OnInitializing() {
   co_await VisualAction::OnInitializing();
-  startScale = Require(scaleObject, *this, "scaleObject").transform()->localScale();
+  startScale = Require(scaleObject, *this).transform()->localScale();
   started_ = true;
 }
 
@@ -88,10 +76,8 @@ void ScaleByTimeProgress::Update() {
 }
 
 engine::Task<> ScaleByTimeProgress::OnExecuting(engine::CancellationToken token) {
-  Require(getTimeInsideArea, *this, "getTimeInsideArea");
-  std::function<bool()> over = [this] {
-    return Require(getTimeInsideArea, *this, "getTimeInsideArea").InsideTime() > limitTime;
-  };
+  Require(getTimeInsideArea, *this);
+  std::function<bool()> over = [this] { return Require(getTimeInsideArea, *this).InsideTime() > limitTime; };
   co_await engine::Tasks::WaitUntil(over, token);
 }
 
@@ -102,7 +88,7 @@ std::string ChangeColorByTimeProgress::GetEventName() const {
 
 engine::Task<> ChangeColorByTimeProgress::OnInitializing() {
   co_await VisualAction::OnInitializing();
-  startColor = Require(fadeSprite, *this, "fadeSprite").color();
+  startColor = Require(fadeSprite, *this).color();
   started_ = true;
 }
 
@@ -115,9 +101,9 @@ void ChangeColorByTimeProgress::Update() {
 }
 
 engine::Task<> ChangeColorByTimeProgress::OnExecuting(engine::CancellationToken token) {
-  Require(getTimeInsideArea, *this, "getTimeInsideArea");
+  Require(getTimeInsideArea, *this);
   std::function<bool()> reached = [this] {
-    return Require(getTimeInsideArea, *this, "getTimeInsideArea").InsideTime() >= limitTime;
+    return Require(getTimeInsideArea, *this).InsideTime() >= limitTime;
   };
   co_await engine::Tasks::WaitUntil(reached, token);
   OnTriggered.Invoke(this, true);

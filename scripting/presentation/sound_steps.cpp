@@ -1,24 +1,14 @@
 #include "scripting/presentation/sound_steps.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(PlayAudio, "PlayAudio", "scripting::PlayAudio")
-    .Base<VisualAction>()
-    .Field("audioClip", &PlayAudio::audioClip)
-    .Field("audioSource", &PlayAudio::audioSource);
-ENGINE_REGISTER(PlayAudioByAudioMaster, "PlayAudioByAudioMaster", "scripting::PlayAudioByAudioMaster")
-    .Base<VisualAction>()
-    .Field("nameMusic", &PlayAudioByAudioMaster::nameMusic)
-    .Field("Play", &PlayAudioByAudioMaster::Play);
-ENGINE_REGISTER(Vibrate, "Vibrate", "scripting::Vibrate")
-    .Base<VisualAction>()
-    .Field("milliseconds", &Vibrate::milliseconds);
-ENGINE_FIELD_JSON_REF(engine::AudioSource);
-
+ENGINE_REGISTER(PlayAudio).Base<VisualAction>().Fields(ENGINE_FIELDS(audioClip, audioSource));
+ENGINE_REGISTER(PlayAudioByAudioMaster).Base<VisualAction>().Fields(ENGINE_FIELDS(nameMusic, Play));
+ENGINE_REGISTER(Vibrate).Base<VisualAction>().Fields(ENGINE_FIELDS(milliseconds));
 engine::Task<> PlayAudio::OnExecuting(engine::CancellationToken) {
   if (engine::AudioSource* source = audioSource.get()) {
     source->SetClip(audioClip.shared());

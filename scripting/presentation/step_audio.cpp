@@ -1,6 +1,6 @@
 #include "scripting/presentation/step_audio.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "framework/services/service.h"
 #include "framework/services/service_locator.h"

@@ -2,7 +2,7 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/tasks/tasks.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
@@ -11,38 +11,20 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(PlayAgain, "PlayAgain", "scripting::PlayAgain").Base<VisualAction>();
-ENGINE_REGISTER(IncreaseHintStage, "IncreaseHintStage", "scripting::IncreaseHintStage").Base<VisualAction>();
-ENGINE_REGISTER(ShowCorrectIcon, "ShowCorrectIcon", "scripting::ShowCorrectIcon").Base<VisualAction>();
-ENGINE_REGISTER(TurnOffTimer, "TurnOffTimer", "scripting::TurnOffTimer").Base<VisualAction>();
-ENGINE_REGISTER(StageTracking, "StageTracking", "scripting::StageTracking")
+ENGINE_REGISTER(PlayAgain).Base<VisualAction>();
+ENGINE_REGISTER(IncreaseHintStage).Base<VisualAction>();
+ENGINE_REGISTER(ShowCorrectIcon).Base<VisualAction>();
+ENGINE_REGISTER(TurnOffTimer).Base<VisualAction>();
+ENGINE_REGISTER(StageTracking).Base<VisualAction>().Fields(ENGINE_FIELDS(eventName, value));
+ENGINE_REGISTER(TrackingParameter).Fields(ENGINE_FIELDS(propertyName, value, typeOfValue));
+ENGINE_REGISTER(TrackingAction).Base<VisualAction>().Fields(ENGINE_FIELDS(level_event, trackingParameters));
+ENGINE_REGISTER(LogAction).Base<VisualAction>().Fields(ENGINE_FIELDS(eventName, isEnd));
+ENGINE_REGISTER(ContinueIfSelect).Base<VisualAction>().Fields(ENGINE_FIELDS(selectable));
+ENGINE_REGISTER(DeselectLeanSelectable)
     .Base<VisualAction>()
-    .Field("eventName", &StageTracking::eventName)
-    .Field("value", &StageTracking::value);
-ENGINE_REGISTER(TrackingParameter, "TrackingParameter", "scripting::TrackingParameter")
-    .Field("propertyName", &TrackingParameter::propertyName)
-    .Field("value", &TrackingParameter::value)
-    .Field("typeOfValue", &TrackingParameter::typeOfValue);
-ENGINE_FIELD_JSON_RECORD(TrackingParameter);
-ENGINE_REGISTER(TrackingAction, "TrackingAction", "scripting::TrackingAction")
-    .Base<VisualAction>()
-    .Field("level_event", &TrackingAction::level_event)
-    .Field("trackingParameters", &TrackingAction::trackingParameters);
-ENGINE_REGISTER(LogAction, "LogAction", "scripting::LogAction")
-    .Base<VisualAction>()
-    .Field("eventName", &LogAction::eventName)
-    .Field("isEnd", &LogAction::isEnd);
-ENGINE_REGISTER(ContinueIfSelect, "ContinueIfSelect", "scripting::ContinueIfSelect")
-    .Base<VisualAction>()
-    .Field("selectable", &ContinueIfSelect::selectable);
-ENGINE_REGISTER(DeselectLeanSelectable, "DeselectLeanSelectable", "scripting::DeselectLeanSelectable")
-    .Base<VisualAction>()
-    .Field("selectable", &DeselectLeanSelectable::selectable)
+    .Fields(ENGINE_FIELDS(selectable))
     .Method("SetLeanSelectable", &DeselectLeanSelectable::SetLeanSelectable);
-ENGINE_REGISTER(DeselectLeanSelectableFromGameObjectData, "DeselectLeanSelectableFromGameObjectData",
-                "scripting::DeselectLeanSelectableFromGameObjectData")
-    .Base<VisualAction>()
-    .Field("data", &DeselectLeanSelectableFromGameObjectData::data);
+ENGINE_REGISTER(DeselectLeanSelectableFromGameObjectData).Base<VisualAction>().Fields(ENGINE_FIELDS(data));
 
 namespace {
 
@@ -86,19 +68,17 @@ engine::Task<> LogAction::OnExecuting(engine::CancellationToken) {
 }
 
 engine::Task<> ContinueIfSelect::OnExecuting(engine::CancellationToken token) {
-  Require(selectable, *this, "selectable");
-  co_await engine::Tasks::WaitUntil([this] { return Require(selectable, *this, "selectable").isSelected(); },
-                                    token);
+  Require(selectable, *this);
+  co_await engine::Tasks::WaitUntil([this] { return Require(selectable, *this).isSelected(); }, token);
 }
 
 engine::Task<> DeselectLeanSelectable::OnExecuting(engine::CancellationToken) {
-  Require(selectable, *this, "selectable").Deselect();
+  Require(selectable, *this).Deselect();
   return Done();
 }
 
 engine::Task<> DeselectLeanSelectableFromGameObjectData::OnExecuting(engine::CancellationToken) {
-  if (auto* found = RequireHeld(data, *this, "data").GetComponent<engine::SelectableObject>())
-    found->Deselect();
+  if (auto* found = RequireHeld(data, *this).GetComponent<engine::SelectableObject>()) found->Deselect();
   return Done();
 }
 

@@ -5,57 +5,39 @@
 #include <functional>
 #include <stdexcept>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(PlaySpineAnim, "PlaySpineAnim", "scripting::PlaySpineAnim")
+ENGINE_REGISTER(PlaySpineAnim)
     .Base<VisualAction>()
-    .Field("skeletonAnimation", &PlaySpineAnim::skeletonAnimation)
-    .Field("animation", &PlaySpineAnim::animation)
-    .Field("track", &PlaySpineAnim::track)
-    .Field("loop", &PlaySpineAnim::loop);
-ENGINE_REGISTER(WaitSpineAnim, "WaitSpineAnim", "scripting::WaitSpineAnim")
+    .Fields(ENGINE_FIELDS(skeletonAnimation, animation, track, loop));
+ENGINE_REGISTER(WaitSpineAnim)
     .Base<VisualAction>()
-    .Field("skeletonAnimation", &WaitSpineAnim::skeletonAnimation)
-    .Field("animation", &WaitSpineAnim::animation)
-    .Field("track", &WaitSpineAnim::track)
-    .Field("loop", &WaitSpineAnim::loop);
-ENGINE_REGISTER(PlayMultipleSpineAnimation, "PlayMultipleSpineAnimation",
-                "scripting::PlayMultipleSpineAnimation")
+    .Fields(ENGINE_FIELDS(skeletonAnimation, animation, track, loop));
+ENGINE_REGISTER(PlayMultipleSpineAnimation)
     .Base<VisualAction>()
-    .Field("skeletonAnimations", &PlayMultipleSpineAnimation::skeletonAnimations)
-    .Field("animation", &PlayMultipleSpineAnimation::animation)
-    .Field("track", &PlayMultipleSpineAnimation::track)
-    .Field("loop", &PlayMultipleSpineAnimation::loop);
-ENGINE_REGISTER(SetTimeScale, "SetTimeScale", "scripting::SetTimeScale")
+    .Fields(ENGINE_FIELDS(skeletonAnimations, animation, track, loop));
+ENGINE_REGISTER(SetTimeScale).Base<VisualAction>().Fields(ENGINE_FIELDS(skeletonAnimation, timeScale));
+ENGINE_REGISTER(CheckTimeAnim)
     .Base<VisualAction>()
-    .Field("skeletonAnimation", &SetTimeScale::skeletonAnimation)
-    .Field("timeScale", &SetTimeScale::timeScale);
-ENGINE_REGISTER(CheckTimeAnim, "CheckTimeAnim", "scripting::CheckTimeAnim")
+    .Fields(ENGINE_FIELDS(skeletonAnimationStart, skeletonAnimationNextStep));
+ENGINE_REGISTER(SetSkin).Base<VisualAction>().Fields(ENGINE_FIELDS(skeletonAnimation, skin));
+ENGINE_REGISTER(MixSkinAdditive)
     .Base<VisualAction>()
-    .Field("skeletonAnimationStart", &CheckTimeAnim::skeletonAnimationStart)
-    .Field("skeletonAnimationNextStep", &CheckTimeAnim::skeletonAnimationNextStep);
-ENGINE_REGISTER(SetSkin, "SetSkin", "scripting::SetSkin")
-    .Base<VisualAction>()
-    .Field("skeletonAnimation", &SetSkin::skeletonAnimation)
-    .Field("skin", &SetSkin::skin);
-ENGINE_REGISTER(MixSkinAdditive, "MixSkinAdditive", "scripting::MixSkinAdditive")
-    .Base<VisualAction>()
-    .Field("skinMixer", &MixSkinAdditive::skinMixer)
-    .Field("skeletonAnimation", &MixSkinAdditive::skeletonAnimation)
-    .Field("skinName", &MixSkinAdditive::skinName);
-ENGINE_REGISTER(RemoveSkin, "RemoveSkin", "scripting::RemoveSkin")
-    .Base<VisualAction>()
-    .Field("skinMixer", &RemoveSkin::skinMixer)
-    .Field("skeletonAnimation", &RemoveSkin::skeletonAnimation)
-    .Field("skin", &RemoveSkin::skin);
+    .Fields(ENGINE_FIELDS(skinMixer, skeletonAnimation, skinName));
+ENGINE_REGISTER(RemoveSkin).Base<VisualAction>().Fields(ENGINE_FIELDS(skinMixer, skeletonAnimation, skin));
 
 engine::AnimationState& RequireState(const engine::Ref<engine::BaseSkeletonAnimation>& ref,
-                                     const engine::Object& owner, const char* field) {
-  engine::BaseSkeletonAnimation& target = Require(ref, owner, field);
+                                     const engine::Object& owner) {
+  return RequireState(ref, owner, engine::FieldNameOf(owner, &ref));
+}
+
+engine::AnimationState& RequireState(const engine::Ref<engine::BaseSkeletonAnimation>& ref,
+                                     const engine::Object& owner, const std::string& field) {
+  engine::BaseSkeletonAnimation& target = Require(ref, owner, field.c_str());
   if (target.state() == nullptr)
     throw std::invalid_argument(owner.GetType().name() + " on \"" + owner.name() + "\": " + field + " (\"" +
                                 target.name() + "\") has no skeleton data");
@@ -85,7 +67,7 @@ engine::Task<> WaitTrackEnd(engine::Ref<engine::BaseSkeletonAnimation> skeleton,
 }  // namespace
 
 engine::Task<> PlaySpineAnim::OnExecuting(engine::CancellationToken) {
-  engine::AnimationState& state = RequireState(skeletonAnimation, *this, "skeletonAnimation");
+  engine::AnimationState& state = RequireState(skeletonAnimation, *this);
   try {
     state.SetAnimation(track, animation, loop);
   } catch (const std::exception&) {
@@ -95,15 +77,14 @@ engine::Task<> PlaySpineAnim::OnExecuting(engine::CancellationToken) {
 }
 
 engine::Task<> WaitSpineAnim::OnExecuting(engine::CancellationToken token) {
-  RequireState(skeletonAnimation, *this, "skeletonAnimation").SetAnimation(track, animation, loop);
+  RequireState(skeletonAnimation, *this).SetAnimation(track, animation, loop);
   if (loop) co_return;
   co_await WaitTrackEnd(skeletonAnimation, track, token);
 }
 
 engine::Task<> PlayMultipleSpineAnimation::OnExecuting(engine::CancellationToken token) {
   const std::vector<engine::Ref<engine::BaseSkeletonAnimation>> skeletons = skeletonAnimations;
-  for (const auto& skeleton : skeletons)
-    RequireState(skeleton, *this, "skeletonAnimations").SetAnimation(track, animation, loop);
+  for (const auto& skeleton : skeletons) RequireState(skeleton, *this).SetAnimation(track, animation, loop);
   if (loop) co_return;
   if (skeletons.empty())
     throw std::invalid_argument(GetType().name() + " on \"" + name() +
@@ -112,31 +93,30 @@ engine::Task<> PlayMultipleSpineAnimation::OnExecuting(engine::CancellationToken
 }
 
 engine::Task<> SetTimeScale::OnExecuting(engine::CancellationToken) {
-  Require(skeletonAnimation, *this, "skeletonAnimation").timeScale =
-      static_cast<float>(std::clamp(timeScale, 0, 1));
+  Require(skeletonAnimation, *this).timeScale = static_cast<float>(std::clamp(timeScale, 0, 1));
   return engine::Task<>::CompletedTask();
 }
 
 engine::Task<> CheckTimeAnim::OnExecuting(engine::CancellationToken) {
-  RequireState(skeletonAnimationNextStep, *this, "skeletonAnimationNextStep").timeScale = 1.f;
+  RequireState(skeletonAnimationNextStep, *this).timeScale = 1.f;
   return engine::Task<>::CompletedTask();
 }
 
 engine::Task<> SetSkin::OnExecuting(engine::CancellationToken) {
-  engine::BaseSkeletonAnimation& target = Require(skeletonAnimation, *this, "skeletonAnimation");
-  RequireState(skeletonAnimation, *this, "skeletonAnimation");
+  engine::BaseSkeletonAnimation& target = Require(skeletonAnimation, *this);
+  RequireState(skeletonAnimation, *this);
   target.skeleton()->SetSkin(skin);
   target.skeleton()->SetToSetupPose();
   return engine::Task<>::CompletedTask();
 }
 
 engine::Task<> MixSkinAdditive::OnExecuting(engine::CancellationToken) {
-  Require(skinMixer, *this, "skinMixer").SetSlot(skinName);
+  Require(skinMixer, *this).SetSlot(skinName);
   return engine::Task<>::CompletedTask();
 }
 
 engine::Task<> RemoveSkin::OnExecuting(engine::CancellationToken) {
-  Require(skinMixer, *this, "skinMixer").RemoveSkin(skin);
+  Require(skinMixer, *this).RemoveSkin(skin);
   return engine::Task<>::CompletedTask();
 }
 

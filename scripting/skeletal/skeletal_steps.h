@@ -104,6 +104,9 @@ class RemoveSkin : public VisualAction {
 // The skeleton's animation state; throws naming the owner and field when the reference is empty
 // or the skeleton has no valid data.
 engine::AnimationState& RequireState(const engine::Ref<engine::BaseSkeletonAnimation>& ref,
-                                     const engine::Object& owner, const char* field);
+                                     const engine::Object& owner);
+// Transitional form with the field's name typed out.
+engine::AnimationState& RequireState(const engine::Ref<engine::BaseSkeletonAnimation>& ref,
+                                     const engine::Object& owner, const std::string& field);
 
 }  // namespace scripting

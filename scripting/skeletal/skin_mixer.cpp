@@ -4,35 +4,26 @@
 #include <stdexcept>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(SpineSkinMixer, "SpineSkinMixer", "scripting::SpineSkinMixer")
+ENGINE_REGISTER(SpineSkinMixer)
     .Base<engine::Behaviour>()
-    .Field("skeletonAnimation", &SpineSkinMixer::skeletonAnimation)
+    .Fields(ENGINE_FIELDS(skeletonAnimation))
     .Method("SetSlot", &SpineSkinMixer::SetSlot)
     .Method("RemoveSkin", &SpineSkinMixer::RemoveSkin);
-ENGINE_FIELD_JSON_REF(SpineSkinMixer);
-ENGINE_REGISTER(SpineMixSkinIncrement, "SpineMixSkinIncrement", "scripting::SpineMixSkinIncrement")
+ENGINE_REGISTER(SpineMixSkinIncrement)
     .Base<engine::Behaviour>()
-    .Field("skinMixer", &SpineMixSkinIncrement::skinMixer)
-    .Field("skins", &SpineMixSkinIncrement::skins)
+    .Fields(ENGINE_FIELDS(skinMixer, skins))
     .Method("NextSkin", &SpineMixSkinIncrement::NextSkin);
-ENGINE_REGISTER(PlaySpineAnimIncrement, "PlaySpineAnimIncrement", "scripting::PlaySpineAnimIncrement")
+ENGINE_REGISTER(PlaySpineAnimIncrement)
     .Base<engine::Behaviour>()
-    .Field("skeletonAnimation", &PlaySpineAnimIncrement::skeletonAnimation)
-    .Field("track", &PlaySpineAnimIncrement::track)
-    .Field("loop", &PlaySpineAnimIncrement::loop)
-    .Field("animations", &PlaySpineAnimIncrement::animations)
+    .Fields(ENGINE_FIELDS(skeletonAnimation, track, loop, animations))
     .Method("NextAnimation", &PlaySpineAnimIncrement::NextAnimation);
-ENGINE_FIELD_JSON_REF(engine::BaseSkeletonAnimation);
-ENGINE_FIELD_JSON_REF(engine::SkeletonAnimation);
-ENGINE_FIELD_JSON_REF(engine::SkeletonGraphic);
-
 namespace {
 
 std::string Who(const engine::Object& o) { return o.GetType().name() + " on \"" + o.name() + "\""; }
@@ -45,7 +36,7 @@ void LogOutOfRange(const char* what, size_t count, int index) {
 }  // namespace
 
 engine::BaseSkeletonAnimation& SpineSkinMixer::Skeleton(const char* operation) const {
-  engine::BaseSkeletonAnimation& target = Require(skeletonAnimation, *this, "skeletonAnimation");
+  engine::BaseSkeletonAnimation& target = Require(skeletonAnimation, *this);
   if (target.skeleton() == nullptr || target.state() == nullptr)
     throw std::invalid_argument(Who(*this) + ": " + operation + ": the skeleton animation on \"" +
                                 target.name() + "\" has no skeleton data");
@@ -91,7 +82,7 @@ void SpineMixSkinIncrement::NextSkin() {
   ++currentIndex;
   // Called from content events: a broken part is logged, and whoever raised the event goes on.
   try {
-    Require(skinMixer, *this, "skinMixer").SetSlot(skins[static_cast<size_t>(currentIndex)]);
+    Require(skinMixer, *this).SetSlot(skins[static_cast<size_t>(currentIndex)]);
   } catch (const std::exception&) {
     LogExceptionRecord(std::current_exception());
   }
@@ -104,7 +95,7 @@ void PlaySpineAnimIncrement::NextAnimation() {
   }
   ++currentIndex;
   try {
-    engine::BaseSkeletonAnimation& target = Require(skeletonAnimation, *this, "skeletonAnimation");
+    engine::BaseSkeletonAnimation& target = Require(skeletonAnimation, *this);
     if (target.state() == nullptr)
       throw std::invalid_argument(Who(*this) + ": the skeleton animation on \"" + target.name() +
                                   "\" has no skeleton data");

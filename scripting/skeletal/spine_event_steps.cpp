@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_manager.h"
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "scripting/core/step_errors.h"
 #include "scripting/presentation/step_audio.h"
@@ -10,29 +10,15 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(PlaySoundSpine, "PlaySoundSpine", "scripting::PlaySoundSpine")
+ENGINE_REGISTER(PlaySoundSpine)
     .Base<VisualAction>()
-    .Field("skeletonAnimation", &PlaySoundSpine::skeletonAnimation)
-    .Field("eventName", &PlaySoundSpine::eventName)
-    .Field("nameMusic", &PlaySoundSpine::nameMusic)
-    .Field("track", &PlaySoundSpine::track)
-    .Field("noLoop", &PlaySoundSpine::noLoop)
-    .Field("logDebugMessage", &PlaySoundSpine::logDebugMessage);
-ENGINE_REGISTER(ShowTextSpine, "ShowTextSpine", "scripting::ShowTextSpine")
+    .Fields(ENGINE_FIELDS(skeletonAnimation, eventName, nameMusic, track, noLoop, logDebugMessage));
+ENGINE_REGISTER(ShowTextSpine)
     .Base<VisualAction>()
-    .Field("skeletonAnimation", &ShowTextSpine::skeletonAnimation)
-    .Field("eventName", &ShowTextSpine::eventName)
-    .Field("showText", &ShowTextSpine::showText);
-ENGINE_REGISTER(ShowBoxTextSpine, "ShowBoxTextSpine", "scripting::ShowBoxTextSpine")
+    .Fields(ENGINE_FIELDS(skeletonAnimation, eventName, showText));
+ENGINE_REGISTER(ShowBoxTextSpine)
     .Base<VisualAction>()
-    .Field("skeletonAnimation", &ShowBoxTextSpine::skeletonAnimation)
-    .Field("eventName", &ShowBoxTextSpine::eventName)
-    .Field("nameMusic", &ShowBoxTextSpine::nameMusic)
-    .Field("track", &ShowBoxTextSpine::track)
-    .Field("loop", &ShowBoxTextSpine::loop)
-    .Field("logDebugMessage", &ShowBoxTextSpine::logDebugMessage);
-ENGINE_FIELD_JSON_REF(Timeline);
-
+    .Fields(ENGINE_FIELDS(skeletonAnimation, eventName, nameMusic, track, loop, logDebugMessage));
 namespace {
 
 void LogFired(const engine::SkeletonEvent& e) { engine::Log::Info("Event fired! " + e.name()); }
@@ -40,7 +26,7 @@ void LogFired(const engine::SkeletonEvent& e) { engine::Log::Info("Event fired! 
 }  // namespace
 
 engine::Task<> PlaySoundSpine::OnExecuting(engine::CancellationToken) {
-  engine::AnimationState& state = RequireState(skeletonAnimation, *this, "skeletonAnimation");
+  engine::AnimationState& state = RequireState(skeletonAnimation, *this);
   subscriptions_ +=
       state.Event.Subscribe([this](engine::TrackEntry*, const engine::SkeletonEvent& e) { OnSpineEvent(e); });
   return engine::Task<>::CompletedTask();
@@ -68,7 +54,7 @@ void PlaySoundSpine::Dispose() {
 std::vector<std::string> ShowTextSpine::GetSoundGroups() { return engine::AudioManager::GroupNames(); }
 
 engine::Task<> ShowTextSpine::OnExecuting(engine::CancellationToken) {
-  engine::AnimationState& state = RequireState(skeletonAnimation, *this, "skeletonAnimation");
+  engine::AnimationState& state = RequireState(skeletonAnimation, *this);
   subscriptions_ +=
       state.Event.Subscribe([this](engine::TrackEntry*, const engine::SkeletonEvent& e) { OnSpineEvent(e); });
   return engine::Task<>::CompletedTask();

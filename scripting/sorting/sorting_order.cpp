@@ -6,7 +6,7 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/touch.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"
@@ -15,39 +15,17 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(SortingOrder, "SortingOrder", "scripting::SortingOrder")
-    .Base<engine::Behaviour>()
-    .Field("renderer", &SortingOrder::renderer);
-ENGINE_REGISTER(BaseSortingOrderOrganizer, "BaseSortingOrderOrganizer",
-                "scripting::BaseSortingOrderOrganizer")
-    .Base<engine::Behaviour>();
-ENGINE_FIELD_JSON_REF(BaseSortingOrderOrganizer);
-ENGINE_REGISTER(BottomIsHigher, "BottomIsHigher", "scripting::BottomIsHigher")
-    .Base<BaseSortingOrderOrganizer>()
-    .Field("startOrder", &BottomIsHigher::startOrder);
-ENGINE_REGISTER(TopIsHigher, "TopIsHigher", "scripting::TopIsHigher")
-    .Base<BaseSortingOrderOrganizer>()
-    .Field("startOrder", &TopIsHigher::startOrder);
-ENGINE_REGISTER(MoveToTop, "MoveToTop", "scripting::MoveToTop").Base<BaseSortingOrderOrganizer>();
-ENGINE_REGISTER(BaseSortingOrderTrigger, "BaseSortingOrderTrigger", "scripting::BaseSortingOrderTrigger")
-    .Base<engine::Behaviour>();
-ENGINE_FIELD_JSON_REF(BaseSortingOrderTrigger);
-ENGINE_REGISTER(TriggerOnLevelStart, "TriggerOnLevelStart", "scripting::TriggerOnLevelStart")
-    .Base<BaseSortingOrderTrigger>();
-ENGINE_REGISTER(TriggerOnSelect, "TriggerOnSelect", "scripting::TriggerOnSelect")
-    .Base<BaseSortingOrderTrigger>()
-    .Field("sortingLayerMask", &TriggerOnSelect::sortingLayerMask);
-ENGINE_REGISTER(TriggerOnSwipe, "TriggerOnSwipe", "scripting::TriggerOnSwipe")
-    .Base<BaseSortingOrderTrigger>()
-    .Field("direction", &TriggerOnSwipe::direction);
-ENGINE_REGISTER(Rule, "Rule", "scripting::Rule")
-    .Field("trigger", &Rule::trigger)
-    .Field("organizer", &Rule::organizer);
-ENGINE_FIELD_JSON_RECORD(Rule);
-ENGINE_REGISTER(OrderLayerController, "OrderLayerController", "scripting::OrderLayerController")
-    .Base<engine::Behaviour>()
-    .Field("rendererParent", &OrderLayerController::rendererParent)
-    .Field("rules", &OrderLayerController::rules);
+ENGINE_REGISTER(SortingOrder).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(renderer));
+ENGINE_REGISTER(BaseSortingOrderOrganizer).Base<engine::Behaviour>();
+ENGINE_REGISTER(BottomIsHigher).Base<BaseSortingOrderOrganizer>().Fields(ENGINE_FIELDS(startOrder));
+ENGINE_REGISTER(TopIsHigher).Base<BaseSortingOrderOrganizer>().Fields(ENGINE_FIELDS(startOrder));
+ENGINE_REGISTER(MoveToTop).Base<BaseSortingOrderOrganizer>();
+ENGINE_REGISTER(BaseSortingOrderTrigger).Base<engine::Behaviour>();
+ENGINE_REGISTER(TriggerOnLevelStart).Base<BaseSortingOrderTrigger>();
+ENGINE_REGISTER(TriggerOnSelect).Base<BaseSortingOrderTrigger>().Fields(ENGINE_FIELDS(sortingLayerMask));
+ENGINE_REGISTER(TriggerOnSwipe).Base<BaseSortingOrderTrigger>().Fields(ENGINE_FIELDS(direction));
+ENGINE_REGISTER(Rule).Fields(ENGINE_FIELDS(trigger, organizer));
+ENGINE_REGISTER(OrderLayerController).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(rendererParent, rules));
 
 // ---- SortingOrder
 

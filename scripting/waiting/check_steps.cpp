@@ -1,29 +1,23 @@
 #include "scripting/waiting/check_steps.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/vector3.h"
 #include "scripting/core/step_errors.h"
 
 namespace scripting {
 
-ENGINE_REGISTER(CheckActionComplete, "CheckActionComplete", "scripting::CheckActionComplete")
+ENGINE_REGISTER(CheckActionComplete)
     .Base<VisualAction>()
-    .Field("completedAction", &CheckActionComplete::completedAction)
-    .Field("executedAction", &CheckActionComplete::executedAction)
+    .Fields(ENGINE_FIELDS(completedAction, executedAction))
     .Field("not", &CheckActionComplete::not_);
-ENGINE_REGISTER(CheckGameObjectActive, "CheckGameObjectActive", "scripting::CheckGameObjectActive")
+ENGINE_REGISTER(CheckGameObjectActive)
     .Base<VisualAction>()
-    .Field("gameObjectToCheck", &CheckGameObjectActive::gameObjectToCheck)
-    .Field("executedActionWhenSuccess", &CheckGameObjectActive::executedActionWhenSuccess)
-    .Field("executedActionWhenFailure", &CheckGameObjectActive::executedActionWhenFailure)
-    .Field("targetStatusOfGameObject", &CheckGameObjectActive::targetStatusOfGameObject);
-ENGINE_REGISTER(CheckTwoObjectSamePosition, "CheckTwoObjectSamePosition",
-                "scripting::CheckTwoObjectSamePosition")
+    .Fields(ENGINE_FIELDS(gameObjectToCheck, executedActionWhenSuccess, executedActionWhenFailure,
+                          targetStatusOfGameObject));
+ENGINE_REGISTER(CheckTwoObjectSamePosition)
     .Base<VisualAction>()
-    .Field("firstTransform", &CheckTwoObjectSamePosition::firstTransform)
-    .Field("secondTransform", &CheckTwoObjectSamePosition::secondTransform)
-    .Field("executedActionWhenSuccess", &CheckTwoObjectSamePosition::executedActionWhenSuccess)
-    .Field("executedActionWhenFailure", &CheckTwoObjectSamePosition::executedActionWhenFailure);
+    .Fields(ENGINE_FIELDS(firstTransform, secondTransform, executedActionWhenSuccess,
+                          executedActionWhenFailure));
 
 namespace {
 
@@ -37,21 +31,19 @@ engine::Task<> RunBranch(const engine::Ref<VisualAction>& branch, const engine::
 }  // namespace
 
 engine::Task<> CheckActionComplete::OnExecuting(engine::CancellationToken token) {
-  if (Require(completedAction, *this, "completedAction").Completed() != not_)
-    co_await ExecuteStep(executedAction, token, *this, "executedAction");
+  if (Require(completedAction, *this).Completed() != not_) co_await ExecuteStep(executedAction, token, *this);
 }
 
 engine::Task<> CheckGameObjectActive::OnExecuting(engine::CancellationToken token) {
-  const bool success =
-      Require(gameObjectToCheck, *this, "gameObjectToCheck").activeSelf() == targetStatusOfGameObject;
+  const bool success = Require(gameObjectToCheck, *this).activeSelf() == targetStatusOfGameObject;
   // Picked outside the co_await (g++ 12 mishandles conditionals inside one).
   const engine::Ref<VisualAction>& branch = success ? executedActionWhenSuccess : executedActionWhenFailure;
   co_await RunBranch(branch, token);
 }
 
 engine::Task<> CheckTwoObjectSamePosition::OnExecuting(engine::CancellationToken token) {
-  const engine::Vector3 first = Require(firstTransform, *this, "firstTransform").position();
-  const engine::Vector3 second = Require(secondTransform, *this, "secondTransform").position();
+  const engine::Vector3 first = Require(firstTransform, *this).position();
+  const engine::Vector3 second = Require(secondTransform, *this).position();
   const bool success = engine::Vector3::Distance(first, second) < MAX_DISTANCE_BETWEEN_TWO_TRANSFORM;
   // Picked outside the co_await (g++ 12 mishandles conditionals inside one).
   const engine::Ref<VisualAction>& branch = success ? executedActionWhenSuccess : executedActionWhenFailure;

@@ -9,15 +9,10 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(UpdateNumberEvent, "UpdateNumberEvent", "scripting::UpdateNumberEvent")
-    .Field("numberTriggerEvent", &UpdateNumberEvent::numberTriggerEvent)
-    .Field("actionTrigger", &UpdateNumberEvent::actionTrigger);
-ENGINE_FIELD_JSON_RECORD(UpdateNumberEvent);
-ENGINE_REGISTER(UpdateNumberAction, "UpdateNumberAction", "scripting::UpdateNumberAction")
+ENGINE_REGISTER(UpdateNumberEvent).Fields(ENGINE_FIELDS(numberTriggerEvent, actionTrigger));
+ENGINE_REGISTER(UpdateNumberAction)
     .Base<VisualAction>()
-    .Field("initialNumber", &UpdateNumberAction::initialNumber)
-    .Field("maxNumber", &UpdateNumberAction::maxNumber)
-    .Field("updateNumberEvents", &UpdateNumberAction::updateNumberEvents)
+    .Fields(ENGINE_FIELDS(initialNumber, maxNumber, updateNumberEvents))
     .Method("IncreaseCurrentNumber", &UpdateNumberAction::IncreaseCurrentNumber)
     .Method("DecreaseCurrentNumber", &UpdateNumberAction::DecreaseCurrentNumber);
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/ref.h"
 #include "engine/tasks/cancellation.h"
 #include "scripting/core/visual_action.h"
@@ -40,17 +40,3 @@ class UpdateNumberAction : public VisualAction {
 };
 
 }  // namespace scripting
-
-namespace engine {
-
-// Copies of a level keep their number events pointing at their own steps.
-template <>
-struct FieldCopy<scripting::UpdateNumberEvent> {
-  static void Copy(scripting::UpdateNumberEvent& dst, const scripting::UpdateNumberEvent& src,
-                   const RefRemap& remap) {
-    dst.numberTriggerEvent = src.numberTriggerEvent;
-    FieldCopy<Ref<scripting::VisualAction>>::Copy(dst.actionTrigger, src.actionTrigger, remap);
-  }
-};
-
-}  // namespace engine

@@ -1,6 +1,6 @@
 #include "scripting/waiting/wait_steps.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/tasks/tasks.h"
 #include "framework/services/service.h"
@@ -9,34 +9,21 @@
 
 namespace scripting {
 
-ENGINE_REGISTER(WaitCondition, "WaitCondition", "scripting::WaitCondition")
+ENGINE_REGISTER(WaitCondition).Base<VisualAction>().Fields(ENGINE_FIELDS(condition));
+ENGINE_REGISTER(WaitMs).Base<VisualAction>().Fields(ENGINE_FIELDS(ms));
+ENGINE_REGISTER(WaitMsPlaySound).Base<VisualAction>().Fields(ENGINE_FIELDS(ms, soundFx));
+ENGINE_REGISTER(ContinueWhenGameObjectActive)
     .Base<VisualAction>()
-    .Field("condition", &WaitCondition::condition);
-ENGINE_REGISTER(WaitMs, "WaitMs", "scripting::WaitMs").Base<VisualAction>().Field("ms", &WaitMs::ms);
-ENGINE_REGISTER(WaitMsPlaySound, "WaitMsPlaySound", "scripting::WaitMsPlaySound")
+    .Fields(ENGINE_FIELDS(gameObjectToCheck, targetStatusOfGameObject));
+ENGINE_REGISTER(WaitAllConditionCompleted).Base<VisualAction>().Fields(ENGINE_FIELDS(condition, action));
+ENGINE_REGISTER(WaitAnyCondition)
     .Base<VisualAction>()
-    .Field("ms", &WaitMsPlaySound::ms)
-    .Field("soundFx", &WaitMsPlaySound::soundFx);
-ENGINE_REGISTER(ContinueWhenGameObjectActive, "ContinueWhenGameObjectActive",
-                "scripting::ContinueWhenGameObjectActive")
-    .Base<VisualAction>()
-    .Field("gameObjectToCheck", &ContinueWhenGameObjectActive::gameObjectToCheck)
-    .Field("targetStatusOfGameObject", &ContinueWhenGameObjectActive::targetStatusOfGameObject);
-ENGINE_REGISTER(WaitAllConditionCompleted, "WaitAllConditionCompleted",
-                "scripting::WaitAllConditionCompleted")
-    .Base<VisualAction>()
-    .Field("condition", &WaitAllConditionCompleted::condition)
-    .Field("action", &WaitAllConditionCompleted::action);
-ENGINE_REGISTER(WaitAnyCondition, "WaitAnyCondition", "scripting::WaitAnyCondition")
-    .Base<VisualAction>()
-    .Field("condition", &WaitAnyCondition::condition)
-    .Field("touchCondition", &WaitAnyCondition::touchCondition)
-    .Field("action", &WaitAnyCondition::action);
+    .Fields(ENGINE_FIELDS(condition, touchCondition, action));
 
 engine::Task<> WaitCondition::OnExecuting(engine::CancellationToken token) {
-  Require(condition, *this, "condition");
+  Require(condition, *this);
   // Read through the reference at every test: a destroyed condition fails the wait clearly.
-  co_await engine::Tasks::WaitUntil([this] { return Require(condition, *this, "condition").Check(); }, token);
+  co_await engine::Tasks::WaitUntil([this] { return Require(condition, *this).Check(); }, token);
 }
 
 engine::Task<> WaitMs::OnExecuting(engine::CancellationToken token) {
@@ -59,13 +46,9 @@ engine::Task<> WaitMsPlaySound::OnExecuting(engine::CancellationToken token) {
 }
 
 engine::Task<> ContinueWhenGameObjectActive::OnExecuting(engine::CancellationToken token) {
-  Require(gameObjectToCheck, *this, "gameObjectToCheck");
+  Require(gameObjectToCheck, *this);
   co_await engine::Tasks::WaitUntil(
-      [this] {
-        return Require(gameObjectToCheck, *this, "gameObjectToCheck").activeSelf() ==
-               targetStatusOfGameObject;
-      },
-      token);
+      [this] { return Require(gameObjectToCheck, *this).activeSelf() == targetStatusOfGameObject; }, token);
 }
 
 void WaitAllConditionCompleted::AddCondition(VisualCondition* check) { condition.emplace_back(check); }
@@ -74,7 +57,7 @@ engine::Task<> WaitAllConditionCompleted::OnExecuting(engine::CancellationToken 
   co_await engine::Tasks::WaitUntil(
       [this] {
         for (const auto& entry : condition)
-          if (!Require(entry, *this, "condition").Check()) return false;
+          if (!Require(entry, *this).Check()) return false;
         return true;
       },
       token);
@@ -83,7 +66,7 @@ engine::Task<> WaitAllConditionCompleted::OnExecuting(engine::CancellationToken 
 
 bool WaitAnyCondition::Passes() {
   for (const auto& entry : condition) {
-    if (!Require(entry, *this, "condition").Check()) continue;
+    if (!Require(entry, *this).Check()) continue;
     VisualCondition* touch = touchCondition.get();
     if (touch == nullptr || touch->Check()) return true;
   }

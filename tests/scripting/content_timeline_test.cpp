@@ -3,7 +3,7 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/content/content_loader.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/object.h"
 #include "scripting/control_flow/loop.h"
@@ -15,9 +15,7 @@
 
 namespace scripting_test {
 
-ENGINE_REGISTER(FrameStep, "TestWaitFrames", "scripting_test::FrameStep")
-    .Base<scripting::VisualAction>()
-    .Field("frames", &FrameStep::frames);
+ENGINE_REGISTER(FrameStep, "TestWaitFrames").Base<scripting::VisualAction>().Fields(ENGINE_FIELDS(frames));
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "framework/utilities/collections/list_extension.h"
 
@@ -54,22 +54,14 @@ void Keywords::SetLoader(Loader loader) {
   State().config.reset();
 }
 
-void RegisterKeywordFields() {
-  engine::TypeRegistry::Register<Keyword>("Keyword", "framework::Keyword").Field("_key", &Keyword::_key);
-}
+void RegisterKeywordFields() { engine::TypeRegistry::Register<Keyword>().Fields(ENGINE_FIELDS(_key)); }
 
 namespace {
 [[maybe_unused]] const bool keywordRegistered = (RegisterKeywordFields(), true);
 }
 
-ENGINE_REGISTER(KeywordCategory, "KeywordCategory", "framework::KeywordCategory")
-    .Field("name", &KeywordCategory::name)
-    .Field("expanded", &KeywordCategory::expanded)
-    .Field("keywords", &KeywordCategory::keywords);
+ENGINE_REGISTER(KeywordCategory).Fields(ENGINE_FIELDS(name, expanded, keywords));
 // Catalogues are read from content, which needs the list form of their categories.
-ENGINE_FIELD_JSON_RECORD(KeywordCategory);
-
-ENGINE_REGISTER(KeywordsConfig, "KeywordsConfig", "framework::KeywordsConfig")
-    .Field("keyWordCategories", &KeywordsConfig::keyWordCategories);
+ENGINE_REGISTER(KeywordsConfig).Fields(ENGINE_FIELDS(keyWordCategories));
 
 }  // namespace framework

@@ -2,7 +2,7 @@
 
 #include <muParser.h>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
 namespace framework {
@@ -48,6 +48,6 @@ float Formula::Calculate(float baseVal, int tier) const {
   }
 }
 
-ENGINE_REGISTER(Formula, "Formula", "framework::Formula").Field("expression", &Formula::expression);
+ENGINE_REGISTER(Formula).Fields(ENGINE_FIELDS(expression));
 
 }  // namespace framework

@@ -9,35 +9,17 @@
 
 namespace content_test {
 
-ENGINE_REGISTER(Probe, "ContentProbe", "tests::ContentProbe")
+ENGINE_REGISTER(Probe, "tests::ContentProbe")
     .Base<Behaviour>()
-    .Field("count", &Probe::count)
-    .Field("speed", &Probe::speed)
-    .Field("label", &Probe::label)
-    .Field("offset", &Probe::offset)
-    .Field("numbers", &Probe::numbers)
-    .Field("target", &Probe::target)
-    .Field("other", &Probe::other)
-    .Field("steps", &Probe::steps)
-    .Field("onDone", &Probe::onDone)
-    .Field("onScore", &Probe::onScore)
-    .Field("note", &Probe::note)
-    .Field("icon", &Probe::icon)
+    .Fields(ENGINE_FIELDS(count, speed, label, offset, numbers, target, other, steps, onDone, onScore, note,
+                          icon))
     .Method("SetLabel", &Probe::SetLabel)
     .Method("Add", &Probe::Add);
-ENGINE_FIELD_JSON_REF(Probe);
+ENGINE_REGISTER(LifeProbe).Base<Behaviour>();
 
-ENGINE_REGISTER(LifeProbe, "LifeProbe", "tests::LifeProbe").Base<Behaviour>();
+ENGINE_REGISTER(LevelData).Base<engine::Asset>().Fields(ENGINE_FIELDS(level, names, icon));
 
-ENGINE_REGISTER(LevelData, "LevelData", "tests::LevelData")
-    .Base<engine::Asset>()
-    .Field("level", &LevelData::level)
-    .Field("names", &LevelData::names)
-    .Field("icon", &LevelData::icon);
-
-ENGINE_REGISTER(Reward, "Reward", "tests::Reward")
-    .Field("coins", &Reward::coins)
-    .Field("item", &Reward::item);
+ENGINE_REGISTER(Reward, "tests::Reward").Fields(ENGINE_FIELDS(coins, item));
 
 void ContentTest::SetUp() {
   WorldTest::SetUp();

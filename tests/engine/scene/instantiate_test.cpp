@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/testing/world_test.h"
 
@@ -22,12 +22,7 @@ class Linker : public Behaviour {
   bool awakeSawTarget = false;
   void Awake() override { awakeSawTarget = static_cast<bool>(target); }
 };
-ENGINE_REGISTER(Linker, "Linker", "tests::Linker")
-    .Base<Behaviour>()
-    .Field("count", &Linker::count)
-    .Field("label", &Linker::label)
-    .Field("target", &Linker::target)
-    .Field("steps", &Linker::steps);
+ENGINE_REGISTER(Linker).Base<Behaviour>().Fields(ENGINE_FIELDS(count, label, target, steps));
 
 class InstantiateTest : public engine::testing::WorldTest {};
 
@@ -75,8 +70,8 @@ TEST_F(InstantiateTest, KeepsActiveFlagsAndPose) {
   EXPECT_EQ(local->transform()->position(), engine::Vector3(11, 2, 3));
   EXPECT_FALSE(local->transform()->Find("off")->gameObject()->activeSelf());
 
-  GameObject* placed = Object::Instantiate(tmpl.get(), engine::Vector3(5, 5, 0), engine::Quaternion::identity(),
-                                           parent->transform());
+  GameObject* placed = Object::Instantiate(tmpl.get(), engine::Vector3(5, 5, 0),
+                                           engine::Quaternion::identity(), parent->transform());
   EXPECT_EQ(placed->transform()->position(), engine::Vector3(5, 5, 0));
   EXPECT_EQ(placed->transform()->parent(), parent->transform());
 }
@@ -99,7 +94,8 @@ TEST_F(InstantiateTest, LookupsFollowHierarchyOrder) {
     return out;
   };
   EXPECT_EQ(names(root->GetComponentsInChildren<Linker>()), (std::vector<std::string>{"root", "a", "a1"}));
-  EXPECT_EQ(names(root->GetComponentsInChildren<Linker>(true)), (std::vector<std::string>{"root", "a", "a1", "b"}));
+  EXPECT_EQ(names(root->GetComponentsInChildren<Linker>(true)),
+            (std::vector<std::string>{"root", "a", "a1", "b"}));
   EXPECT_EQ(a1->GetComponentInParent<Linker>()->label, "a1");
   EXPECT_EQ(a1->transform()->parent()->GetComponentInParent<Linker>()->label, "a");
   EXPECT_EQ(root->transform()->Find("a/a1"), a1->transform());

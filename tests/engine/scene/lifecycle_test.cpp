@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/testing/world_test.h"
@@ -32,7 +32,7 @@ class LateRecorder : public Behaviour {
  public:
   void Awake() override { calls.push_back("late.Awake"); }
 };
-ENGINE_REGISTER(LateRecorder, "LateRecorder", "LateRecorder").Base<Behaviour>().ExecutionOrder(10);
+ENGINE_REGISTER(LateRecorder).Base<Behaviour>().ExecutionOrder(10);
 
 class LifecycleTest : public engine::testing::WorldTest {
  protected:
@@ -85,8 +85,8 @@ TEST_F(LifecycleTest, DestroyAtEndOfFrameChildrenFirst) {
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(ref);  // still there until the end of the frame
   Step();
-  EXPECT_EQ(calls, (std::vector<std::string>{"p.Update", "c.Update", "c.OnDisable", "p.OnDisable", "c.OnDestroy",
-                                             "p.OnDestroy"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Update", "c.Update", "c.OnDisable", "p.OnDisable",
+                                             "c.OnDestroy", "p.OnDestroy"}));
   EXPECT_FALSE(ref);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/testing/temp_data_dir.h"
 #include "engine/testing/world_test.h"
 
@@ -52,27 +52,12 @@ struct Broken {
   std::vector<Opaque> opaque;
 };
 
-ENGINE_REGISTER(Item, "Item", "storage_test::Item").Field("id", &Item::id).Field("count", &Item::count);
-ENGINE_FIELD_JSON_RECORD(Item);
-ENGINE_FIELD_JSON(Difficulty);
-ENGINE_REGISTER(SaveBase, "SaveBase", "storage_test::SaveBase").Field("version", &SaveBase::version);
-ENGINE_REGISTER(Progress, "Progress", "storage_test::Progress")
-    .Base<SaveBase>()
-    .Field("level", &Progress::level)
-    .Field("coins", &Progress::coins)
-    .Field("volume", &Progress::volume)
-    .Field("playTime", &Progress::playTime)
-    .Field("music", &Progress::music)
-    .Field("name", &Progress::name)
-    .Field("difficulty", &Progress::difficulty)
-    .Field("stars", &Progress::stars)
-    .Field("items", &Progress::items)
-    .Field("plays", &Progress::plays)
-    .Field("byId", &Progress::byId)
-    .Field("favourite", &Progress::favourite);
-ENGINE_REGISTER(Broken, "Broken", "storage_test::Broken")
-    .Field("fine", &Broken::fine)
-    .Field("opaque", &Broken::opaque);
+ENGINE_REGISTER(Item).Fields(ENGINE_FIELDS(id, count));
+ENGINE_REGISTER(SaveBase).Fields(ENGINE_FIELDS(version));
+ENGINE_REGISTER(Progress).Base<SaveBase>().Fields(ENGINE_FIELDS(level, coins, volume, playTime, music, name,
+                                                                difficulty, stars, items, plays, byId,
+                                                                favourite));
+ENGINE_REGISTER(Broken).Fields(ENGINE_FIELDS(fine, opaque));
 
 }  // namespace storage_test
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"

@@ -4,7 +4,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/scene_loader.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -14,18 +14,14 @@
 
 namespace scene_test {
 
-ENGINE_REGISTER(TestContext, "TestContext", "scene_test::TestContext").Base<framework::BaseContext>();
-ENGINE_REGISTER(TestController, "TestController", "scene_test::TestController")
-    .Base<framework::BaseSceneController>();
-ENGINE_REGISTER(MenuController, "MenuController", "scene_test::MenuController").Base<TestController>();
-ENGINE_REGISTER(GameController, "GameController", "scene_test::GameController").Base<TestController>();
-ENGINE_REGISTER(EmptyController, "EmptyController", "scene_test::EmptyController").Base<TestController>();
-ENGINE_REGISTER(TestScenePresenter, "TestScenePresenter", "scene_test::TestScenePresenter")
-    .Base<framework::BaseScenePresenter>();
-ENGINE_REGISTER(RecordingLoadingScene, "RecordingLoadingScene", "scene_test::RecordingLoadingScene")
-    .Base<framework::BaseLoadingScene>();
-ENGINE_REGISTER(RecordingTransition, "RecordingTransition", "scene_test::RecordingTransition")
-    .Base<framework::BaseSceneTransition>();
+ENGINE_REGISTER(TestContext).Base<framework::BaseContext>();
+ENGINE_REGISTER(TestController).Base<framework::BaseSceneController>();
+ENGINE_REGISTER(MenuController).Base<TestController>();
+ENGINE_REGISTER(GameController).Base<TestController>();
+ENGINE_REGISTER(EmptyController).Base<TestController>();
+ENGINE_REGISTER(TestScenePresenter).Base<framework::BaseScenePresenter>();
+ENGINE_REGISTER(RecordingLoadingScene).Base<framework::BaseLoadingScene>();
+ENGINE_REGISTER(RecordingTransition).Base<framework::BaseSceneTransition>();
 
 std::vector<Entry>& Trace() {
   static std::vector<Entry> trace;
@@ -124,7 +120,7 @@ void SceneTest::SetUp() {
   WorldTest::SetUp();
   const char* content = std::getenv("PUZZLE_CONTENT");
   engine::Assets::SetRoot(std::string(content != nullptr ? content : "content") + "/test/scene_pipeline");
-  pool = std::make_shared<RecordingPool>();
+  pool = std::make_shared<framework::testing::RecordingPool>();
   framework::ServiceLocator::Register<framework::IPoolService>(pool);
   Trace().clear();
   TestContext::sceneProgress.clear();

@@ -13,6 +13,7 @@
 #include "framework/scenes/base_scene_controller.h"
 #include "framework/scenes/loading_scene.h"
 #include "framework/scenes/scene_transition.h"
+#include "framework/testing/recording_services.h"
 
 // Test doubles that write what the scene pipeline does to them into one trace, with the frame.
 namespace scene_test {
@@ -122,16 +123,6 @@ class RecordingTransition : public framework::BaseSceneTransition {
   int remaining_ = 0;
 };
 
-// The scene's pools, counting resets.
-class RecordingPool : public framework::InternalPoolService {
- public:
-  void Reset() override {
-    ++resets;
-    InternalPoolService::Reset();
-  }
-  int resets = 0;
-};
-
 // A world whose content root is the pipeline's test content, with a pool service registered.
 class SceneTest : public engine::testing::WorldTest {
  protected:
@@ -142,7 +133,7 @@ class SceneTest : public engine::testing::WorldTest {
   // The controller on the root object `root` of the active scene.
   TestController* ControllerAt(const std::string& root) const;
 
-  std::shared_ptr<RecordingPool> pool;
+  std::shared_ptr<framework::testing::RecordingPool> pool;
 };
 
 }  // namespace scene_test

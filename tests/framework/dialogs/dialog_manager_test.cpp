@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/ui/canvas.h"
@@ -40,10 +40,8 @@ class TestRateDialog : public framework::SimpleAnimModalDialog {
 
 class SpecialYesNoDialog : public YesNoDialog {};
 
-ENGINE_REGISTER(TestRateDialog, "TestRateDialog", "dialog_test::TestRateDialog")
-    .Base<framework::SimpleAnimModalDialog>();
-ENGINE_REGISTER(SpecialYesNoDialog, "SpecialYesNoDialog", "dialog_test::SpecialYesNoDialog")
-    .Base<YesNoDialog>();
+ENGINE_REGISTER(TestRateDialog).Base<framework::SimpleAnimModalDialog>();
+ENGINE_REGISTER(SpecialYesNoDialog).Base<YesNoDialog>();
 
 class DialogManagerTest : public dialog_test::DialogTest {};
 

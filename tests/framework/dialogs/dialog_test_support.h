@@ -17,22 +17,11 @@
 #include "framework/pooling/pool_service.h"
 #include "framework/services/service.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 
 namespace dialog_test {
 
 using nlohmann::json;
-
-class RecordingAudio : public framework::IAudioService {
- public:
-  std::vector<std::string> played;
-  float SoundVol() const override { return 1.f; }
-  float MusicVol() const override { return 1.f; }
-  void PlaySound(const std::string& soundName) override { played.push_back(soundName); }
-  void StopSound(const std::string&) override {}
-  void SetSoundVol(float) override {}
-  void SetMusicVol(float) override {}
-  bool IsSoundPlaying(const std::string&) override { return false; }
-};
 
 // A scene with the pool and audio services, and helpers to build dialog tables.
 class DialogTest : public engine::testing::WorldTest {
@@ -143,7 +132,7 @@ class DialogTest : public engine::testing::WorldTest {
   static float Seconds(int frames) { return static_cast<float>(frames) * kFrame; }
   static int FramesFor(float seconds) { return static_cast<int>(seconds * 60.f + 0.5f); }
 
-  RecordingAudio audio;
+  framework::testing::RecordingAudio audio;
 };
 
 }  // namespace dialog_test

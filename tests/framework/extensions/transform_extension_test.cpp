@@ -12,6 +12,7 @@
 #include "engine/testing/world_test.h"
 #include "framework/pooling/pool_service.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 
 namespace {
 
@@ -19,18 +20,6 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 using framework::TransformExtension;
-
-// Records despawns instead of removing anything.
-class RecordingPool : public framework::IPoolService {
- public:
-  using IPoolService::Spawn;
-  void Preload(GameObject*, int) override {}
-  GameObject* Spawn(GameObject*) override { return nullptr; }
-  GameObject* Spawn(GameObject*, const Vector3&, const engine::Quaternion&) override { return nullptr; }
-  void Despawn(GameObject* go) override { despawned.push_back(go->name()); }
-  void Reset() override {}
-  std::vector<std::string> despawned;
-};
 
 class TransformExtensionTest : public engine::testing::WorldTest {
  protected:
@@ -42,7 +31,7 @@ class TransformExtensionTest : public engine::testing::WorldTest {
 };
 
 TEST_F(TransformExtensionTest, DestroyChildrenDespawnsTheDirectChildrenLastFirst) {
-  auto pool = std::make_shared<RecordingPool>();
+  auto pool = std::make_shared<framework::testing::RecordingPool>(false);
   framework::ServiceLocator::Register<framework::IPoolService>(pool);
   GameObject* root = GameObject::Create("Root");
   for (const char* n : {"A", "B", "C"}) Child(Child(root, n), "Grandchild");

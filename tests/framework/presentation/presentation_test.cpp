@@ -16,6 +16,7 @@
 #include "framework/presentation/base_view_presenter.h"
 #include "framework/presentation/hold_event_trigger.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 #include "tests/framework/context/scene_fixture.h"
 
 namespace scene_test {
@@ -24,27 +25,16 @@ class MainView : public framework::BaseView {};
 class SideView : public framework::BaseView {};
 class BareView : public framework::BaseView {};
 class DeepView : public framework::BaseView {};
-ENGINE_REGISTER(MainView, "MainView", "scene_test::MainView").Base<framework::BaseView>();
-ENGINE_REGISTER(SideView, "SideView", "scene_test::SideView").Base<framework::BaseView>();
-ENGINE_REGISTER(BareView, "BareView", "scene_test::BareView").Base<framework::BaseView>();
-ENGINE_REGISTER(DeepView, "DeepView", "scene_test::DeepView").Base<framework::BaseView>();
+ENGINE_REGISTER(MainView).Base<framework::BaseView>();
+ENGINE_REGISTER(SideView).Base<framework::BaseView>();
+ENGINE_REGISTER(BareView).Base<framework::BaseView>();
+ENGINE_REGISTER(DeepView).Base<framework::BaseView>();
 
 namespace {
 
 using engine::GameObject;
 using engine::LogLevel;
 using framework::BaseViewPresenter;
-
-// Tells its listeners of the language at registration, as the real service does.
-class RecordingLocalization : public framework::NullLocalizationService {
- public:
-  void Register(framework::ILocalizable* l) override {
-    ++registered;
-    l->OnLocalizing(CurrentLanguage());
-  }
-  void Unregister(framework::ILocalizable*) override { --registered; }
-  int registered = 0;
-};
 
 // Writes its hooks to the trace under its label; views and children are set up by the test.
 class Presenter : public BaseViewPresenter {
@@ -91,7 +81,8 @@ class PresentationTest : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    localization = std::make_shared<RecordingLocalization>();
+    localization = std::make_shared<framework::testing::RecordingLocalization>();
+    localization->notifyOnRegister = true;
     framework::ServiceLocator::Register<framework::ILocalizationService>(localization);
     LoadFirstScene("Menu");
     Step(2);
@@ -109,7 +100,7 @@ class PresentationTest : public SceneTest {
     return screen->transform()->Find(path)->gameObject();
   }
 
-  std::shared_ptr<RecordingLocalization> localization;
+  std::shared_ptr<framework::testing::RecordingLocalization> localization;
   TestScenePresenter* scene = nullptr;
   std::shared_ptr<GameObject> screenTemplate;
   GameObject* screen = nullptr;

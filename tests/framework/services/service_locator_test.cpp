@@ -3,34 +3,24 @@
 #include "engine/scene/game_object.h"
 #include "engine/testing/world_test.h"
 #include "framework/services/service.h"
+#include "framework/testing/recording_services.h"
 
 namespace {
 
 using framework::ServiceLocator;
-
-class FakeVibration : public framework::IVibrationService {
- public:
-  void Play(long long) override {}
-  void PlayLoopDefault() override {}
-  void PlayLoopStrong() override {}
-  void PlayLoopWeak() override {}
-  void Stop() override {}
-  bool HasVibrator() override { return true; }
-  void SetEnable(bool) override {}
-};
 
 class SceneService : public engine::Behaviour, public framework::IService {};
 
 class ServiceLocatorTest : public engine::testing::WorldTest {};
 
 TEST_F(ServiceLocatorTest, KeyedByRegistrationTypeOnly) {
-  FakeVibration first, second;
+  framework::testing::RecordingVibration first, second;
   EXPECT_EQ(ServiceLocator::GetService<framework::IVibrationService>(), nullptr);
   ServiceLocator::Register<framework::IVibrationService>(&first);
   ServiceLocator::Register<framework::IVibrationService>(&second);
   EXPECT_EQ(ServiceLocator::GetService<framework::IVibrationService>(), &second);
   // Not found by its own class or another interface it has.
-  EXPECT_EQ(ServiceLocator::GetService<FakeVibration>(), nullptr);
+  EXPECT_EQ(ServiceLocator::GetService<framework::testing::RecordingVibration>(), nullptr);
   EXPECT_EQ(ServiceLocator::GetService<framework::IService>(), nullptr);
   ServiceLocator::RemoveService<framework::IVibrationService>();
   ServiceLocator::RemoveService<framework::IVibrationService>();  // nothing there: no effect
@@ -39,7 +29,8 @@ TEST_F(ServiceLocatorTest, KeyedByRegistrationTypeOnly) {
 }
 
 TEST_F(ServiceLocatorTest, OwnedServiceLivesInTheTableAndSceneServiceReadsNullOnceDestroyed) {
-  ServiceLocator::Register<framework::IVibrationService>(std::make_shared<FakeVibration>());
+  ServiceLocator::Register<framework::IVibrationService>(
+      std::make_shared<framework::testing::RecordingVibration>());
   ASSERT_NE(ServiceLocator::GetService<framework::IVibrationService>(), nullptr);
   EXPECT_TRUE(ServiceLocator::GetService<framework::IVibrationService>()->HasVibrator());
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/testing/world_test.h"
 #include "framework/singletons/auto_sorting_layer.h"
@@ -33,12 +33,8 @@ class Listener : public engine::Behaviour {
 // Found by type, but no singleton component.
 class Impostor : public engine::Behaviour {};
 
-ENGINE_REGISTER(Director, "Director", "tests::Director")
-    .Base<engine::Behaviour>()
-    .Method("AwakeSingleton", &Director::AwakeSingleton);
-ENGINE_REGISTER(Listener, "Listener", "tests::Listener")
-    .Base<engine::Behaviour>()
-    .Method("AwakeSingleton", &Listener::AwakeSingleton);
+ENGINE_REGISTER(Director).Base<engine::Behaviour>().Method("AwakeSingleton", &Director::AwakeSingleton);
+ENGINE_REGISTER(Listener).Base<engine::Behaviour>().Method("AwakeSingleton", &Listener::AwakeSingleton);
 
 class SingletonTest : public engine::testing::WorldTest {
  protected:

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/testing/world_test.h"
 
@@ -36,11 +36,11 @@ class Walk : public Recording {};
 class Jog : public Walk {};    // Walk is its direct base
 class Sprint : public Jog {};  // Walk is two steps up
 
-ENGINE_REGISTER(Recording, "Recording", "test::Recording").Base<framework::State>();
-ENGINE_REGISTER(Idle, "Idle", "test::Idle").Base<Recording>();
-ENGINE_REGISTER(Walk, "Walk", "test::Walk").Base<Recording>();
-ENGINE_REGISTER(Jog, "Jog", "test::Jog").Base<Walk>();
-ENGINE_REGISTER(Sprint, "Sprint", "test::Sprint").Base<Jog>();
+ENGINE_REGISTER(Recording).Base<framework::State>();
+ENGINE_REGISTER(Idle).Base<Recording>();
+ENGINE_REGISTER(Walk).Base<Recording>();
+ENGINE_REGISTER(Jog).Base<Walk>();
+ENGINE_REGISTER(Sprint).Base<Jog>();
 
 class Machine : public MachineBehaviour {};
 class InnerMachine : public framework::MachineState {};

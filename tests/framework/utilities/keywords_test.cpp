@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/testing/world_test.h"
 #include "framework/utilities/keywords/color_ex.h"
 #include "framework/utilities/keywords/keyword.h"

@@ -7,29 +7,18 @@
 #include "engine/ui/selectable.h"
 #include "framework/services/service.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 #include "scripting/control_flow/execute_action.h"
 #include "scripting/core/timeline.h"
-#include "tests/scripting/presentation/audio_recorder.h"
 #include "tests/scripting/step_fixture.h"
 
 namespace scripting_test {
+
 namespace {
 
 using engine::CancellationTokenSource;
 using engine::Vector3;
 using namespace scripting;
-
-class CountingVibration : public framework::IVibrationService {
- public:
-  int pulses = 0;
-  void Play(long long) override {}
-  void PlayLoopDefault() override { ++pulses; }
-  void PlayLoopStrong() override {}
-  void PlayLoopWeak() override {}
-  void Stop() override {}
-  bool HasVibrator() override { return true; }
-  void SetEnable(bool) override {}
-};
 
 class AnswerTest : public StepTest {
  protected:
@@ -64,7 +53,7 @@ class AnswerTest : public StepTest {
     root = GameObject::Create("Level");
     root->SetActive(false);
     buttons.clear();
-    vibration->pulses = 0;
+    vibration->loopDefaults = 0;
     audio->calls.clear();
     source = std::make_unique<CancellationTokenSource>();
   }
@@ -72,8 +61,10 @@ class AnswerTest : public StepTest {
   void Seconds(float s) { Step(static_cast<int>(s * 60.f + 0.5f)); }
   static float ScaleOf(engine::Transform* t) { return t->localScale().x; }
 
-  std::shared_ptr<CountingVibration> vibration = std::make_shared<CountingVibration>();
-  std::shared_ptr<AudioRecorder> audio = std::make_shared<AudioRecorder>();
+  std::shared_ptr<framework::testing::RecordingVibration> vibration =
+      std::make_shared<framework::testing::RecordingVibration>();
+  std::shared_ptr<framework::testing::RecordingAudio> audio =
+      std::make_shared<framework::testing::RecordingAudio>();
   engine::Transform* wrong = nullptr;
   engine::Transform* noProve = nullptr;
   std::vector<engine::Button*> buttons;
@@ -107,7 +98,7 @@ TEST_F(AnswerTest, PopupsAndSoundsPerTap) {
     ASSERT_TRUE(buttons[c.answer]->Press());
     engine::Transform* shown = c.wrongPopup ? wrong : noProve;
     engine::Transform* other = c.wrongPopup ? noProve : wrong;
-    EXPECT_EQ(vibration->pulses, 1);
+    EXPECT_EQ(vibration->loopDefaults, 1);
     EXPECT_EQ(audio->Count("play SFX_Wrong"), c.sounds);
     Step(3);
     EXPECT_GT(ScaleOf(shown), 0.f);
@@ -155,10 +146,10 @@ TEST_F(AnswerTest, CorrectAnswerOrCompleteActionEndsTheStepAndShrinksAnswers) {
     Seconds(0.15f);
     for (engine::Button* b : buttons) EXPECT_FLOAT_EQ(ScaleOf(b->transform()), 0.f);
     // The answers no longer reach the step.
-    const int pulses = vibration->pulses;
+    const int pulses = vibration->loopDefaults;
     buttons[0]->Press();
     Seconds(0.2f);
-    EXPECT_EQ(vibration->pulses, pulses);
+    EXPECT_EQ(vibration->loopDefaults, pulses);
     EXPECT_FLOAT_EQ(ScaleOf(noProve), 0.f);
     EXPECT_EQ(audio->Count("play SFX_Wrong"), 0);
     // A second run ends at its first poll: the trigger is never cleared.
@@ -222,7 +213,7 @@ TEST_F(AnswerTest, ChoiceTimelineStartsSubScriptsUntilCompletedFromOutside) {
   buttons[0]->Press();
   EXPECT_EQ(trueStep->starts, 2);
   buttons[2]->Press();
-  EXPECT_EQ(vibration->pulses, 4);
+  EXPECT_EQ(vibration->loopDefaults, 4);
   Step(5);
   EXPECT_FALSE(run.IsCompleted());
   buttons[1]->Press();  // the false sub-script completes the step from outside
@@ -241,7 +232,7 @@ TEST_F(AnswerTest, MissingReferencesAreReportedNotFatal) {
   EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "answerBtn is not set"));
   b->Press();
   EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "noProvePopup is not set"));
-  EXPECT_EQ(vibration->pulses, 1);
+  EXPECT_EQ(vibration->loopDefaults, 1);
 }
 
 TEST_F(AnswerTest, DestroyingTheLevelLeavesNoHandlerBehind) {
@@ -250,7 +241,7 @@ TEST_F(AnswerTest, DestroyingTheLevelLeavesNoHandlerBehind) {
   Step();
   engine::Object::DestroyImmediate(step);
   buttons[0]->Press();
-  EXPECT_EQ(vibration->pulses, 0);
+  EXPECT_EQ(vibration->loopDefaults, 0);
   engine::Object::DestroyImmediate(root);
   Step(2);
 }

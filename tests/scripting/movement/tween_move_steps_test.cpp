@@ -5,13 +5,14 @@
 #include "engine/log/log.h"
 #include "engine/math/quaternion.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 #include "platform/device/vibration.h"
 #include "scripting/control_flow/sequence.h"
 #include "scripting/objects/game_object_data.h"
-#include "tests/scripting/presentation/audio_recorder.h"
 #include "tests/scripting/step_fixture.h"
 
 namespace scripting_test {
+
 namespace {
 
 using engine::Quaternion;
@@ -33,7 +34,7 @@ class TweenMoveTest : public StepTest {
   }
   int Haptics() const { return platform::Haptics::Recorder().Count("Haptic"); }
 
-  AudioRecorder audio;
+  framework::testing::RecordingAudio audio;
 };
 
 TEST_F(TweenMoveTest, MoveByDistanceEndsAtOnceOrOnArrival) {

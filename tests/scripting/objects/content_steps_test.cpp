@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/content/content_loader.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/quaternion.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
@@ -10,14 +10,15 @@
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 #include "platform/analytics/analytics_sdk.h"
 #include "scripting/core/timeline.h"
 #include "scripting/objects/game_object_data.h"
 #include "scripting/signals/signal_steps.h"
-#include "tests/scripting/presentation/audio_recorder.h"
 #include "tests/scripting/step_fixture.h"
 
 namespace scripting_test {
+
 namespace {
 
 using engine::ContentLoader;
@@ -78,7 +79,7 @@ class ContentStepsTest : public StepTest {
     StepTest::TearDown();
   }
 
-  AudioRecorder audio;
+  framework::testing::RecordingAudio audio;
 };
 
 TEST_F(ContentStepsTest, LevelUsingObjectMovementAndSignalStepsRunsToItsEnd) {

@@ -12,15 +12,16 @@
 #include "engine/ui/graphic.h"
 #include "framework/localization/localization_service.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 #include "platform/device/vibration.h"
 #include "scripting/presentation/animation_steps.h"
 #include "scripting/presentation/bubble_chat.h"
 #include "scripting/presentation/sound_steps.h"
 #include "scripting/presentation/tween_steps.h"
-#include "tests/scripting/presentation/audio_recorder.h"
 #include "tests/scripting/step_fixture.h"
 
 namespace scripting_test {
+
 namespace {
 
 using engine::CancellationTokenSource;
@@ -28,41 +29,6 @@ using engine::Color;
 using engine::LogLevel;
 using engine::Vector3;
 using namespace scripting;
-
-// Texts by id; an unknown id reads as "#<id>".
-class FakeLocalization : public framework::ILocalizationService {
- public:
-  std::map<std::string, std::string> texts;
-  std::vector<std::string> asked;
-
-  framework::Language CurrentLanguage() const override { return framework::Language::English; }
-  void Register(framework::ILocalizable*) override {}
-  void Unregister(framework::ILocalizable*) override {}
-  void SetLanguage(framework::Language) override {}
-  bool SupportLanguage(framework::Language) const override { return true; }
-  void ApplyCurrentLanguage() override {}
-  std::string GetLocalizedString(const std::string& id) override {
-    asked.push_back(id);
-    auto it = texts.find(id);
-    return it == texts.end() ? "#" + id : it->second;
-  }
-  std::string GetLocalizedString(const std::string& id, const std::vector<framework::FormatArg>&) override {
-    return GetLocalizedString(id);
-  }
-  void ClearListeners() override {}
-};
-
-class CountingVibration : public framework::IVibrationService {
- public:
-  int calls = 0;
-  void Play(long long) override { ++calls; }
-  void PlayLoopDefault() override { ++calls; }
-  void PlayLoopStrong() override { ++calls; }
-  void PlayLoopWeak() override { ++calls; }
-  void Stop() override { ++calls; }
-  bool HasVibrator() override { return true; }
-  void SetEnable(bool) override {}
-};
 
 class PresentationTest : public StepTest {
  protected:
@@ -90,9 +56,9 @@ class PresentationTest : public StepTest {
     return -1;
   }
 
-  AudioRecorder audio;
-  FakeLocalization texts;
-  CountingVibration vibration;
+  framework::testing::RecordingAudio audio;
+  framework::testing::RecordingLocalization texts;
+  framework::testing::RecordingVibration vibration;
 };
 
 TEST_F(PresentationTest, SoundStepsPlayOrStopAndEndAtOnce) {

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "engine/content/content_loader.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/object.h"
 #include "engine/ui/graphic.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 #include "scripting/presentation/bubble_chat.h"
 #include "scripting/presentation/sound_steps.h"
 #include "scripting/presentation/tween_steps.h"
-#include "tests/scripting/presentation/audio_recorder.h"
 #include "tests/scripting/step_fixture.h"
 
 namespace scripting_test {
@@ -25,9 +25,7 @@ class MeterStandIn : public engine::Behaviour, public scripting::ITimeInsideArea
   float insideTime = 0.f;
   float InsideTime() const override { return insideTime; }
 };
-ENGINE_REGISTER(MeterStandIn, "TestMeter", "scripting_test::MeterStandIn")
-    .Base<engine::Behaviour>()
-    .Field("insideTime", &MeterStandIn::insideTime);
+ENGINE_REGISTER(MeterStandIn, "TestMeter").Base<engine::Behaviour>().Fields(ENGINE_FIELDS(insideTime));
 
 namespace {
 
@@ -43,7 +41,7 @@ class ProgressTest : public StepTest {
     StepTest::SetUp();
     framework::ServiceLocator::Register<framework::IAudioService>(&audio);
   }
-  AudioRecorder audio;
+  framework::testing::RecordingAudio audio;
 };
 
 TEST_F(ProgressTest, ChangeFillAmountFillsFromTheCapturedAmountThenStopsItsSound) {

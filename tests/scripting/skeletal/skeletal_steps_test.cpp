@@ -7,12 +7,13 @@
 #include "engine/animation/skeleton_animation.h"
 #include "engine/log/log.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 #include "scripting/core/step_errors.h"
 #include "scripting/skeletal/skin_mixer.h"
-#include "tests/scripting/presentation/audio_recorder.h"
 #include "tests/scripting/step_fixture.h"
 
 namespace scripting_test {
+
 namespace {
 
 using engine::BaseSkeletonAnimation;
@@ -71,7 +72,7 @@ class SkeletalTest : public StepTest {
     return !entry || entry->IsComplete();
   }
 
-  AudioRecorder audio;
+  framework::testing::RecordingAudio audio;
 };
 
 TEST_F(SkeletalTest, PlaySpineAnimSetsTheAnimationOrEmptiesTheTrack) {

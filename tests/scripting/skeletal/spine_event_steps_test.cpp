@@ -5,18 +5,19 @@
 
 #include "engine/animation/skeleton_animation.h"
 #include "engine/content/content_loader.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/object.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 #include "scripting/control_flow/sequence.h"
 #include "scripting/core/timeline.h"
 #include "scripting/skeletal/skeletal_steps.h"
 #include "scripting/skeletal/skin_mixer.h"
-#include "tests/scripting/presentation/audio_recorder.h"
 #include "tests/scripting/step_fixture.h"
 
 namespace scripting_test {
+
 namespace {
 
 using engine::LogLevel;
@@ -44,7 +45,7 @@ class SpineEventTest : public StepTest {
     Step(95);
   }
 
-  AudioRecorder audio;
+  framework::testing::RecordingAudio audio;
   SkeletonAnimation* puppet = nullptr;
 };
 

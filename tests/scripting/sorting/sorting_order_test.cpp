@@ -10,9 +10,11 @@
 #include "engine/render/renderer.h"
 #include "engine/runtime/time.h"
 #include "engine/testing/fingers.h"
+#include "framework/testing/tree_test.h"
 #include "tests/scripting/step_fixture.h"
 
 namespace scripting_test {
+
 namespace {
 
 using engine::LogLevel;
@@ -248,6 +250,45 @@ TEST_F(SortingRulesTest, SwipeInTheRuleDirectionTriggersWithAnEmptyTarget) {
   }
   EXPECT_TRUE(log->Contains(LogLevel::Error, "alo: "));
   EXPECT_EQ(log->Count(LogLevel::Exception), 0);
+}
+
+// A level from content, placed by Instantiate: its rules must wire the copy's own trigger and
+// organiser, not the template's (which never start).
+class SortingContentTest : public framework::testing::TreeTest {};
+
+TEST_F(SortingContentTest, RulesOfAnInstantiatedLevelUseTheCopysTriggersAndOrganisers) {
+  auto sortable = [](const char* name, int order) {
+    return nlohmann::json{
+        {"name", name},
+        {"components",
+         {{{"type", "SpriteRenderer"}, {"fields", {{"sortingOrder", order}}}},
+          {{"type", "SortingOrder"},
+           {"fields",
+            {{"renderer", {{"ref", std::string("Items/") + name}, {"component", "SpriteRenderer"}}}}}}}}};
+  };
+  nlohmann::json level = {{"name", "Level"},
+                          {"components",
+                           {{{"type", "OrderLayerController"},
+                             {"fields",
+                              {{"rendererParent", {{"ref", "Items"}}},
+                               {"rules",
+                                {{{"trigger", {{"ref", "Rules"}, {"component", "TriggerOnLevelStart"}}},
+                                  {"organizer", {{"ref", "Rules"}, {"component", "BottomIsHigher"}}}}}}}}}}},
+                          {"children",
+                           {{{"name", "Rules"},
+                             {"components",
+                              {{{"type", "TriggerOnLevelStart"}},
+                               {{"type", "BottomIsHigher"}, {"fields", {{"startOrder", 20}}}}}}},
+                            {{"name", "Items"}, {"children", {sortable("A", 3), sortable("B", 1)}}}}}};
+  GameObject* placed = Place(level);
+  ASSERT_NE(placed, nullptr);
+  auto* controller = placed->GetComponent<OrderLayerController>();
+  ASSERT_EQ(controller->rules.size(), 1u);
+  EXPECT_EQ(controller->rules[0].trigger.get(), At<TriggerOnLevelStart>(placed, "Rules"));
+  EXPECT_EQ(controller->rules[0].organizer.get(), At<BottomIsHigher>(placed, "Rules"));
+  Step();
+  EXPECT_EQ(At<SortingOrder>(placed, "Items/A")->GetOrderLayer(), 20);
+  EXPECT_EQ(At<SortingOrder>(placed, "Items/B")->GetOrderLayer(), 21);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/content/content_loader.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/object.h"
 #include "scripting/areas/box_area.h"
 #include "scripting/areas/polygon_area.h"
@@ -22,9 +22,7 @@ class ContentSwitch : public engine::Behaviour, public scripting::ISwitchState {
   bool currentState = false;
   bool CurrentState() const override { return currentState; }
 };
-ENGINE_REGISTER(ContentSwitch, "TestSwitch", "scripting_test::ContentSwitch")
-    .Base<engine::Behaviour>()
-    .Field("currentState", &ContentSwitch::currentState);
+ENGINE_REGISTER(ContentSwitch, "TestSwitch").Base<engine::Behaviour>().Fields(ENGINE_FIELDS(currentState));
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/scene/object.h"
 #include "framework/services/service.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 #include "scripting/conditions/basic_conditions.h"
 #include "scripting/waiting/check_steps.h"
 #include "scripting/waiting/update_number_action.h"
@@ -14,6 +15,7 @@
 #include "tests/scripting/step_fixture.h"
 
 namespace scripting_test {
+
 namespace {
 
 using engine::CancellationTokenSource;
@@ -21,18 +23,6 @@ using engine::LogLevel;
 using engine::TaskStatus;
 using engine::Vector3;
 using namespace scripting;
-
-class RecordingAudio : public framework::IAudioService {
- public:
-  std::vector<std::string> played;
-  float SoundVol() const override { return 1.f; }
-  float MusicVol() const override { return 1.f; }
-  void PlaySound(const std::string& soundName) override { played.push_back(soundName); }
-  void StopSound(const std::string&) override {}
-  void SetSoundVol(float) override {}
-  void SetMusicVol(float) override {}
-  bool IsSoundPlaying(const std::string&) override { return false; }
-};
 
 class CountingCondition : public VisualCondition {
  public:
@@ -68,7 +58,7 @@ class WaitingTest : public StepTest {
     return s;
   }
 
-  RecordingAudio audio;
+  framework::testing::RecordingAudio audio;
 };
 
 std::vector<engine::Ref<VisualCondition>> Conditions(std::vector<VisualCondition*> items) {

@@ -1,4 +1,4 @@
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 #include <cxxabi.h>
 
@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 
 namespace engine {
+
 namespace {
 
 std::map<std::string, TypeInfo*>& Names() {
@@ -61,9 +62,33 @@ const MethodInfo* TypeInfo::FindMethod(const std::string& name, const TypeInfo**
 void TypeInfo::CopyFields(Object& dst, const Object& src, const RefRemap& remap) const {
   for (auto [owner, field] : AllFields()) {
     void* d = owner->Cast(&dst);
-    const void* s = owner->Cast(const_cast<Object*>(&src));
-    if (d != nullptr && s != nullptr) field->copy(d, s, remap);
+    void* s = owner->Cast(const_cast<Object*>(&src));
+    if (d != nullptr && s != nullptr) field->copy(field->address(d), field->address(s), remap);
   }
+}
+
+void TypeInfo::CopyRecordFields(void* dst, const void* src, const RefRemap& remap) const {
+  for (auto [owner, field] : AllFields())
+    field->copy(field->address(dst), field->address(const_cast<void*>(src)), remap);
+}
+
+bool TypeInfo::RecordHolds(const void* record, const void* p) const {
+  for (auto [owner, field] : AllFields())
+    if (field->holds(field->address(const_cast<void*>(record)), p)) return true;
+  return false;
+}
+
+const FieldInfo* TypeInfo::FieldHolding(const Object& o, const void* p) const {
+  for (auto [owner, field] : AllFields()) {
+    void* part = owner->Cast(const_cast<Object*>(&o));
+    if (part != nullptr && field->holds(field->address(part), p)) return field;
+  }
+  return nullptr;
+}
+
+std::string FieldNameOf(const Object& owner, const void* p) {
+  const FieldInfo* field = owner.GetType().FieldHolding(owner, p);
+  return field != nullptr ? field->name : "a field";
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
@@ -88,6 +113,10 @@ void TypeRegistry::Index(TypeInfo& info) {
       if (*key == info.fullName_) Log::ErrorF("Type name registered twice: {}", *key);
     }
   }
+}
+
+void TypeRegistry::UnknownMarkedField(const TypeInfo& info, const std::string& field) {
+  Log::ErrorF("{} marks a field it does not declare: {}", info.fullName(), field);
 }
 
 std::string TypeRegistry::Demangle(const char* mangled) {
