@@ -6,16 +6,22 @@
 
 namespace game {
 
-// What plugins placed in the scene read of the game context. The context component implements it,
-// so a plugin's content field can name the context object without knowing its class.
+class CurrencyRepository;
+class ILevelRepository;
+
+// What plugins placed in the scene and the save strategies read of the game context. The context
+// implements it, so they can hold the context without knowing its class.
 class IGameContextServices {
  public:
   virtual ~IGameContextServices() = default;
-  // Null until the context has created them.
+  // Each is null until the context has created it.
   virtual framework::IAsyncSubscriber* EventSubscriber() const = 0;
   virtual framework::IAsyncPublisher* EventPublisher() const = 0;
   virtual framework::IAudioService* AudioService() const = 0;
+  virtual framework::IVibrationService* VibrationService() const = 0;
   virtual game::GameData* GameData() const = 0;
+  virtual game::CurrencyRepository* CurrencyRepository() const = 0;
+  virtual game::ILevelRepository* LevelRepository() const = 0;
 };
 
 }  // namespace game

@@ -5,31 +5,14 @@
 #include "engine/testing/world_test.h"
 #include "game/audio/master_audio_service.h"
 #include "game/audio/pause_audio_on_paused_plugin.h"
+#include "tests/game/fake_game_context.h"
 
 namespace game {
 namespace {
 
 using engine::AudioManager;
 
-// The context as the plugin sees it: a bus, the real audio service and the player's switches.
-class FakeContext : public engine::Behaviour, public IGameContextServices {
- public:
-  framework::AsyncMessageBus bus;
-  MasterAudioService audio;
-  std::shared_ptr<game::GameData> data = game::GameData::New();
-  bool hasAudio = true;
-
-  framework::IAsyncSubscriber* EventSubscriber() const override {
-    return const_cast<framework::AsyncMessageBus*>(&bus);
-  }
-  framework::IAsyncPublisher* EventPublisher() const override {
-    return const_cast<framework::AsyncMessageBus*>(&bus);
-  }
-  framework::IAudioService* AudioService() const override {
-    return hasAudio ? const_cast<MasterAudioService*>(&audio) : nullptr;
-  }
-  game::GameData* GameData() const override { return data.get(); }
-};
+using FakeContext = game_test::FakeGameContext;
 
 class PauseAudioTest : public engine::testing::WorldTest {
  protected:

@@ -171,8 +171,8 @@ TEST_F(LevelCatalogueTest, ShippedSheetGivesTheShippedLevels) {
   ASSERT_NE(sheet, nullptr) << error;
   ASSERT_TRUE(sheet->Init(nullptr, std::make_shared<framework::RSDSerializerDefaultMini>(
                                        std::make_shared<framework::RSDConverterAOT>())));
-  ASSERT_TRUE(engine::AudioManager::LoadGroupsFromFile(
-      std::string(getenv("PUZZLE_CONTENT")) + "/audio/SoundGroups.json", &error))
+  ASSERT_TRUE(
+      engine::AudioManager::LoadGroupsFromFile(engine::Assets::Root() + "/audio/SoundGroups.json", &error))
       << error;
   const auto rows = sheet->GetSheet<SheetLevelData>("LevelRepo");
   ASSERT_FALSE(rows.empty());
