@@ -5,36 +5,29 @@
 #include <vector>
 
 #include "engine/content/assets.h"
-#include "engine/scene/game_object.h"
 #include "engine/testing/world_test.h"
 #include "framework/dialogs/dialog_manager.h"
 #include "framework/dialogs/modal_dialogs.h"
 #include "framework/localization/localization_service.h"
 #include "framework/messaging/messenger.h"
-#include "framework/pooling/pool_manager.h"
-#include "framework/pooling/pool_service.h"
 #include "framework/services/service_locator.h"
 #include "framework/sheets/rsd_asset.h"
 #include "framework/sheets/rsd_converter.h"
 #include "framework/sheets/rsd_serializer.h"
+#include "tests/framework/dialogs/dialog_test_support.h"
 
 namespace game {
 namespace {
 
 using engine::LogLevel;
 
-class CurrencyTest : public engine::testing::WorldTest {
+class CurrencyTest : public dialog_test::DialogTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
-    engine::GameObject::Create("Pools")->AddComponent<framework::PoolManager>();
-    framework::ServiceLocator::Register<framework::IPoolService>(
-        std::make_shared<framework::InternalPoolService>());
+    DialogTest::SetUp();
+    dialogs = ShippedManager();
+    ASSERT_NE(dialogs, nullptr);
     std::string error;
-    auto tree = engine::Assets::LoadNow<engine::GameObject>("dialogs/DialogManager", error);
-    ASSERT_TRUE(tree) << error;
-    dialogs = engine::Object::Instantiate(tree.get())->GetComponent<framework::DialogManager>();
-    dialogs->Initialize();
     sheet = engine::Assets::LoadNow<framework::RSDAsset>("data/LocalizationData", error);
     ASSERT_TRUE(sheet) << error;
     ASSERT_TRUE(sheet->Init(nullptr, std::make_shared<framework::RSDSerializerDefaultMini>(

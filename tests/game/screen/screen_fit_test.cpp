@@ -47,7 +47,8 @@ TEST_F(ScreenFitTest, ComponentsPickTheirValuesForTheScreen) {
       {1080, 1920, 5.f, -3.f, 1080.f, 1920.f}, {1536, 2048, 6.f, -4.f, 1536.f, 2048.f},
       {1080, 2340, 1.f, 0.f, 1080.f, 1920.f},  {1920, 1080, 6.f, -4.f, 1536.f, 2048.f},
       {1080, 2400, 3.f, 0.f, 1080.f, 1920.f},  {1080, 2520, 2.f, -1.f, 1080.f, 1920.f},
-      {1080, 2160, 4.f, -2.f, 1080.f, 1920.f},
+      {1080, 2160, 4.f, -2.f, 1080.f, 1920.f}, {1000, 1440, 1.f, 0.f, 1080.f, 1920.f},
+      {1000, 2400, 1.f, 0.f, 1080.f, 1920.f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
