@@ -1,5 +1,7 @@
 #include "game/save/game_save.h"
 
+#include <stdexcept>
+
 #include "engine/log/log.h"
 #include "framework/utilities/text/text_format.h"
 #include "game/catalogue/level_repository.h"
@@ -31,9 +33,10 @@ std::string Joined(const std::vector<int>& values) {
 }  // namespace
 
 void PlayerSaver::Save(int, SaveRoot& saveRoot, SaveContext& context) {
-  if (context == nullptr) return;
-  GameData* data = context->GameData();
-  if (data == nullptr) return;
+  GameData* data = context != nullptr ? context->GameData() : nullptr;
+  // Writing a root of defaults would replace the player's progress: fail the save instead, so the
+  // saver keeps the previous file.
+  if (data == nullptr) throw std::runtime_error("PlayerSaver: the game context has no game data to save");
   saveRoot.FixNullSaveContainers();
   PlayerSave& save = *saveRoot.PlayerSave;
   save.Music = data->Music;

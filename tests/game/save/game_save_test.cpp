@@ -207,6 +207,17 @@ TEST_F(GameSaveTest, ACorruptSaveIsSetAsideAndThePlayerStartsFresh) {
   EXPECT_EQ(Stored()["data"]["PlayerSave"]["Hint"], 1);
 }
 
+TEST_F(GameSaveTest, ASaveWithoutGameDataKeepsThePreviousFile) {
+  Session s = Start();
+  LoadPlayerSave(*s.manager, *s.loader);
+  s.context->data->SetCurrentLevelOrder(3);
+  s.manager->Save();
+  s.context->data = nullptr;
+  s.manager->Save();
+  EXPECT_EQ(Stored()["data"]["PlayerSave"]["CurrentLevel"], 3);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "no game data to save"));
+}
+
 TEST_F(GameSaveTest, LoadingFromRawTextIsRefused) {
   Session s = Start();
   std::shared_ptr<framework::ISaveRoot> root = std::make_shared<SaveRoot>();
