@@ -19,6 +19,7 @@ struct Instance {
   double start;
   float length;
   bool loop;
+  float volume;
 };
 
 struct State {
@@ -167,7 +168,7 @@ SoundHandle AudioManager::Play(const std::string& group, float volume) {
   next = (next + 1) % g->clips.size();
   Prune();
   SoundHandle h{s.nextId++, group, clip.name, clip.length};
-  s.playing.push_back({h.id, group, Now(), clip.length, g->loop});
+  s.playing.push_back({h.id, group, Now(), clip.length, g->loop, volume});
   return h;
 }
 
@@ -208,6 +209,17 @@ float AudioManager::BusVolume(const std::string& bus) {
 void AudioManager::SetBusVolume(const std::string& bus, float volume) {
   S().calls.push_back({"SetBusVolume", bus, volume});
   S().buses[bus] = volume;
+}
+
+float AudioManager::BusLoudness(const std::string& bus) { return std::clamp(BusVolume(bus), 0.f, 1.f); }
+
+float AudioManager::Loudness(const SoundHandle& handle) {
+  if (!IsPlaying(handle)) return 0.f;
+  const SoundGroup* g = FindGroup(handle.group);
+  if (g == nullptr) return 0.f;
+  for (const Instance& i : S().playing)
+    if (i.id == handle.id) return i.volume * g->volume * BusLoudness(g->bus);
+  return 0.f;
 }
 
 std::vector<std::string> AudioManager::BusNames() {

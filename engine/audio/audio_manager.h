@@ -70,9 +70,15 @@ class AudioManager {
   static int PlayingCount(const std::string& group);
 
   // Buses "SFX" and "Music" always exist at volume 1; other names a group uses are made on load.
-  // The value is stored as given: callers use both 0..1 and 0..100 scales.
+  // The value is stored and read back as given: callers use both 0..1 and 0..100 scales for "on".
   static float BusVolume(const std::string& bus);
   static void SetBusVolume(const std::string& bus, float volume);
+  // What a bus's volume does to the sound: the value clamped to 0..1, so 1 and 100 are both full
+  // loudness and 0 (or below) is silence. 0 for an unknown bus.
+  static float BusLoudness(const std::string& bus);
+  // How loud a playing instance is now: the volume it was played at, times its group's volume, times
+  // its bus's loudness. 0 when it no longer plays.
+  static float Loudness(const SoundHandle& handle);
   static std::vector<std::string> BusNames();
 
   // Every call since the last reset, in order.

@@ -14,10 +14,12 @@
 // references and scene events have their forms in engine/content/content_fields.h; other value types
 // specialise FieldJson next to their own definition (see framework::ClassTypeReference).
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -297,6 +299,60 @@ struct FieldJson<std::map<std::string, M>> {
       result.emplace(key, std::move(item));
     }
     out = std::move(result);
+    return true;
+  }
+};
+
+// Integer-keyed maps: an object keyed by the keys' decimal text ({"3": 2}).
+template <typename M>
+struct FieldJson<std::map<int, M>> {
+  static bool Write(const std::map<int, M>& v, nlohmann::json& out, JsonFieldContext& ctx) {
+    out = nlohmann::json::object();
+    for (const auto& [key, value] : v) {
+      nlohmann::json item;
+      if (!FieldJson<M>::Write(value, item, ctx)) return ctx.Nest("[" + std::to_string(key) + "]");
+      out[std::to_string(key)] = std::move(item);
+    }
+    return true;
+  }
+  static bool Read(const nlohmann::json& in, std::map<int, M>& out, JsonFieldContext& ctx) {
+    if (!in.is_object()) return field_json_detail::Expected(ctx, "an object", in);
+    std::map<int, M> result;
+    for (const auto& [key, value] : in.items()) {
+      int k = 0;
+      const char* end = key.data() + key.size();
+      auto [stop, ec] = std::from_chars(key.data(), end, k);
+      if (key.empty() || ec != std::errc() || stop != end) {
+        ctx.Fail("the key is not a whole number");
+        return ctx.Nest("[\"" + key + "\"]");
+      }
+      M item{};
+      if (!FieldJson<M>::Read(value, item, ctx)) return ctx.Nest("[\"" + key + "\"]");
+      result.emplace(k, std::move(item));
+    }
+    out = std::move(result);
+    return true;
+  }
+};
+
+// A shared value that may be absent: null, or the value's own form.
+template <typename M>
+struct FieldJson<std::shared_ptr<M>> {
+  static bool Write(const std::shared_ptr<M>& v, nlohmann::json& out, JsonFieldContext& ctx) {
+    if (v == nullptr) {
+      out = nullptr;
+      return true;
+    }
+    return FieldJson<M>::Write(*v, out, ctx);
+  }
+  static bool Read(const nlohmann::json& in, std::shared_ptr<M>& out, JsonFieldContext& ctx) {
+    if (in.is_null()) {
+      out = nullptr;
+      return true;
+    }
+    auto value = std::make_shared<M>();
+    if (!FieldJson<M>::Read(in, *value, ctx)) return false;
+    out = std::move(value);
     return true;
   }
 };

@@ -54,13 +54,16 @@ struct FieldJson;
 
 namespace registry_detail {
 
-// Class types that may be registered records: what is not a text, a list or a map.
+// Class types that may be registered records: what is not a text, a list, a map or a shared value.
 template <typename M>
 struct IsListOrMap : std::false_type {};
 template <typename M, typename A>
 struct IsListOrMap<std::vector<M, A>> : std::true_type {};
 template <typename K, typename V, typename C, typename A>
 struct IsListOrMap<std::map<K, V, C, A>> : std::true_type {};
+// A shared value that may be absent has its own form too (null or the value's form).
+template <typename M>
+struct IsListOrMap<std::shared_ptr<M>> : std::true_type {};
 template <typename M>
 inline constexpr bool MayBeRecord =
     std::is_class_v<M> && !std::is_same_v<M, std::string> && !IsListOrMap<M>::value;

@@ -20,6 +20,7 @@ VibrationState& V() {
 
 struct HapticsState {
   bool supported = true;
+  bool enabled = true;
   platform::Recorder recorder;
 };
 
@@ -81,8 +82,11 @@ const char* ToString(HapticStrength strength) {
 }
 
 void Haptics::Play(HapticStrength strength) {
+  if (!H().enabled) return;
   H().recorder.Record("Haptic", {{"strength", ToString(strength)}});
 }
+bool Haptics::IsEnabled() { return H().enabled; }
+void Haptics::SetEnabled(bool enabled) { H().enabled = enabled; }
 bool Haptics::IsSupported() { return H().supported; }
 void Haptics::SetSupported(bool supported) { H().supported = supported; }
 const platform::Recorder& Haptics::Recorder() { return H().recorder; }

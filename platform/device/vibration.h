@@ -32,10 +32,13 @@ class Vibration {
 enum class HapticStrength { Light, Medium, Heavy };
 const char* ToString(HapticStrength strength);
 
-// Haptic feedback at three strengths; recorded as "Haptic" {"strength"}.
+// Haptic feedback at three strengths; recorded as "Haptic" {"strength"}. While switched off (the
+// player's vibration setting) a pulse is neither felt nor recorded.
 class Haptics {
  public:
   static void Play(HapticStrength strength);
+  static bool IsEnabled();
+  static void SetEnabled(bool enabled);
   static void Light() { Play(HapticStrength::Light); }
   static void Medium() { Play(HapticStrength::Medium); }
   static void Heavy() { Play(HapticStrength::Heavy); }

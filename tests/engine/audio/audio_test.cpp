@@ -59,6 +59,22 @@ TEST_F(AudioTest, BusVolumesReadBackAsSet) {
   EXPECT_EQ(AudioManager::Calls().back(), (AudioCall{"SetBusVolume", "Music", 100.f}));
 }
 
+TEST_F(AudioTest, BusVolumeActsAsALoudnessClampedToOne) {
+  SoundHandle music = AudioManager::Play("BgMusic1", 0.5f);
+  for (float volume : {100.f, 1.f}) {  // both "on" scales give the same loudness
+    AudioManager::SetBusVolume("Music", volume);
+    EXPECT_EQ(AudioManager::BusLoudness("Music"), 1.f);
+    EXPECT_FLOAT_EQ(AudioManager::Loudness(music), 0.5f);
+  }
+  AudioManager::SetBusVolume("Music", 0.25f);
+  EXPECT_FLOAT_EQ(AudioManager::Loudness(music), 0.125f);
+  AudioManager::SetBusVolume("Music", -3.f);
+  EXPECT_EQ(AudioManager::Loudness(music), 0.f);
+  AudioManager::Stop(music);
+  AudioManager::SetBusVolume("Music", 1.f);
+  EXPECT_EQ(AudioManager::Loudness(music), 0.f);
+}
+
 TEST_F(AudioTest, UnknownGroupPlaysNothingAndWarns) {
   SoundHandle h = AudioManager::Play("NoSuchGroup");
   EXPECT_FALSE(h.valid());

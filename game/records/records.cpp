@@ -1,0 +1,178 @@
+#include "game/records/records.h"
+
+#include "engine/content/field_json.h"
+#include "engine/content/type_registry.h"
+
+namespace game {
+
+ENGINE_FIELD_JSON(StartLevelLocation);
+ENGINE_FIELD_JSON(LevelEndResult);
+ENGINE_FIELD_JSON(LoseBy);
+ENGINE_FIELD_JSON(EndType);
+
+ENGINE_REGISTER(LevelStarted, "LevelStarted", "game::LevelStarted")
+    .Field("LevelOrder", &LevelStarted::LevelOrder)
+    .Field("PlayType", &LevelStarted::PlayType)
+    .Field("PlayIndex", &LevelStarted::PlayIndex)
+    .Field("LoseIndex", &LevelStarted::LoseIndex)
+    .Field("TotalDurationStart", &LevelStarted::TotalDurationStart)
+    .Field("Mode", &LevelStarted::Mode);
+ENGINE_REGISTER(LevelCompleted, "LevelCompleted", "game::LevelCompleted")
+    .Field("LevelOrder", &LevelCompleted::LevelOrder)
+    .Field("Mode", &LevelCompleted::Mode)
+    .Field("PlayIndex", &LevelCompleted::PlayIndex)
+    .Field("LoseIndex", &LevelCompleted::LoseIndex)
+    .Field("TotalDurationStart", &LevelCompleted::TotalDurationStart)
+    .Field("TotalDurationEnd", &LevelCompleted::TotalDurationEnd)
+    .Field("PlayDuration", &LevelCompleted::PlayDuration)
+    .Field("RemainDuration", &LevelCompleted::RemainDuration)
+    .Field("TotalItems", &LevelCompleted::TotalItems)
+    .Field("ClearedItem", &LevelCompleted::ClearedItem)
+    .Field("ActionSequence", &LevelCompleted::ActionSequence)
+    .Field("Result", &LevelCompleted::Result)
+    .Field("LoseBy", &LevelCompleted::LoseBy);
+ENGINE_REGISTER(AdsImpression, "AdsImpression", "game::AdsImpression")
+    .Field("AdFormat", &AdsImpression::AdFormat)
+    .Field("AdPlatform", &AdsImpression::AdPlatform)
+    .Field("AdNetwork", &AdsImpression::AdNetwork)
+    .Field("Placement", &AdsImpression::Placement)
+    .Field("IsShow", &AdsImpression::IsShow)
+    .Field("Value", &AdsImpression::Value);
+ENGINE_REGISTER(AdsRequested, "AdsRequested", "game::AdsRequested")
+    .Field("AdFormat", &AdsRequested::AdFormat)
+    .Field("AdPlatform", &AdsRequested::AdPlatform)
+    .Field("AdNetwork", &AdsRequested::AdNetwork)
+    .Field("Placement", &AdsRequested::Placement)
+    .Field("IsLoad", &AdsRequested::IsLoad);
+ENGINE_REGISTER(AdsCompleted, "AdsCompleted", "game::AdsCompleted")
+    .Field("AdFormat", &AdsCompleted::AdFormat)
+    .Field("AdPlatform", &AdsCompleted::AdPlatform)
+    .Field("AdNetwork", &AdsCompleted::AdNetwork)
+    .Field("EndType", &AdsCompleted::EndType)
+    .Field("Duration", &AdsCompleted::Duration)
+    .Field("Placement", &AdsCompleted::Placement);
+ENGINE_REGISTER(GamePaused, "GamePaused", "game::GamePaused");
+ENGINE_REGISTER(GameResumed, "GameResumed", "game::GameResumed");
+ENGINE_REGISTER(BootGameCompleted, "BootGameCompleted", "game::BootGameCompleted");
+ENGINE_REGISTER(LoadLevelCompleted, "LoadLevelCompleted", "game::LoadLevelCompleted");
+
+const char* ToString(StartLevelLocation value) {
+  switch (value) {
+    case StartLevelLocation::home:
+      return "home";
+    case StartLevelLocation::next:
+      return "next";
+    case StartLevelLocation::restart:
+      return "restart";
+  }
+  return "";
+}
+
+const char* ToString(LevelEndResult value) {
+  switch (value) {
+    case LevelEndResult::win:
+      return "win";
+    case LevelEndResult::lose:
+      return "lose";
+    case LevelEndResult::quit:
+      return "quit";
+    case LevelEndResult::exit:
+      return "exit";
+  }
+  return "";
+}
+
+const char* ToString(LoseBy value) {
+  switch (value) {
+    case LoseBy::none:
+      return "none";
+    case LoseBy::out_of_time:
+      return "out_of_time";
+  }
+  return "";
+}
+
+const char* ToString(EndType value) {
+  switch (value) {
+    case EndType::quit:
+      return "quit";
+    case EndType::done:
+      return "done";
+  }
+  return "";
+}
+
+namespace {
+
+template <typename E>
+bool Try(std::type_index type, const void* value, std::optional<std::string>& out) {
+  if (type != std::type_index(typeid(E))) return false;
+  out = ToString(*static_cast<const E*>(value));
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> RecordEnumText(std::type_index type, const void* value) {
+  std::optional<std::string> out;
+  if (value == nullptr) return out;
+  Try<StartLevelLocation>(type, value, out) || Try<LevelEndResult>(type, value, out) ||
+      Try<LoseBy>(type, value, out) || Try<EndType>(type, value, out);
+  return out;
+}
+
+LevelStarted::LevelStarted(int levelOrder, StartLevelLocation playType, int playIndex, int loseIndex,
+                           int totalDurationStart, std::string mode)
+    : LevelOrder(levelOrder),
+      PlayType(playType),
+      PlayIndex(playIndex),
+      LoseIndex(loseIndex),
+      TotalDurationStart(totalDurationStart),
+      Mode(std::move(mode)) {}
+
+LevelCompleted::LevelCompleted(int levelOrder, std::string mode, int playIndex, int loseIndex,
+                               int totalDurationStart, int totalDurationEnd, int playDuration,
+                               int remainDuration, int totalItems, int clearedItem,
+                               std::vector<std::string> actionSequence, std::string result,
+                               std::string loseBy)
+    : LevelOrder(levelOrder),
+      Mode(std::move(mode)),
+      PlayIndex(playIndex),
+      LoseIndex(loseIndex),
+      TotalDurationStart(totalDurationStart),
+      TotalDurationEnd(totalDurationEnd),
+      PlayDuration(playDuration),
+      RemainDuration(remainDuration),
+      TotalItems(totalItems),
+      ClearedItem(clearedItem),
+      ActionSequence(std::move(actionSequence)),
+      Result(std::move(result)),
+      LoseBy(std::move(loseBy)) {}
+
+AdsImpression::AdsImpression(std::string adFormat, std::string adPlatform, std::string adNetwork,
+                             std::string placement, int isShow, double value)
+    : AdFormat(std::move(adFormat)),
+      AdPlatform(std::move(adPlatform)),
+      AdNetwork(std::move(adNetwork)),
+      Placement(std::move(placement)),
+      IsShow(isShow),
+      Value(value) {}
+
+AdsRequested::AdsRequested(std::string adFormat, std::string adPlatform, std::string adNetwork,
+                           std::string placement, int isLoad)
+    : AdFormat(std::move(adFormat)),
+      AdPlatform(std::move(adPlatform)),
+      AdNetwork(std::move(adNetwork)),
+      Placement(std::move(placement)),
+      IsLoad(isLoad) {}
+
+AdsCompleted::AdsCompleted(std::string adFormat, std::string adPlatform, std::string adNetwork,
+                           std::string endType, int duration, std::string placement)
+    : AdFormat(std::move(adFormat)),
+      AdPlatform(std::move(adPlatform)),
+      AdNetwork(std::move(adNetwork)),
+      EndType(std::move(endType)),
+      Duration(duration),
+      Placement(std::move(placement)) {}
+
+}  // namespace game

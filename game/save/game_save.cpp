@@ -1,0 +1,133 @@
+#include "game/save/game_save.h"
+
+#include <stdexcept>
+
+#include "engine/log/log.h"
+#include "framework/utilities/text/text_format.h"
+#include "game/catalogue/level_repository.h"
+#include "game/currency/currency.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kSaveFile = "Save0";
+
+const char* BoolText(bool value) { return value ? "True" : "False"; }
+
+// Maps join as their entries "[key, value]", separated by ",".
+std::string Joined(const std::map<int, int>& counts) {
+  std::string out;
+  for (const auto& [key, value] : counts) {
+    if (!out.empty()) out += ",";
+    out += "[" + std::to_string(key) + ", " + std::to_string(value) + "]";
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<int>& values) {
+  std::string out;
+  for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
+  return out;
+}
+
+}  // namespace
+
+void PlayerSaver::Save(int, SaveRoot& saveRoot, SaveContext& context) {
+  GameData* data = context != nullptr ? context->GameData() : nullptr;
+  // Writing a root of defaults would replace the player's progress: fail the save instead, so the
+  // saver keeps the previous file.
+  if (data == nullptr) throw std::runtime_error("PlayerSaver: the game context has no game data to save");
+  saveRoot.FixNullSaveContainers();
+  PlayerSave& save = *saveRoot.PlayerSave;
+  save.Music = data->Music;
+  save.Sound = data->Sound;
+  save.Vibration = data->Vibration;
+  save.CurrentLevel = data->CurrentLevelOrder();
+  save.LastCompleteLevel = data->LastCompletedLevelOrder();
+  save.TopLevel = data->LevelTop();
+  save.WinStreak = data->WinStreak();
+  save.LoseStreak = data->LoseStreak();
+  if (CurrencyRepository* currencies = context->CurrencyRepository())
+    if (Currency* hint = currencies->GetCurrency(CurrencyType::Hint)) save.Hint = hint->TotalAmount();
+  save.Rated = data->Rated();
+  save.IsReceiveReward = data->IsReceiveReward;
+  save.unlockLevels = data->GetUnlockLevels();
+  save.levelPlayCounts = data->GetPlayIndex();
+  save.loseCounts = data->GetLoseIndex();
+}
+
+void PlayerLoader::Load(int, SaveRoot& saveRoot, SaveContext& context, bool firstLoad) {
+  if (context == nullptr || context->GameData() == nullptr) {
+    engine::Log::Error("PlayerLoader: the game context has no game data to load into");
+    return;
+  }
+  GameData& data = *context->GameData();
+  saveRoot.FixNullSaveContainers();
+  const PlayerSave& save = *saveRoot.PlayerSave;
+  data.Music = save.Music;
+  data.Sound = save.Sound;
+  data.Vibration = save.Vibration;
+  data.SetTopLevel(save.TopLevel);
+  data.SetCurrentLevelOrder(save.CurrentLevel);
+  data.SetLastCompletedLevelOrder(save.LastCompleteLevel);
+  data.SetWinStreak(save.WinStreak);
+  data.SetLoseStreak(save.LoseStreak);
+  CurrencyRepository* currencies = context->CurrencyRepository();
+  if (currencies != nullptr) currencies->SetAmount(CurrencyType::Hint, static_cast<float>(save.Hint));
+  if (framework::IAudioService* audio = context->AudioService()) {
+    audio->SetMusicVol(save.Music ? 100.f : 0.f);
+    audio->SetSoundVol(save.Sound ? 100.f : 0.f);
+  }
+  if (framework::IVibrationService* vibration = context->VibrationService())
+    vibration->SetEnable(save.Vibration);
+  data.SetRated(save.Rated);
+  data.IsReceiveReward = save.IsReceiveReward;
+  data.SetUnlockLevel(save.unlockLevels);
+  data.SetPlayIndex(&save.levelPlayCounts);
+  data.SetLoseIndex(&save.loseCounts);
+  engine::Log::Info(framework::TextFormat::Format(
+      "Loader Music {0} Sound {1} PlayIndex {2} LoseIndex {3}", std::string(BoolText(save.Music)),
+      std::string(BoolText(save.Sound)), Joined(save.levelPlayCounts), Joined(save.unlockLevels)));
+  if (firstLoad) {
+    ILevelRepository* levels = context->LevelRepository();
+    std::shared_ptr<LevelRuntime> first = levels != nullptr ? levels->First() : nullptr;
+    if (first != nullptr)
+      data.SetCurrentLevelOrder(first->Order());
+    else
+      engine::Log::Error("PlayerLoader: the level list has no first level; the current level stays " +
+                         std::to_string(data.CurrentLevelOrder()));
+    if (currencies != nullptr) currencies->SetAmount(CurrencyType::Hint, 1.f);
+  }
+  ++loadCount_;
+}
+
+GameSaver::GameSaver(SaveContext context) : BaseGameSaver(context) {
+  AddSaveStrategy(std::make_shared<PlayerSaver>());
+}
+
+GameLoader::GameLoader(SaveContext context)
+    : BaseGameLoader(context), player_(std::make_shared<PlayerLoader>()) {
+  AddLoadStrategy(player_);
+}
+
+bool GameLoader::LoadFromRaw(const std::string&, std::shared_ptr<framework::ISaveRoot>& outSaveRoot, bool) {
+  outSaveRoot.reset();
+  engine::Log::Error("GameLoader: loading a save from raw text is not supported");
+  return false;
+}
+
+void GameLoader::StartFresh() {
+  SaveRoot root;
+  RunLoadStrategies(root, true);
+}
+
+void LoadPlayerSave(framework::ISaveManager& saveManager, GameLoader& loader) {
+  const int before = loader.Player().LoadCount();
+  saveManager.Load();
+  if (loader.Player().LoadCount() != before) return;
+  engine::Log::Error(std::string("The save ") + kSaveFile +
+                     " could not be loaded; the player starts again from the first level");
+  loader.StartFresh();
+}
+
+}  // namespace game
