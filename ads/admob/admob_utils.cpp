@@ -21,7 +21,8 @@ platform::AdSize AdmobUtils::ConvertBannerSize(framework::BannerSize size) {
 }
 
 platform::AdPosition AdmobUtils::ConvertBannerPosition(framework::BannerPosition position) {
-  return position == framework::BannerPosition::Top ? platform::AdPosition::Top : platform::AdPosition::Bottom;
+  return position == framework::BannerPosition::Top ? platform::AdPosition::Top
+                                                    : platform::AdPosition::Bottom;
 }
 
 framework::AdError AdmobUtils::ParseLoadErrorCode(const framework::AdPlacement& placement,

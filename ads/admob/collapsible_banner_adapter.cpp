@@ -42,8 +42,9 @@ void CollapsibleBannerAdapter::Destroy() {
 }
 
 void CollapsibleBannerAdapter::CreateBannerView() {
-  bannerView = platform::BannerView::Create(
-      adUnitId, platform::AdSize::AnchoredAdaptive(platform::AdSize::kFullWidth), platform::AdPosition::Bottom);
+  bannerView =
+      platform::BannerView::Create(adUnitId, platform::AdSize::AnchoredAdaptive(platform::AdSize::kFullWidth),
+                                   platform::AdPosition::Bottom);
   handlers_ += bannerView->OnAdPaid.Subscribe(this, &CollapsibleBannerAdapter::BannerPaidHandler);
   handlers_ += bannerView->OnBannerAdLoadFailed.Subscribe(this, &CollapsibleBannerAdapter::LoadFailedHandler);
   handlers_ += bannerView->OnBannerAdLoaded.Subscribe(this, &CollapsibleBannerAdapter::LoadSuccessHandler);

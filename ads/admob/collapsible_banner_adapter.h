@@ -49,7 +49,8 @@ class CollapsibleBannerAdapter : public framework::ICollapsible {
   void LoadSuccessHandler();
   void LoadFailedHandler(const platform::MobileAdsError& error);
   void BannerPaidHandler(const platform::AdValue& adValue);
-  static engine::Task<> RetryAfter(std::weak_ptr<int> alive, CollapsibleBannerAdapter* self, int milliseconds);
+  static engine::Task<> RetryAfter(std::weak_ptr<int> alive, CollapsibleBannerAdapter* self,
+                                   int milliseconds);
 
   const std::string adUnitId;
   const std::shared_ptr<framework::IConfigProvider> configProvider;

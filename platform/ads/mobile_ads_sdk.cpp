@@ -131,7 +131,8 @@ BannerView::BannerView(std::unique_ptr<State> state, Recorder* recorder)
 
 BannerView::~BannerView() = default;
 
-std::shared_ptr<BannerView> BannerView::Create(const std::string& adUnitId, AdSize size, AdPosition position) {
+std::shared_ptr<BannerView> BannerView::Create(const std::string& adUnitId, AdSize size,
+                                               AdPosition position) {
   SdkState& sdk = S();
   auto state = std::make_unique<State>();
   state->sdk = Current();
@@ -270,8 +271,10 @@ void AppOpenAd::Show() {
     });
   };
   if (!CanShowAd()) {
-    fail({s.destroyed ? 2 : 1, kDomain,
-          s.destroyed ? "The ad has been destroyed." : "The ad has already been shown.", {}});
+    fail({s.destroyed ? 2 : 1,
+          kDomain,
+          s.destroyed ? "The ad has been destroyed." : "The ad has already been shown.",
+          {}});
     return;
   }
   s.shown = true;
@@ -349,37 +352,37 @@ void ConsentService::Update(const ConsentRequestParameters& parameters, Done don
   SdkState& s = S();
   s.recorder.Record("ConsentService.Update",
                     {{"tagForUnderAgeOfConsent", parameters.TagForUnderAgeOfConsent}});
-  Dispatcher::Answer(s.update, [weak = std::weak_ptr<SdkState>(Current()),
-                                done = std::move(done)](const SdkResult& result) {
-    const std::shared_ptr<SdkState> sdk = weak.lock();
-    if (!sdk || sdk != Current()) return;
-    if (!result) {
-      if (done) done(FormError{result.code, result.message});
-      return;
-    }
-    if (sdk->status != ConsentStatus::Obtained)
-      sdk->status = sdk->formRequired ? ConsentStatus::Required : ConsentStatus::NotRequired;
-    if (done) done(std::nullopt);
-  });
+  Dispatcher::Answer(
+      s.update, [weak = std::weak_ptr<SdkState>(Current()), done = std::move(done)](const SdkResult& result) {
+        const std::shared_ptr<SdkState> sdk = weak.lock();
+        if (!sdk || sdk != Current()) return;
+        if (!result) {
+          if (done) done(FormError{result.code, result.message});
+          return;
+        }
+        if (sdk->status != ConsentStatus::Obtained)
+          sdk->status = sdk->formRequired ? ConsentStatus::Required : ConsentStatus::NotRequired;
+        if (done) done(std::nullopt);
+      });
 }
 
 void ConsentService::LoadAndShowConsentFormIfRequired(Done done) {
   SdkState& s = S();
   s.recorder.Record("ConsentService.LoadAndShowConsentFormIfRequired");
-  Dispatcher::Answer(s.form, [weak = std::weak_ptr<SdkState>(Current()),
-                              done = std::move(done)](const SdkResult& result) {
-    const std::shared_ptr<SdkState> sdk = weak.lock();
-    if (!sdk || sdk != Current()) return;
-    if (!result) {
-      if (done) done(FormError{result.code, result.message});
-      return;
-    }
-    if (sdk->status == ConsentStatus::Required) {
-      sdk->formShown = true;
-      sdk->status = ConsentStatus::Obtained;
-    }
-    if (done) done(std::nullopt);
-  });
+  Dispatcher::Answer(
+      s.form, [weak = std::weak_ptr<SdkState>(Current()), done = std::move(done)](const SdkResult& result) {
+        const std::shared_ptr<SdkState> sdk = weak.lock();
+        if (!sdk || sdk != Current()) return;
+        if (!result) {
+          if (done) done(FormError{result.code, result.message});
+          return;
+        }
+        if (sdk->status == ConsentStatus::Required) {
+          sdk->formShown = true;
+          sdk->status = ConsentStatus::Obtained;
+        }
+        if (done) done(std::nullopt);
+      });
 }
 
 ConsentStatus ConsentService::Status() { return S().status; }
