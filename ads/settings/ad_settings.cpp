@@ -22,6 +22,8 @@ struct Field {
 constexpr const char* kKeyForm = "86 characters of letters, digits, '-' and '_'";
 constexpr const char* kGuidForm = "a GUID of 36 characters (8-4-4-4-12 hexadecimal digits)";
 constexpr const char* kUnitForm = "16 lower-case hexadecimal digits";
+constexpr const char* kMobileUnitForm =
+    "the mobile-ads publisher prefix followed by 16 digits, a slash and 10 digits";
 
 const Field kFields[] = {
     {"mediation.sdkKey", &AdSettings::MaxSdkKey, AdSettings::IsSdkKey, kKeyForm},
@@ -37,6 +39,12 @@ const Field kFields[] = {
     {"headerBidding.slots.interstitial", &AdSettings::AmazonInterstitialSlotId, AdSettings::IsGuid,
      kGuidForm},
     {"headerBidding.slots.video", &AdSettings::AmazonVideoSlotId, AdSettings::IsGuid, kGuidForm},
+    {"mobileAds.units.banner", &AdSettings::AdmobBannerUnitId, AdSettings::IsMobileAdsUnitId,
+     kMobileUnitForm},
+    {"mobileAds.units.collapsible", &AdSettings::AdmobCollapsibleUnitId, AdSettings::IsMobileAdsUnitId,
+     kMobileUnitForm},
+    {"mobileAds.units.appOpen", &AdSettings::AdmobAppOpenUnitId, AdSettings::IsMobileAdsUnitId,
+     kMobileUnitForm},
 };
 
 // The value at a dotted path; null when a step is missing or not an object.
@@ -121,6 +129,15 @@ bool AdSettings::IsAdUnitId(std::string_view text) {
   if (text.size() != 16) return false;
   for (char c : text)
     if (!IsLowerHex(c)) return false;
+  return true;
+}
+
+bool AdSettings::IsMobileAdsUnitId(std::string_view text) {
+  if (!text.starts_with(kMobileAdsUnitPrefix)) return false;
+  text.remove_prefix(kMobileAdsUnitPrefix.size());
+  if (text.size() != 16 + 1 + 10 || text[16] != '/') return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i != 16 && std::isdigit(static_cast<unsigned char>(text[i])) == 0) return false;
   return true;
 }
 

@@ -29,6 +29,10 @@ struct AdSettings {
   std::string AmazonBannerPhoneSlotId;
   std::string AmazonInterstitialSlotId;
   std::string AmazonVideoSlotId;
+  // mobileAds.units.*: the mobile ads service's publisher prefix, 16 digits, '/', 10 digits.
+  std::string AdmobBannerUnitId;
+  std::string AdmobCollapsibleUnitId;
+  std::string AdmobAppOpenUnitId;
 
   // The file in the content directory.
   static std::filesystem::path DefaultPath();
@@ -43,6 +47,10 @@ struct AdSettings {
   static bool IsSdkKey(std::string_view text);
   static bool IsGuid(std::string_view text);
   static bool IsAdUnitId(std::string_view text);
+  static bool IsMobileAdsUnitId(std::string_view text);
+
+  // The fixed publisher prefix of every mobile-ads unit id.
+  static constexpr std::string_view kMobileAdsUnitPrefix = "ca-app-pub-";
 };
 
 }  // namespace ads

@@ -29,9 +29,16 @@ struct AdOutcome {
   std::string network;
   double revenue = 0.0;
   std::string formatText;
-  // Fail: the SDK's error code and message.
+  // Fill, for SDKs that report them: the id of the ad source that served (empty: one made from the
+  // network) and the currency of the paid value (empty: "USD").
+  std::string sourceId;
+  std::string currency;
+  // Fail: the SDK's error code and message; for SDKs that report them, the error's domain (empty:
+  // the SDK's own) and the text of its underlying cause (empty: none).
   int errorCode = 0;
   std::string message;
+  std::string domain;
+  std::string cause;
 
   static AdOutcome Fill(int latencyMs = 0, std::string network = "SimNetwork", double revenue = 0.0015) {
     AdOutcome o;

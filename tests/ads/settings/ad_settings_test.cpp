@@ -23,6 +23,8 @@ TEST_F(AdSettingsTest, TheShippedPlaceholdersHaveTheRightForms) {
   for (const std::string* guid : {&s.AmazonAppId, &s.AmazonBannerTabletSlotId, &s.AmazonBannerPhoneSlotId,
                                   &s.AmazonInterstitialSlotId, &s.AmazonVideoSlotId})
     EXPECT_TRUE(AdSettings::IsGuid(*guid)) << *guid;
+  for (const std::string* unit : {&s.AdmobBannerUnitId, &s.AdmobCollapsibleUnitId, &s.AdmobAppOpenUnitId})
+    EXPECT_TRUE(AdSettings::IsMobileAdsUnitId(*unit)) << *unit;
 }
 
 TEST_F(AdSettingsTest, FormsOfTheAccountValues) {
@@ -40,6 +42,11 @@ TEST_F(AdSettingsTest, FormsOfTheAccountValues) {
       {AdSettings::IsAdUnitId, "0123456789abcdef", true},
       {AdSettings::IsAdUnitId, "0123456789ABCDEF", false},
       {AdSettings::IsAdUnitId, "0123456789abcde", false},
+      {AdSettings::IsMobileAdsUnitId, "ca-app-pub-0123456789012345/0123456789", true},
+      {AdSettings::IsMobileAdsUnitId, "ca-app-pub-0123456789012345/012345678", false},
+      {AdSettings::IsMobileAdsUnitId, "ca-app-pub-0123456789012345-0123456789", false},
+      {AdSettings::IsMobileAdsUnitId, "ca-app-pub-012345678901234x/0123456789", false},
+      {AdSettings::IsMobileAdsUnitId, "xx-app-pub-0123456789012345/0123456789", false},
   };
   for (const Row& row : rows) EXPECT_EQ(row.test(row.text), row.ok) << row.text;
 }
@@ -51,7 +58,7 @@ TEST_F(AdSettingsTest, AWrongOrMissingValueIsAnErrorNamingTheFieldNeverTheValue)
   const AdSettings s = AdSettings::Parse(json, "ad_settings.json", errors);
   EXPECT_EQ(s.MaxSdkKey, "");
   EXPECT_EQ(s.MaxBannerUnitId, "0123456789abcdef") << "valid fields are kept";
-  ASSERT_EQ(errors.size(), 10u);
+  ASSERT_EQ(errors.size(), 13u);
   EXPECT_EQ(errors[0],
             "Ad settings: ad_settings.json: \"mediation.sdkKey\" is not 86 characters of letters, "
             "digits, '-' and '_'");
