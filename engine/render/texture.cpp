@@ -9,6 +9,7 @@
 
 #include "engine/content/type_registry.h"
 #include "engine/log/log.h"
+#include "engine/render/sprite.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -61,6 +62,10 @@ bool Texture2D::Reinitialize(int width, int height) {
 }
 
 bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes, std::string* error) {
+  if (!IsPngData(bytes.data(), bytes.size())) {
+    if (error) *error = "not a PNG image (the only image format read)";
+    return false;
+  }
   int w = 0, h = 0, channels = 0;
   unsigned char* data =
       stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
