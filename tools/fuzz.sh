@@ -9,7 +9,7 @@
 set -euo pipefail
 PUZZLE_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$PUZZLE_ROOT/tools/setup.sh"
-PUZZLE_PACKAGES="$PUZZLE_PACKAGES clang libclang-rt-14-dev"
+PUZZLE_PACKAGES="$PUZZLE_PACKAGES $PUZZLE_FUZZ_PACKAGES"
 puzzle_install_deps
 
 only=${1:-all}
@@ -28,7 +28,7 @@ if [ ${#names[@]} -eq 0 ]; then
   exit 2
 fi
 
-CXX=clang++ puzzle_configure build/fuzz -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=fuzzer-no-link" \
+CXX=clang++ puzzle_configure build/fuzz -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DPUZZLE_SANITIZE=ON -DPUZZLE_FUZZ=ON -DPUZZLE_TESTS=OFF -DPUZZLE_BENCH=OFF
 targets=()
 for n in "${names[@]}"; do targets+=("fuzz_$n"); done
@@ -38,8 +38,15 @@ run_one() { # name
   local name=$1 line seeds=()
   line=$(grep -E "^$name " "$PUZZLE_ROOT/fuzz/targets.txt")
   read -r _ _ rest <<<"$line"
-  for s in $rest; do [ -e "$PUZZLE_ROOT/$s" ] && seeds+=("$PUZZLE_ROOT/$s"); done
-  mkdir -p "$build/corpus/$name" "$build/logs" "$PUZZLE_ROOT/fuzz/corpus/$name"
+  mkdir -p "$build/corpus/$name" "$build/logs" "$PUZZLE_ROOT/fuzz/corpus/$name" "$build/seed_files/$name"
+  for s in $rest; do
+    if [ -d "$PUZZLE_ROOT/$s" ]; then
+      seeds+=("$PUZZLE_ROOT/$s")
+    elif [ -f "$PUZZLE_ROOT/$s" ]; then # libFuzzer takes folders only
+      cp "$PUZZLE_ROOT/$s" "$build/seed_files/$name/"
+    fi
+  done
+  seeds+=("$build/seed_files/$name")
   [ -d "$PUZZLE_ROOT/fuzz/corpus/$name" ] && seeds+=("$PUZZLE_ROOT/fuzz/corpus/$name")
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     PUZZLE_CONTENT="$PUZZLE_ROOT/content" \

@@ -63,7 +63,7 @@ class Builder {
       for (const auto& [key, value] : p.fields->items()) {
         const TypeInfo* owner = nullptr;
         const FieldInfo* field = p.type->FindField(key, &owner);
-        auto where = [&] { return p.type->name() + "." + key; };
+        auto where = [&, &key = key] { return p.type->name() + "." + key; };
         if (field == nullptr) return Fail(p.objectPath, where(), "unknown field of " + p.type->fullName());
         void* part = owner->Cast(p.component);
         if (part == nullptr)

@@ -261,6 +261,11 @@ TEST_F(TreeTest, SpritesFromPngsAndDescriptors) {
   EXPECT_EQ(error, (dir / "sprites/photo.png").string() + ": not a PNG image (the only image format read)");
   EXPECT_FALSE(engine::Texture2D::LoadFromFile((dir / "sprites/photo.png").string(), error));
   EXPECT_EQ(error, (dir / "sprites/photo.png").string() + ": not a PNG image (the only image format read)");
+  // A chunk that declares more bytes than the file holds is refused before the decoder sizes a buffer
+  // for it.
+  Write("sprites/short.png", std::string("\x89PNG\r\n\x1a\n\x7f\xff\xff\xf0IDATxx", 18));
+  EXPECT_FALSE(engine::Texture2D::LoadFromFile((dir / "sprites/short.png").string(), error));
+  EXPECT_NE(error.find("a PNG chunk runs past the end of the file"), std::string::npos) << error;
 }
 
 TEST_F(TreeTest, AnAssetThatNeedsItselfIsAnError) {
