@@ -1,10 +1,14 @@
 #include <CLI/CLI.hpp>
+
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "engine/content/assets.h"
 #include "engine/content/scene_loader.h"
+#include "engine/input/input_script.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/runtime/runtime.h"
@@ -36,7 +40,15 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", opt.dataDir, "where saves and preferences go");
   cli.add_option("--input", opt.input, "a finger script to play");
   cli.add_option("--level", opt.level, "play one level by its address, headless");
-  cli.add_option("--seconds", opt.seconds, "virtual seconds to run")->check(CLI::Range(0.0, 1e7));
+  // A range passes NaN (it compares false both ways), whose frame count would be undefined.
+  const CLI::Validator finite(
+      [](std::string& text) {
+        return std::isnan(std::strtod(text.c_str(), nullptr)) ? "not a number: " + text : std::string();
+      },
+      "NUMBER");
+  cli.add_option("--seconds", opt.seconds, "virtual seconds to run")
+      ->check(finite)
+      ->check(CLI::Range(0.0, 1e7));
   cli.add_option("--seed", opt.seed, "random seed");
   cli.add_flag("--log", opt.log, "keep the engine log on");
   cli.add_flag("--offline", opt.offline, "start with the network down");
@@ -56,6 +68,11 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
+  std::shared_ptr<engine::InputScript> script;
+  if (!opt.input.empty() && !(script = engine::InputScript::Play(opt.input, error))) {
+    std::fprintf(stderr, "puzzle: can't play the input: %s\n", error.c_str());
+    return 1;
+  }
   if (!engine::LoadStartScene(opt.content, error)) {
     std::fprintf(stderr, "puzzle: can't start: %s\n", error.c_str());
     return 1;
@@ -70,5 +87,8 @@ int main(int argc, char** argv) {
   engine::Runtime::Quit();
 
   std::printf("Ran %ld frames (%.1f s of virtual time).\n", frames, engine::Time::unscaledTime());
+  if (script)
+    std::printf("Played %zu of %zu input events from %s.\n", script->played(), script->events().size(),
+                opt.input.c_str());
   return 0;
 }

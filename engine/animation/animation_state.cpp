@@ -248,9 +248,17 @@ void AnimationState::AdvanceEntry(const std::shared_ptr<TrackEntry>& e, float de
     return;
   }
   // One pass at a time: the events of the pass, then its Complete. The pass count is kept, not
-  // derived from the time, so rounding can never complete a pass twice.
-  for (int guard = 0; guard < 100000; ++guard) {
+  // derived from the time, so rounding can never complete a pass twice. An update that spans more
+  // passes than it raises (a loop far shorter than a frame) skips the whole passes between, so
+  // one update costs at most kMaxPassesPerUpdate passes whatever the durations.
+  constexpr int kMaxPassesPerUpdate = 4;
+  for (int pass = 0; pass <= kMaxPassesPerUpdate; ++pass) {
     if (!e->loop && e->loopsDone_ >= 1) return;
+    if (pass == kMaxPassesPerUpdate - 1) {
+      // Long for the count of passes: beyond it the time itself is meaningless.
+      const double reached = std::min(std::floor(cur / dur), 1e15);
+      if (reached > static_cast<double>(e->loopsDone_) + 1.0) e->loopsDone_ = static_cast<long>(reached) - 1;
+    }
     const double base = static_cast<double>(e->loopsDone_) * dur;
     const double end = base + dur;
     const float from = static_cast<float>(std::max(prev, base) - base);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/animation/active_list.h"
+#include "engine/content/assets.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
@@ -38,17 +39,17 @@ LoaderState& L() {
   return s;
 }
 
+// Through the content database like every other address: its root (--content) and its check that
+// an address stays inside the content folder.
 std::shared_ptr<SkeletonData> ReadFromContent(const std::string& address, std::string* error) {
-  const char* env = std::getenv("PUZZLE_CONTENT");
-  std::string path = std::string(env && *env ? env : "content") + "/" + address + ".json";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "skeleton data \"" + address + "\": cannot open " + path;
+  std::string why;
+  LoadedAsset loaded = Assets::LoadFresh(AssetRequestTypeOf<TextAsset>(), address, why);
+  auto text = AssetCast<TextAsset>(loaded);
+  if (!text) {
+    if (error) *error = "skeleton data \"" + address + "\": " + (why.empty() ? "not a text file" : why);
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return SkeletonData::FromJson(text.str(), error, path);
+  return SkeletonData::FromJson(text->text, error, Assets::FileOf(address));
 }
 
 ActiveList<BaseSkeletonAnimation>& Active() {

@@ -12,8 +12,8 @@
 
 namespace engine {
 
-// Where skeleton data comes from by address. The default reads "<content>/<address>.json", the
-// content folder being $PUZZLE_CONTENT or "content"; the asset layer may install its own.
+// Where skeleton data comes from by address. The default reads the address's file through the
+// content database (Assets: its root and its address check); the asset layer may install its own.
 // Parsed data is shared by every component that names the same address.
 class SkeletonDataLoader {
  public:

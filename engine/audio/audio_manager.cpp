@@ -1,7 +1,9 @@
 #include "engine/audio/audio_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -59,6 +61,11 @@ bool Fail(std::string* error, std::string text) {
   return false;
 }
 
+// A number that converts to a float (a larger one would be undefined to convert).
+bool IsFloat(const nlohmann::json& j) {
+  return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 }  // namespace
 
 bool AudioManager::LoadGroupsFromJson(std::string_view json, std::string* error, std::string_view label) {
@@ -89,7 +96,7 @@ bool AudioManager::LoadGroupsFromJson(std::string_view json, std::string* error,
       group.loop = g["loop"].get<bool>();
     }
     if (g.contains("volume")) {
-      if (!g["volume"].is_number()) return Fail(error, named + ".volume: expected a number");
+      if (!IsFloat(g["volume"])) return Fail(error, named + ".volume: expected a number");
       group.volume = g["volume"].get<float>();
     }
     if (!g.contains("clips") || !g["clips"].is_array())
@@ -104,7 +111,7 @@ bool AudioManager::LoadGroupsFromJson(std::string_view json, std::string* error,
         if (!c["name"].is_string()) return Fail(error, cat + ".name: expected a string");
         clip.name = c["name"].get<std::string>();
       }
-      if (!c.contains("length") || !c["length"].is_number())
+      if (!c.contains("length") || !IsFloat(c["length"]))
         return Fail(error, cat + ".length: expected a number of seconds");
       clip.length = c["length"].get<float>();
       if (!(clip.length >= 0.f)) return Fail(error, cat + ".length: must not be negative");

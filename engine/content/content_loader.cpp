@@ -1,5 +1,6 @@
 #include "engine/content/content_loader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +27,10 @@ bool IsRect(const json* transform) {
   return false;
 }
 
+// Trees are built (and later destroyed) recursively; a deeper file is refused rather than allowed to
+// overflow the stack. Content nests a handful of levels.
+constexpr int kMaxTreeDepth = 256;
+
 struct PendingFields {
   Component* component;
   const TypeInfo* type;
@@ -48,7 +53,7 @@ class Builder {
   // Pass 1: the object, its transform and components (fields not read yet), then its children.
   std::shared_ptr<GameObject> Node(const json& j, Transform* parent, const std::string& parentPath,
                                    const std::string& at) {
-    auto go = BuildNode(j, parent, parentPath, at);
+    auto go = BuildNode(j, parent, parentPath, at, 1);
     return go;
   }
 
@@ -59,7 +64,7 @@ class Builder {
       for (const auto& [key, value] : p.fields->items()) {
         const TypeInfo* owner = nullptr;
         const FieldInfo* field = p.type->FindField(key, &owner);
-        auto where = [&] { return p.type->name() + "." + key; };
+        auto where = [&, &key = key] { return p.type->name() + "." + key; };
         if (field == nullptr) return Fail(p.objectPath, where(), "unknown field of " + p.type->fullName());
         void* part = owner->Cast(p.component);
         if (part == nullptr)
@@ -79,7 +84,11 @@ class Builder {
 
  private:
   std::shared_ptr<GameObject> BuildNode(const json& j, Transform* parent, const std::string& parentPath,
-                                        const std::string& at) {
+                                        const std::string& at, int depth) {
+    if (depth > kMaxTreeDepth) {
+      Fail(parentPath, at, "the tree is nested deeper than " + std::to_string(kMaxTreeDepth) + " levels");
+      return nullptr;
+    }
     if (!j.is_object()) {
       Fail(parentPath.empty() ? "(file)" : parentPath, at,
            std::string("expected an object, found ") + field_json_detail::KindName(j));
@@ -140,7 +149,7 @@ class Builder {
     if (auto ch = j.find("children"); ch != j.end()) {
       if (!ch->is_array()) return Wrong(path, "children", "an array", *ch);
       for (size_t i = 0; i < ch->size(); ++i)
-        if (!BuildNode((*ch)[i], go->transform(), path, "children[" + std::to_string(i) + "]"))
+        if (!BuildNode((*ch)[i], go->transform(), path, "children[" + std::to_string(i) + "]", depth + 1))
           return nullptr;
     }
     return go;
@@ -248,6 +257,11 @@ class Builder {
 }  // namespace
 
 bool ContentLoader::ReadJsonFile(const std::string& path, nlohmann::json& out, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {  // opens, then reads as nothing
+    error = path + ": is a folder, not a JSON file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": can't open the file";

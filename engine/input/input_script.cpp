@@ -1,10 +1,14 @@
 #include "engine/input/input_script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/input/input.h"
 
 namespace engine {
 namespace {
@@ -22,6 +26,16 @@ bool Number(const Json& j, const char* key, double& out, std::string& why) {
     return false;
   }
   out = it->get<double>();
+  return true;
+}
+
+// Positions and readings are floats: a larger number would not convert.
+bool FloatNumber(const Json& j, const char* key, double& out, std::string& why) {
+  if (!Number(j, key, out, why)) return false;
+  if (std::abs(out) > std::numeric_limits<float>::max()) {
+    why = std::string("\"") + key + "\" is out of range";
+    return false;
+  }
   return true;
 }
 
@@ -101,7 +115,7 @@ bool ParseLine(const std::string& line, InputEvent& e, std::string& why) {
     e.hasPosition = hasX;
     if (hasX) {
       double x, y;
-      if (!Number(j, "x", x, why) || !Number(j, "y", y, why)) return false;
+      if (!FloatNumber(j, "x", x, why) || !FloatNumber(j, "y", y, why)) return false;
       e.position = {static_cast<float>(x), static_cast<float>(y)};
     }
     if (j.contains("ui")) {
@@ -113,7 +127,10 @@ bool ParseLine(const std::string& line, InputEvent& e, std::string& why) {
   if (j.contains("accel")) {
     if (!OnlyKeys(j, {"t", "accel"}, why)) return false;
     const Json& a = j["accel"];
-    if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number()) {
+    auto reading = [](const Json& v) {
+      return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+    };
+    if (!a.is_array() || a.size() != 3 || !reading(a[0]) || !reading(a[1]) || !reading(a[2])) {
       why = "\"accel\" must be an array of three numbers";
       return false;
     }
@@ -167,6 +184,11 @@ std::shared_ptr<InputScript> InputScript::Parse(std::string_view text, const std
 }
 
 std::shared_ptr<InputScript> InputScript::LoadFile(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {  // it would open and read as an empty script
+    error = path + ": is a folder, not an input script";
+    return nullptr;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = path + ": cannot open the input script";
@@ -179,6 +201,12 @@ std::shared_ptr<InputScript> InputScript::LoadFile(const std::string& path, std:
     return nullptr;
   }
   return Parse(buffer.str(), path, error);
+}
+
+std::shared_ptr<InputScript> InputScript::Play(const std::string& path, std::string& error) {
+  auto script = LoadFile(path, error);
+  if (script) Input::SetSource(script);
+  return script;
 }
 
 void InputScript::Poll(double time, std::vector<InputEvent>& out) {

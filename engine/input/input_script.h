@@ -24,10 +24,15 @@ class InputScript : public IInputSource {
   static std::shared_ptr<InputScript> LoadFile(const std::string& path, std::string& error);
   static std::shared_ptr<InputScript> Parse(std::string_view text, const std::string& name,
                                             std::string& error);
+  // Loads the script at `path` and makes it the input source, its times counting from the start of
+  // the run; null with `error` as LoadFile gives it, and the source unchanged.
+  static std::shared_ptr<InputScript> Play(const std::string& path, std::string& error);
 
   void Poll(double time, std::vector<InputEvent>& out) override;
   bool finished() const override { return next_ >= events_.size(); }
   const std::vector<InputEvent>& events() const { return events_; }
+  // The events handed out so far.
+  size_t played() const { return next_; }
 
  private:
   std::vector<InputEvent> events_;

@@ -1,15 +1,20 @@
 #include "engine/render/sprite.h"
 
-// The one definition of stb_image in the program; only the header probe (stbi_info) is used.
+// The one definition of stb_image in the program. The content is PNG only, so only the PNG decoder
+// is built: the others are attack surface for no use. A side beyond 8192 pixels is refused before
+// anything is allocated for it.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
+#define STBI_MAX_DIMENSIONS 8192
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
+
+#include <cstdio>
+#include <cstring>
 
 #include "engine/core/type_registry.h"
 
@@ -35,7 +40,22 @@ Bounds Sprite::bounds() const {
   return Bounds(Vector3(centre.x, centre.y, 0.f), Vector3(size.x, size.y, 0.f));
 }
 
+bool IsPngData(const void* data, size_t size) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
+}
+
 bool ReadImageSize(const std::string& file, int& width, int& height, std::string& error) {
+  unsigned char head[8] = {};
+  size_t got = 0;
+  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+    got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+  }
+  if (!IsPngData(head, got)) {
+    error = "not a PNG image (the only image format read)";
+    return false;
+  }
   int channels = 0;
   if (stbi_info(file.c_str(), &width, &height, &channels) == 1 && width > 0 && height > 0) return true;
   const char* why = stbi_failure_reason();

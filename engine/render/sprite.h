@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/content/asset.h"
@@ -39,7 +40,10 @@ class Sprite : public Asset {
   float pixelsPerUnit_ = 100.f;
 };
 
-// The pixel size of a PNG (or other image stb reads) without decoding it; false if unreadable.
+// Whether the bytes start with the PNG signature. PNG is the one image format read.
+bool IsPngData(const void* data, size_t size);
+
+// The pixel size of a PNG without decoding it; false if it is not a readable PNG.
 bool ReadImageSize(const std::string& file, int& width, int& height, std::string& error);
 
 }  // namespace engine

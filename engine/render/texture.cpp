@@ -9,6 +9,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
+#include "engine/render/sprite.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -18,6 +19,19 @@ ENGINE_REGISTER(Texture2D).Base<Texture>();
 ENGINE_REGISTER(RenderTexture).Base<Texture>();
 
 namespace {
+
+// The decoder grows its buffer to each chunk's declared length before reading it: a short file that
+// declares a 2 GB chunk must be refused first.
+bool ChunksFit(const std::vector<uint8_t>& png) {
+  size_t at = 8;                  // past the signature
+  while (at + 8 <= png.size()) {  // a chunk's length and type are there: its data and CRC must be too
+    const size_t length = (size_t{png[at]} << 24) | (size_t{png[at + 1]} << 16) | (size_t{png[at + 2]} << 8) |
+                          size_t{png[at + 3]};
+    if (png.size() - at < 12 || length > png.size() - at - 12) return false;
+    at += 12 + length;
+  }
+  return true;
+}
 
 struct RenderState {
   std::weak_ptr<Object> active;
@@ -61,6 +75,14 @@ bool Texture2D::Reinitialize(int width, int height) {
 }
 
 bool Texture2D::LoadImage(const std::vector<uint8_t>& bytes, std::string* error) {
+  if (!IsPngData(bytes.data(), bytes.size())) {
+    if (error) *error = "not a PNG image (the only image format read)";
+    return false;
+  }
+  if (!ChunksFit(bytes)) {
+    if (error) *error = "cannot decode image: a PNG chunk runs past the end of the file";
+    return false;
+  }
   int w = 0, h = 0, channels = 0;
   unsigned char* data =
       stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);

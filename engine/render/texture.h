@@ -37,7 +37,7 @@ class Texture2D : public Texture {
   Texture2D() = default;
   // A texture of the given size, every pixel clear (0, 0, 0, 0).
   static std::shared_ptr<Texture2D> Create(int width, int height);
-  // Decodes a PNG or JPEG; null with `error` set when it cannot.
+  // Decodes a PNG (the one image format read); null with `error` set when it cannot.
   static std::shared_ptr<Texture2D> LoadFromFile(const std::string& file, std::string& error);
   bool LoadImage(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 

@@ -35,7 +35,8 @@ bool Parse(const std::string& text, std::map<std::string, Value>& values, std::s
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Any fault of the text (a number too large for a double throws out_of_range) is a corrupt file.
     what = std::string("not valid JSON: ") + e.what();
     return false;
   }

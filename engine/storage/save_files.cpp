@@ -207,7 +207,7 @@ StorageResult SaveFiles::Unwrap(const std::string& label, const std::string& tex
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // also out_of_range: a number too large for a double
     return StorageResult::Failure(kErrorCorrupt, fmt::format("{}: not valid JSON ({})", label, e.what()));
   }
   if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string() || !doc.contains("data"))

@@ -3,6 +3,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -37,6 +38,14 @@ struct SheetValueType {
   std::function<std::string(const std::any& value)> toText;
 };
 
+// An enumeration a sheet column may have: one with a fixed underlying type (every scoped one), so that
+// each number of that type is a valid value. Without one, a number outside the declared members'
+// range would make an invalid value.
+template <typename E>
+concept SheetEnum = std::is_enum_v<E> && requires {
+  E{std::underlying_type_t<E>{}};
+};
+
 // The member types sheet rows may use. Text, bool, every integer width, float, double and lists of
 // those are known from the start; enumerations are added next to their type with AddEnum, which also
 // adds their lists. Any other member type gets nothing from a cell.
@@ -44,9 +53,8 @@ class SheetValueTypes {
  public:
   static const SheetValueType* Find(std::type_index type);
 
-  template <typename E>
+  template <SheetEnum E>
   static void AddEnum(std::vector<std::pair<std::string, E>> members) {
-    static_assert(std::is_enum_v<E>);
     SheetValueType t = Make<E>();
     for (auto& [name, value] : members) t.members.emplace_back(std::move(name), static_cast<int64_t>(value));
     const std::vector<std::pair<std::string, int64_t>> names = t.members;
@@ -78,8 +86,16 @@ class SheetValueTypes {
         return b == nullptr ? std::string() : std::string(*b ? "True" : "False");
       };
     } else if constexpr (std::is_enum_v<T>) {
+      static_assert(SheetEnum<T>, "a sheet enumeration needs a fixed underlying type");
       t.kind = SheetValueKind::Enum;
-      t.fromSigned = [](int64_t v) { return std::any(static_cast<T>(v)); };
+      // A number past the underlying type is no value of the enumeration: the cell gives nothing.
+      t.fromSigned = [](int64_t v) -> std::any {
+        using U = std::underlying_type_t<T>;
+        if (v < static_cast<int64_t>(std::numeric_limits<U>::min())) return {};
+        if (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<U>::max()))
+          return {};
+        return std::any(static_cast<T>(static_cast<U>(v)));
+      };
     } else if constexpr (std::is_integral_v<T>) {
       t.kind = std::is_signed_v<T> ? SheetValueKind::Signed : SheetValueKind::Unsigned;
       t.bits = static_cast<int>(sizeof(T) * 8);

@@ -17,6 +17,10 @@ namespace {
 // Float and double digits used by the general format and by custom patterns.
 constexpr int kFloatPrecision = 7;
 constexpr int kDoublePrecision = 15;
+// Bounds of an item's precision and alignment: a localised text comes from outside, and "{0,2000000000}"
+// must not allocate gigabytes.
+constexpr int kMaxPrecision = 99;
+constexpr int kMaxAlignment = 999999;
 
 // value = 0.digits x 10^scale; digits carry no leading or trailing zeros; zero has no digits.
 struct Number {
@@ -339,6 +343,9 @@ std::string FormatNumber(const Numeric& v, std::string_view format) {
         v.isInteger ? v.exact : FromDouble(v.value, v.isFloat ? kFloatPrecision : kDoublePrecision);
     return Custom(n, format);
   }
+  if (precision > kMaxPrecision)
+    throw std::invalid_argument(
+        fmt::format("the precision of the format \"{}\" is over {}", format, kMaxPrecision));
   const char upper = static_cast<char>(letter >= 'a' ? letter - 32 : letter);
   const char e = letter >= 'a' ? 'e' : 'E';
   switch (upper) {
@@ -525,7 +532,15 @@ std::string TextFormat::FormatList(std::string_view f, std::span<const FormatArg
           comma == std::string_view::npos ? 0 : parseInt(head.substr(comma + 1), "alignment");
       if (index < 0 || static_cast<size_t>(index) >= args.size())
         throw CompositeError(fmt::format("argument {} is missing ({} given)", index, args.size()));
-      std::string text = FormatValue(args[static_cast<size_t>(index)], itemFormat);
+      if (alignment < -kMaxAlignment || alignment > kMaxAlignment)
+        throw CompositeError(fmt::format("the item {{{}}}: the alignment {} is beyond {} either way", item,
+                                         alignment, kMaxAlignment));
+      std::string text;
+      try {
+        text = FormatValue(args[static_cast<size_t>(index)], itemFormat);
+      } catch (const std::invalid_argument& e) {
+        throw CompositeError(fmt::format("the item {{{}}}: {}", item, e.what()));
+      }
       const size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
       if (text.size() < width) {
         if (alignment > 0)

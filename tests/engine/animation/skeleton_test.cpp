@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/animation/skeleton_animation.h"
+#include "engine/content/assets.h"
 #include "engine/scene/game_object.h"
+#include "engine/testing/temp_data_dir.h"
 #include "engine/testing/world_test.h"
 
 namespace engine {
@@ -139,6 +141,26 @@ TEST_F(SkeletonTest, OneLargeUpdateStillRaisesEveryPass) {
   EXPECT_EQ(rec.Count("event step 1"), 3);
 }
 
+TEST_F(SkeletonTest, AnUpdateOverManyPassesOfATinyLoopDoesBoundedWork) {
+  std::string error;
+  auto data = SkeletonData::FromJson(R"({"events": {"tick": {}},
+    "animations": {"blink": {"duration": 1e-9, "events": [{"name": "tick", "time": 0}, {"name": "tick", "time": 5e-10}]}}})",
+                                     &error);
+  ASSERT_TRUE(data) << error;
+  AnimationState state(data);
+  Recorder rec;
+  rec.Attach(state);
+  state.SetAnimation(0, "blink", true);
+  for (int frame = 0; frame < 3; ++frame) {
+    rec.lines.clear();
+    state.Update(1.f / 60.f);  // some 16 million passes: the whole ones between are skipped
+    EXPECT_GE(rec.Count("complete blink"), 1);
+    EXPECT_LE(rec.Count("complete blink"), 5);
+    EXPECT_LE(rec.Count("event tick 0"), 2 * 5 + 2);
+  }
+  EXPECT_NEAR(state.GetCurrent(0)->trackTime, 3.f / 60.f, 1e-6f);
+}
+
 TEST_F(SkeletonTest, QueuedAnimationFollowsAndReplacingEndsTheOldEntry) {
   SkeletonAnimation* s = Make("idle", false);
   Recorder rec;
@@ -218,6 +240,28 @@ TEST_F(SkeletonTest, MissingDataOrStartingAnimationIsLoggedAndTheGameGoesOn) {
   EXPECT_EQ(t->state()->GetCurrent(0), nullptr);
   EXPECT_TRUE(log->Contains(LogLevel::Error, "Animation not found: \"fly\""));
   Step(2);
+}
+
+TEST_F(SkeletonTest, SkeletonDataAddressesResolveInTheContentFolderAndStayInside) {
+  testing::TempDataDir dir;
+  dir.Write("content/spine/cat.json", kSkeleton);
+  dir.Write("secret.json", kSkeleton);
+  Assets::SetRoot((dir.path() / "content").string());  // as --content does
+  auto* go = GameObject::Create("Cat");
+  go->SetActive(false);
+  auto* s = go->AddComponent<SkeletonAnimation>();
+  s->skeletonDataAsset = "spine/cat";
+  go->SetActive(true);
+  EXPECT_TRUE(s->valid());
+  EXPECT_EQ(log->Count(LogLevel::Error), 0);
+
+  auto* other = GameObject::Create("Outside");
+  other->SetActive(false);
+  auto* t = other->AddComponent<SkeletonAnimation>();
+  t->skeletonDataAsset = "../secret";
+  other->SetActive(true);
+  EXPECT_FALSE(t->valid());
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "address \"../secret\" must stay inside the content folder"));
 }
 
 }  // namespace

@@ -94,6 +94,9 @@ TEST_F(AudioTest, BadGroupFilesNameTheFaultAndAddNothing) {
       {R"({"groups":[{"name":"A","clips":[{"name":"a"}]}]})", "group \"A\".clips[0].length"},
       {R"({"groups":[{"name":"B","clips":[{"length":-1}]}]})", "must not be negative"},
       {R"({"groups":[{"name":"C","loop":1,"clips":[]}]})", "group \"C\".loop"},
+      // Past a float: converting would be undefined.
+      {R"({"groups":[{"name":"D","volume":1e300,"clips":[]}]})", "group \"D\".volume: expected a number"},
+      {R"({"groups":[{"name":"E","clips":[{"length":1e39}]}]})", "group \"E\".clips[0].length"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -1,6 +1,7 @@
 #include "engine/content/scene_loader.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/scene/scene.h"
@@ -96,6 +97,36 @@ TEST_F(SceneLoaderTest, StartFileNamesTheFirstScene) {
   Write("start.json", R"({"scene": "Next"})");
   ASSERT_TRUE(engine::LoadStartScene(dir.string(), error)) << error;
   EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Next");
+}
+
+TEST_F(SceneLoaderTest, AStartFileThatIsAFolderIsSaidToBeOne) {
+  std::filesystem::create_directories(dir / "start.json");
+  std::string error;
+  EXPECT_FALSE(engine::LoadStartScene(dir.string(), error));
+  EXPECT_EQ(error, (dir / "start.json").string() + ": is a folder, not a JSON file");
+}
+
+TEST_F(SceneLoaderTest, ATreeNestedTooDeeplyIsRefusedNamingTheFile) {
+  // Nested `levels` deep: {"name": "n", "children": [{"name": "n", "children": [...]}]}.
+  auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "n", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+  };
+  Write("scenes/Deepest.json", R"({"name": "Deepest", "roots": [)" + nested(256) + "]}");
+  Write("scenes/TooDeep.json", R"({"name": "TooDeep", "roots": [)" + nested(257) + "]}");
+  Write("scenes/Abyss.json", R"({"name": "Abyss", "roots": [)" + nested(20000) + "]}");
+  std::string error;
+  ASSERT_TRUE(SceneLoader::LoadScene("Deepest", error)) << error;
+  Scene* current = SceneManager::GetActiveScene();
+  for (const char* name : {"TooDeep", "Abyss"}) {
+    EXPECT_FALSE(SceneLoader::LoadScene(name, error));
+    EXPECT_NE(error.find(std::string(name) + ".json: object \"n/n/"), std::string::npos)
+        << error.substr(0, 200);
+    EXPECT_NE(error.find("the tree is nested deeper than 256 levels"), std::string::npos);
+    EXPECT_EQ(SceneManager::GetActiveScene(), current);
+  }
 }
 
 TEST_F(SceneLoaderTest, ShippedContentStartsItsBootScene) {

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/content/assets.h"
+#include "engine/render/texture.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/scene.h"
 #include "tests/engine/content/content_fixture.h"
@@ -252,6 +253,19 @@ TEST_F(TreeTest, SpritesFromPngsAndDescriptors) {
   Write("sprites/broken.png", "not a png");
   EXPECT_FALSE(Assets::LoadNow<engine::Sprite>("sprites/broken", error));
   EXPECT_NE(error.find("broken.png"), std::string::npos) << error;
+
+  // Only PNG is read: a (malformed) JPEG is refused by name before any decoder sees it.
+  const std::string jpeg("\xFF\xD8\xFF\xC2\x00\x0B\x08\x00\x01", 9);
+  Write("sprites/photo.png", jpeg);
+  EXPECT_FALSE(Assets::LoadNow<engine::Sprite>("sprites/photo", error));
+  EXPECT_EQ(error, (dir / "sprites/photo.png").string() + ": not a PNG image (the only image format read)");
+  EXPECT_FALSE(engine::Texture2D::LoadFromFile((dir / "sprites/photo.png").string(), error));
+  EXPECT_EQ(error, (dir / "sprites/photo.png").string() + ": not a PNG image (the only image format read)");
+  // A chunk that declares more bytes than the file holds is refused before the decoder sizes a buffer
+  // for it.
+  Write("sprites/short.png", std::string("\x89PNG\r\n\x1a\n\x7f\xff\xff\xf0IDATxx", 18));
+  EXPECT_FALSE(engine::Texture2D::LoadFromFile((dir / "sprites/short.png").string(), error));
+  EXPECT_NE(error.find("a PNG chunk runs past the end of the file"), std::string::npos) << error;
 }
 
 TEST_F(TreeTest, AnAssetThatNeedsItselfIsAnError) {

@@ -76,6 +76,7 @@ TEST_F(PlayerPrefsTest, AnUnusableFileIsSetAsideAndTheGameStartsEmpty) {
   };
   const Case cases[] = {
       {"{\"ints\": {\"a\": 1", "not valid JSON"},
+      {"{\"floats\": {\"a\": 8e832}}", "not valid JSON"},  // too large for a double
       {"[1, 2]", "expected an object"},
       {"{\"other\": {}}", "unknown section \"other\""},
       {"{\"ints\": []}", "section \"ints\" is not an object"},

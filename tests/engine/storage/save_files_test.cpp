@@ -150,6 +150,7 @@ TEST_F(SaveFilesTest, AMalformedFileFailsNamingFileAndFieldAndLeavesTheTargetAlo
   const Case cases[] = {
       {"", "not valid JSON"},
       {R"({"type": "storage_test::Progress", "data": {"level": 1)", "not valid JSON"},
+      {R"({"type": "storage_test::Progress", "data": {"volume": 1e3000}})", "not valid JSON"},
       {R"([1, 2, 3])", "not a save file"},
       {R"({"type": "storage_test::Item", "data": {}})",
        "holds a storage_test::Item, not a storage_test::Progress"},

@@ -157,6 +157,11 @@ TEST_F(SaveTest, TheLoaderReadsRawTextOfItsOwnVersion) {
   EXPECT_EQ(root->SaveRootVersion(), 0);
   EXPECT_EQ(game.level, 4) << "with its strategies";
 
+  // A number too large for a double is a damaged file like any other, not a crash.
+  EXPECT_FALSE(loader.LoadFromRaw(R"({"type": "save_test::RootV0", "data": {"level": 1e3000}})", root, true));
+  EXPECT_EQ(root, nullptr);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "raw save data: not valid JSON"));
+
   EXPECT_EQ(loader.GetRawFileText("Missing"), "");
   EXPECT_TRUE(log->Contains(LogLevel::Error, "Missing: load failed: no such save file"));
 }

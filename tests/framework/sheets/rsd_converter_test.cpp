@@ -19,6 +19,13 @@ namespace {
 
 using sheet_tests::Fruit;
 
+// Only enumerations with a fixed underlying type can be column types: a number outside the members'
+// range of any other would build an invalid value.
+enum LooseEnum { kLooseA, kLooseB };
+enum FixedEnum : short { kFixedA };
+static_assert(!SheetEnum<LooseEnum>);
+static_assert(SheetEnum<FixedEnum> && SheetEnum<Fruit>);
+
 class RSDConverterTest : public engine::testing::WorldTest {
  protected:
   // The converted value as text, "null" when the converter gave nothing.
@@ -50,6 +57,8 @@ TEST_F(RSDConverterTest, CellsConvertByTargetType) {
       {" PLUM ", typeid(Fruit), "Plum"},
       {"3", typeid(Fruit), "Pear"},
       {"Banana", typeid(Fruit), "null"},
+      {"4294967296", typeid(Fruit), "null"},  // past its int: no value of the enumeration
+      {"-2147483648", typeid(Fruit), "-2147483648"},
       {"true", typeid(bool), "True"},
       {" FALSE ", typeid(bool), "False"},
       {"yes", typeid(bool), "False"},

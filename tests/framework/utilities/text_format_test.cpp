@@ -92,5 +92,28 @@ TEST_F(TextFormatTest, BrokenCompositeTextsAreLoggedAndReturnedAsTheyAre) {
   EXPECT_THROW(TextFormat::FormatValue(FormatArg(1.5f), "D2"), std::invalid_argument);
 }
 
+TEST_F(TextFormatTest, AlignmentAndPrecisionAreBoundedAndAnItemBeyondIsNamed) {
+  // A localised text is outside input: none of these may overflow, allocate gigabytes or run long.
+  struct Case {
+    const char* format;
+    const char* error;
+  } cases[] = {
+      {"{0,-2147483648}", "the item {0,-2147483648}: the alignment -2147483648 is beyond 999999 either way"},
+      {"{0,2000000000}", "the item {0,2000000000}: the alignment 2000000000 is beyond 999999 either way"},
+      {"{0:D999999999}", "the item {0:D999999999}: the precision of the format \"D999999999\" is over 99"},
+      {"{1:g9428243}", "the item {1:g9428243}: the precision of the format \"g9428243\" is over 99"},
+      {"{1:F100}", "the item {1:F100}: the precision of the format \"F100\" is over 99"},
+  };
+  for (const Case& c : cases) {
+    log->Clear();
+    EXPECT_EQ(TextFormat::Format(c.format, 5, 2.5), c.format);
+    ASSERT_EQ(log->Count(engine::LogLevel::Error), 1) << c.format;
+    EXPECT_NE(log->lines[0].text.find(c.error), std::string::npos) << log->lines[0].text;
+  }
+  // The largest bounds still work.
+  EXPECT_EQ(TextFormat::Format("{0,-999999}", 5).size(), 999999u);
+  EXPECT_EQ(TextFormat::Format("{0:D99}", 5), std::string(98, '0') + "5");
+}
+
 }  // namespace
 }  // namespace framework

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The game's command line refuses bad input with a clear error: usage: command_line_test.sh PUZZLE CONTENT
+set -uo pipefail
+puzzle=$1
+content=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+
+# expect STATUS TEXT ARGS...: the exit status is STATUS (0 or "fail") and the output holds TEXT.
+expect() {
+  local status=$1 text=$2
+  shift 2
+  local out code
+  out=$("$puzzle" --data-dir "$tmp/data" "$@" 2>&1)
+  code=$?
+  if { [ "$status" = 0 ] && [ $code -ne 0 ]; } || { [ "$status" = fail ] && [ $code -eq 0 ]; }; then
+    echo "FAIL: puzzle $*: exit status $code"
+    echo "$out"
+    failures=$((failures + 1))
+  elif [[ "$out" != *"$text"* ]]; then
+    echo "FAIL: puzzle $*: output lacks \"$text\":"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+}
+
+expect fail "not a number: nan" --content "$content" --seconds nan
+expect fail "--seconds" --content "$content" --seconds -1
+
+mkdir -p "$tmp/folder/start.json"
+expect fail "$tmp/folder/start.json: is a folder, not a JSON file" --content "$tmp/folder"
+
+expect fail "can't play the input: $tmp/missing.fingers: cannot open the input script" \
+  --content "$content" --input "$tmp/missing.fingers"
+printf '{"t": 0, "finger": 0, "phase": "down", "x": 540, "y": 960}\n{"t": 0.1, "finger": 0,\n' >"$tmp/bad.fingers"
+expect fail "can't play the input: $tmp/bad.fingers:2: not valid JSON" --content "$content" --input "$tmp/bad.fingers"
+expect fail "is a folder, not an input script" --content "$content" --input "$tmp/folder"
+
+# A good script is played: its times count from the start of the run.
+printf '{"t": 0.1, "finger": 0, "phase": "down", "x": 540, "y": 960}\n{"t": 0.2, "finger": 0, "phase": "up"}\n{"t": 5, "pause": true}\n' \
+  >"$tmp/tap.fingers"
+expect 0 "Played 2 of 3 input events from $tmp/tap.fingers." --content "$content" --seconds 1 --input "$tmp/tap.fingers"
+
+[ $failures -eq 0 ] && echo "all command-line cases pass"
+exit $((failures > 0))
