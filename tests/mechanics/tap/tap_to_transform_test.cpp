@@ -365,3 +365,40 @@ TEST_F(TapTest, TapToScaleShrinksWithALightPulseAndCompletesAfterTheTween) {
 
 }  // namespace
 }  // namespace mechanics_test
+
+namespace mechanics_test {
+namespace {
+
+// Destroyed while it waits, a step lets go of the touch events: a later tap reaches none of it.
+TEST_F(TapTest, AStepDestroyedMidWaitHearsNoMoreTaps) {
+  auto* scale = Add<TapToScale>("Scale");
+  scale->tapArea = Area("Area", kAt, {2.f, 2.f});
+  scale->scaleObject = Node("Thing")->transform();
+  scale->scaleSound = "shrink";
+  auto* rotate = Add<TapToRotateWithSnap>("Rotate");
+  rotate->tapArea = scale->tapArea;
+  rotate->rotateObject = Node("Piece")->transform();
+  rotate->winAngle = 45.f;
+  rotate->rotateSound = "turn";
+  auto* switcher = Add<TapToSwitch>("Switch");
+  switcher->tapArea = scale->tapArea;
+  switcher->switchTrue = Node("On");
+  switcher->switchFalse = Node("Off");
+  switcher->onSound = "on";
+  Wake();
+  std::vector<engine::Task<>> runs = {Run(scale), Run(rotate), Run(switcher)};
+  Step();
+  for (scripting::VisualAction* step : std::vector<scripting::VisualAction*>{scale, rotate, switcher})
+    engine::Object::Destroy(step);
+  Step();
+  audio.calls.clear();
+  Tap(kAt);
+  Step(20);
+  EXPECT_TRUE(audio.calls.empty());
+  EXPECT_EQ(Problems(), 1);  // the quarter-turn step's own "check" at entry
+  cancel.Cancel();
+  Step();
+}
+
+}  // namespace
+}  // namespace mechanics_test
