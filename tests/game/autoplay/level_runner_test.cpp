@@ -32,11 +32,18 @@ std::vector<std::string> ShippedLevels() {
   return out;
 }
 
+// Error and exception lines, less the diagnostics that steps write at error level by design (the
+// quarter-turn step's "check" at each test of its angle).
 std::string Problems(const engine::CaptureLogSink& log) {
+  static const std::vector<std::string> kByDesign = {"check"};
   std::string out;
-  for (const auto& line : log.lines)
-    if (line.level == engine::LogLevel::Error || line.level == engine::LogLevel::Exception)
-      out += line.text + "\n";
+  for (const auto& line : log.lines) {
+    if (line.level != engine::LogLevel::Error && line.level != engine::LogLevel::Exception) continue;
+    if (line.level == engine::LogLevel::Error &&
+        std::find(kByDesign.begin(), kByDesign.end(), line.text) != kByDesign.end())
+      continue;
+    out += line.text + "\n";
+  }
   return out;
 }
 

@@ -1,0 +1,72 @@
+#include "mechanics/hold/hold_to_rotate.h"
+
+#include "engine/content/type_registry.h"
+#include "engine/runtime/time.h"
+#include "mechanics/tap/tap_support.h"
+#include "platform/device/vibration.h"
+#include "scripting/core/step_errors.h"
+#include "scripting/presentation/step_audio.h"
+
+namespace mechanics {
+
+using scripting::Require;
+
+ENGINE_REGISTER(HoldToRotate, "HoldToRotate", "mechanics::HoldToRotate")
+    .Base<scripting::VisualAction>()
+    .Field("selectable", &HoldToRotate::selectable)
+    .Field("rotateObject", &HoldToRotate::rotateObject)
+    .Field("rotateTimeInterval", &HoldToRotate::rotateTimeInterval)
+    .Field("maxOffsetScale", &HoldToRotate::maxOffsetScale)
+    .Field("rotateSFX", &HoldToRotate::rotateSFX)
+    .Field("completeSFX", &HoldToRotate::completeSFX);
+
+engine::Task<> HoldToRotate::OnExecuting(engine::CancellationToken token) {
+  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &HoldToRotate::FingerUpdateHandler);
+  hooks_ += engine::TouchInput::OnFingerUp.Subscribe(this, &HoldToRotate::FingerUpHandler);
+  const std::exception_ptr failure = co_await WaitForFlag(isCompleted, token);
+  Unhook();
+  // A looping spin sound would otherwise play on after the level that started it is gone.
+  if (failure && rotateSoundOn_) StopRotateSound();
+  RethrowIfSet(failure);
+}
+
+void HoldToRotate::FingerUpdateHandler(engine::Finger*) {
+  if (!Require(selectable, *this, "selectable").isSelected()) return;
+  if (currentRotateTime >= rotateTimeInterval) {
+    isCompleted = true;
+    StopRotateSound();
+    scripting::PlayStepSound(*this, completeSFX);
+    return;
+  }
+  scripting::PlayStepSound(*this, rotateSFX);
+  rotateSoundOn_ = true;
+  engine::Transform& spun = Require(rotateObject, *this, "rotateObject");
+  const float s = 1.f + maxOffsetScale * currentRotateTime / rotateTimeInterval;
+  spun.SetLocalScale({s, s, 1.f});
+  spun.Rotate(engine::Vector3(0.f, 0.f, kDegreesPerSecond * engine::Time::deltaTime()), engine::Space::Self);
+  platform::Haptics::Medium();
+  currentRotateTime += engine::Time::deltaTime();
+}
+
+void HoldToRotate::FingerUpHandler(engine::Finger*) {
+  engine::SelectableObject& held = Require(selectable, *this, "selectable");
+  if (!held.isSelected()) return;
+  StopRotateSound();
+  // The player picks the object again to go on.
+  held.Deselect();
+}
+
+void HoldToRotate::StopRotateSound() {
+  scripting::StopStepSound(*this, rotateSFX);
+  rotateSoundOn_ = false;
+}
+
+void HoldToRotate::Unhook() { hooks_.Dispose(); }
+
+void HoldToRotate::Dispose() {
+  VisualAction::Dispose();
+  Unhook();
+  if (rotateSoundOn_) StopRotateSound();
+}
+
+}  // namespace mechanics

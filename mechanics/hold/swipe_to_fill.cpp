@@ -1,0 +1,104 @@
+#include "mechanics/hold/swipe_to_fill.h"
+
+#include <cmath>
+
+#include "engine/content/field_json.h"
+#include "engine/content/type_registry.h"
+#include "engine/math/vector2.h"
+#include "engine/scene/rect_transform.h"
+#include "mechanics/tap/tap_support.h"
+#include "scripting/core/step_errors.h"
+
+namespace mechanics {
+
+using scripting::Require;
+
+ENGINE_FIELD_JSON(SwipeToFill::SwipeDirection);
+ENGINE_REGISTER(SwipeToFill, "SwipeToFill", "mechanics::SwipeToFill")
+    .Base<scripting::VisualAction>()
+    .Field("baseImage", &SwipeToFill::baseImage)
+    .Field("fillImage", &SwipeToFill::fillImage)
+    .Field("swipeArea", &SwipeToFill::swipeArea)
+    .Field("startArea", &SwipeToFill::startArea)
+    .Field("startPoint", &SwipeToFill::startPoint)
+    .Field("swipeDirection", &SwipeToFill::swipeDirection)
+    .Field("fillPercentage", &SwipeToFill::fillPercentage);
+
+namespace {
+
+// The finger's point in the play field, through the main camera.
+engine::Vector2 FieldPoint(const engine::Finger& finger) {
+  const engine::Vector3 w = finger.GetWorldPosition(0.f);
+  return {w.x, w.y};
+}
+
+}  // namespace
+
+engine::Task<> SwipeToFill::OnInitializing() {
+  co_await VisualAction::OnInitializing();
+  engine::RectTransform* rect = Require(baseImage, *this, "baseImage").rectTransform();
+  const engine::Rect r = rect != nullptr ? rect->rect() : engine::Rect();
+  imageWidth = r.width / kPixelsPerUnit;
+  imageHeight = r.height / kPixelsPerUnit;
+}
+
+engine::Task<> SwipeToFill::OnExecuting(engine::CancellationToken token) {
+  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &SwipeToFill::FingerDownHandler);
+  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &SwipeToFill::FingerUpdateHandler);
+  hooks_ += engine::TouchInput::OnFingerUp.Subscribe(this, &SwipeToFill::FingerUpHandler);
+  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
+  Unhook();
+  RethrowIfSet(failure);
+}
+
+void SwipeToFill::FingerDownHandler(engine::Finger* finger) {
+  if (finger == nullptr) return;
+  // A press elsewhere leaves a stroke in progress as it is.
+  if (Require(startArea, *this, "startArea").ContainsWorldSpace(FieldPoint(*finger))) startedFilling = true;
+}
+
+void SwipeToFill::FingerUpdateHandler(engine::Finger* finger) {
+  if (finger == nullptr || !startedFilling) return;
+  const engine::Vector2 f = FieldPoint(*finger);
+  if (!Require(swipeArea, *this, "swipeArea").ContainsWorldSpace(f)) return;
+  const engine::Vector3 p3 = Require(startPoint, *this, "startPoint").position();
+  const engine::Vector2 p(p3.x, p3.y);
+  float fill = 0.f;
+  switch (swipeDirection) {
+    case SwipeDirection::Vertical:
+      fill = std::fabs(f.y - p.y) / imageHeight;
+      break;
+    case SwipeDirection::Horizontal:
+      fill = std::fabs(f.x - p.x) / imageWidth;
+      break;
+    case SwipeDirection::Default:
+      fill = engine::Vector2::Distance(f, p) / imageWidth;
+      break;
+    default:
+      return;
+  }
+  fillAmount = fill;
+  Require(fillImage, *this, "fillImage").SetFillAmount(fillAmount);
+}
+
+void SwipeToFill::FingerUpHandler(engine::Finger*) {
+  if (!startedFilling) return;
+  engine::Image& image = Require(fillImage, *this, "fillImage");
+  if (fillAmount >= fillPercentage) {
+    completed = true;
+    image.SetFillAmount(1.f);
+  } else {
+    fillAmount = 0.f;
+    image.SetFillAmount(0.f);
+  }
+  startedFilling = false;
+}
+
+void SwipeToFill::Unhook() { hooks_.Dispose(); }
+
+void SwipeToFill::Dispose() {
+  VisualAction::Dispose();
+  Unhook();
+}
+
+}  // namespace mechanics

@@ -1,0 +1,46 @@
+#include "mechanics/tap/tap_support.h"
+
+#include <functional>
+#include <stdexcept>
+
+#include "engine/log/log.h"
+#include "engine/tasks/tasks.h"
+#include "scripting/core/step_errors.h"
+#include "scripting/skeletal/skeletal_steps.h"
+
+namespace mechanics {
+
+engine::Task<std::exception_ptr> WaitForFlag(const bool& flag, engine::CancellationToken token) {
+  // Built outside the co_await: g++ 12 destroys a non-trivial temporary of the operand twice.
+  std::function<bool()> isSet = [&flag] { return flag; };
+  std::exception_ptr failure;
+  try {
+    co_await engine::Tasks::WaitUntil(isSet, token);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  co_return failure;
+}
+
+void RethrowIfSet(const std::exception_ptr& failure) {
+  if (failure) std::rethrow_exception(failure);
+}
+
+bool AreaHoldsFinger(const engine::Ref<scripting::BaseArea>& area, const engine::Finger& finger,
+                     engine::Camera* camera, const engine::Object& owner, const char* field) {
+  scripting::BaseArea& held = scripting::Require(area, owner, field);
+  return held.ContainsScreenPosition(finger.screenPosition,
+                                     camera != nullptr ? camera : engine::Camera::main());
+}
+
+void PlayTrack(const engine::Ref<engine::BaseSkeletonAnimation>& skeleton, int track,
+               const std::string& animation, bool loop, const engine::Object& owner) {
+  engine::AnimationState& state = scripting::RequireState(skeleton, owner, "spineAnim");
+  try {
+    state.SetAnimation(track, animation, loop);
+  } catch (const std::invalid_argument& e) {
+    engine::Log::Error(owner.GetType().name() + " on \"" + owner.name() + "\": " + e.what());
+  }
+}
+
+}  // namespace mechanics

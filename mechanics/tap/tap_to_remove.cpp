@@ -1,0 +1,232 @@
+#include "mechanics/tap/tap_to_remove.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/content/content_fields.h"
+#include "engine/content/field_json.h"
+#include "engine/content/type_registry.h"
+#include "engine/runtime/time.h"
+#include "engine/tween/tweens.h"
+#include "mechanics/tap/tap_support.h"
+#include "platform/device/vibration.h"
+#include "scripting/core/step_errors.h"
+#include "scripting/presentation/step_audio.h"
+
+namespace mechanics {
+
+using scripting::Require;
+
+ENGINE_FIELD_JSON(FallDirection);
+ENGINE_REGISTER(FingerDown, "FingerDown", "mechanics::FingerDown")
+    .Base<scripting::VisualAction>()
+    .Field("area", &FingerDown::area)
+    .Field("tapSound", &FingerDown::tapSound);
+ENGINE_REGISTER(SetTopObject, "SetTopObject", "mechanics::SetTopObject")
+    .Base<engine::Behaviour>()
+    .Field("objectRenderers", &SetTopObject::objectRenderers);
+ENGINE_FIELD_JSON_REF(SetTopObject);
+ENGINE_REGISTER(TapToRemoveBySequence, "TapToRemoveBySequence", "mechanics::TapToRemoveBySequence")
+    .Base<scripting::VisualAction>()
+    .Field("tapTarget", &TapToRemoveBySequence::tapTarget)
+    .Field("selectable", &TapToRemoveBySequence::selectable)
+    .Field("tweenDuration", &TapToRemoveBySequence::tweenDuration)
+    .Field("endTarget", &TapToRemoveBySequence::endTarget)
+    .Field("removeDuration", &TapToRemoveBySequence::removeDuration)
+    .Field("GetTopLayer", &TapToRemoveBySequence::GetTopLayer)
+    .Field("soundFX", &TapToRemoveBySequence::soundFX)
+    .Field("targetRenderer", &TapToRemoveBySequence::targetRenderer);
+ENGINE_REGISTER(TapToRemove, "TapToRemove", "mechanics::TapToRemove")
+    .Base<scripting::VisualAction>()
+    .Field("tapArea", &TapToRemove::tapArea)
+    .Field("tapSound", &TapToRemove::tapSound)
+    .Field("fallDir", &TapToRemove::fallDir)
+    .Field("objectToRemove", &TapToRemove::objectToRemove)
+    .Field("spineAnim", &TapToRemove::spineAnim)
+    .Field("vibrateOnRemove", &TapToRemove::vibrateOnRemove)
+    .Field("startAnim", &TapToRemove::startAnim)
+    .Field("tapAnim", &TapToRemove::tapAnim)
+    .Field("endingAnim", &TapToRemove::endingAnim)
+    .Field("track", &TapToRemove::track)
+    .Field("loop", &TapToRemove::loop)
+    .Field("upBeforeDrop", &TapToRemove::upBeforeDrop)
+    .Field("tweenDuration", &TapToRemove::tweenDuration)
+    .Field("fallSpeed", &TapToRemove::fallSpeed);
+
+// ---- FingerDown
+
+engine::Task<> FingerDown::OnExecuting(engine::CancellationToken token) {
+  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &FingerDown::FingerDownHandler);
+  const std::exception_ptr failure = co_await WaitForFlag(complete, token);
+  Unhook();
+  RethrowIfSet(failure);
+}
+
+void FingerDown::FingerDownHandler(engine::Finger* finger) {
+  if (finger == nullptr || !AreaHoldsFinger(area, *finger, nullptr, *this, "area")) return;
+  complete = true;
+  scripting::PlayStepSound(*this, tapSound);
+}
+
+void FingerDown::Unhook() { hooks_.Dispose(); }
+
+void FingerDown::Dispose() {
+  VisualAction::Dispose();
+  Unhook();
+}
+
+// ---- SetTopObject
+
+int SetTopObject::GetTopLayer() const {
+  int top = 0;
+  for (const auto& renderer : objectRenderers)
+    if (const engine::SpriteRenderer* r = renderer.get(); r != nullptr && r->sortingOrder() > top)
+      top = r->sortingOrder();
+  return top;
+}
+
+void SetTopObject::Remove(const engine::SpriteRenderer* renderer) {
+  auto it =
+      std::find_if(objectRenderers.begin(), objectRenderers.end(),
+                   [renderer](const engine::Ref<engine::SpriteRenderer>& r) { return r.get() == renderer; });
+  if (it != objectRenderers.end()) objectRenderers.erase(it);
+}
+
+void SetTopObject::Update() { topLayer = GetTopLayer(); }
+
+// ---- TapToRemoveBySequence
+
+engine::Task<> TapToRemoveBySequence::OnInitializing() {
+  co_await VisualAction::OnInitializing();
+  startPosition = Require(tapTarget, *this, "tapTarget").position();
+  layer = Require(targetRenderer, *this, "targetRenderer").sortingOrder();
+  isTopLayer = false;
+}
+
+void TapToRemoveBySequence::Update() {
+  // Latched: once the top, always the top, even if something is stacked on it later.
+  if (const SetTopObject* stack = GetTopLayer.get(); stack != nullptr && stack->topLayer == layer)
+    isTopLayer = true;
+}
+
+engine::Task<> TapToRemoveBySequence::OnExecuting(engine::CancellationToken token) {
+  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToRemoveBySequence::FingerTapHandler);
+  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
+  Unhook();
+  // The flight away starts however the wait ended, a cancelled run included.
+  engine::Transform& target = Require(tapTarget, *this, "tapTarget");
+  engine::Tweens::Move(&target, Require(endTarget, *this, "endTarget").position(), removeDuration)
+      .SetEase(engine::Ease::InQuart);
+  RethrowIfSet(failure);
+}
+
+void TapToRemoveBySequence::FingerTapHandler(engine::Finger*) {
+  // Which object the finger picked is the selection's business, not the finger's position.
+  if (!Require(selectable, *this, "selectable").isSelected()) return;
+  if (isTopLayer) {
+    scripting::PlayStepSound(*this, soundFX);
+    StartCoroutine(RemoveAnimation());
+  } else {
+    platform::Haptics::Medium();
+    StartCoroutine(WrongAnimation());
+  }
+}
+
+engine::Routine TapToRemoveBySequence::RemoveAnimation() {
+  Unhook();
+  engine::SpriteRenderer& renderer = Require(targetRenderer, *this, "targetRenderer");
+  renderer.SetSortingOrder(kRemovedSortingOrder);
+  engine::Transform& target = Require(tapTarget, *this, "tapTarget");
+  engine::Tweens::Move(&target, engine::Vector3(0.f, 0.f, 0.f), tweenDuration)
+      .SetEase(engine::Ease::OutQuart);
+  const engine::Vector3 euler = target.eulerAngles();
+  engine::Tweens::Rotate(&target, engine::Vector3(euler.x, euler.y, 0.f), tweenDuration,
+                         engine::RotateMode::Fast);
+  co_yield engine::WaitForSeconds{tweenDuration};
+  completed = true;
+  if (SetTopObject* stack = GetTopLayer.get()) stack->Remove(&renderer);
+}
+
+engine::Routine TapToRemoveBySequence::WrongAnimation() {
+  engine::Ref<engine::Transform> target = tapTarget;
+  float elapsed = 0.f;
+  while (elapsed < kShakeDuration) {
+    engine::Transform* shaken = target.get();
+    if (shaken == nullptr) co_return;
+    engine::Vector3 p = shaken->position();
+    p.x = startPosition.x + kShakeAmplitude * std::sin(kShakeFrequency * elapsed);
+    shaken->SetPosition(p);
+    elapsed += engine::Time::deltaTime();
+    co_yield nullptr;
+  }
+  if (engine::Transform* shaken = target.get()) shaken->SetPosition(startPosition);
+}
+
+void TapToRemoveBySequence::Unhook() { hooks_.Dispose(); }
+
+void TapToRemoveBySequence::Dispose() {
+  VisualAction::Dispose();
+  Unhook();
+}
+
+// ---- TapToRemove
+
+engine::Task<> TapToRemove::OnInitializing() {
+  co_await VisualAction::OnInitializing();
+  removed = false;
+}
+
+engine::Task<> TapToRemove::OnExecuting(engine::CancellationToken token) {
+  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToRemove::FingerTapHandler);
+  std::exception_ptr failure;
+  try {
+    PlayTrack(spineAnim, track, startAnim, true, *this);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) failure = co_await WaitForFlag(removed, token);
+  Unhook();
+  RethrowIfSet(failure);
+}
+
+void TapToRemove::FingerTapHandler(engine::Finger* finger) {
+  if (finger == nullptr || finger->isOverInterface) return;
+  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this, "tapArea")) return;
+  scripting::PlayStepSound(*this, tapSound);
+  if (vibrateOnRemove) platform::Haptics::Medium();
+  if (upBeforeDrop) StartCoroutine(RemoveEffectUp());
+  StartCoroutine(RemoveEffectDown());
+  removed = true;
+}
+
+engine::Routine TapToRemove::RemoveEffectUp() {
+  PlayTrack(spineAnim, track, tapAnim, false, *this);
+  if (fallDir == FallDirection::Left || fallDir == FallDirection::Right) {
+    engine::Transform* moved = Require(objectToRemove, *this, "objectToRemove").transform();
+    const float side = fallDir == FallDirection::Left ? -1.f : 1.f;
+    engine::Tweens::Move(moved, moved->position() + engine::Vector3(side, 0.5f, 0.f), tweenDuration);
+  }
+  co_yield engine::WaitForSeconds{tweenDuration};
+}
+
+engine::Routine TapToRemove::RemoveEffectDown() {
+  PlayTrack(spineAnim, track, endingAnim, true, *this);
+  engine::Ref<engine::GameObject> falling = objectToRemove;
+  // Falls until the step's object goes away, which stops its routines.
+  for (;;) {
+    engine::GameObject* go = falling.get();
+    if (go == nullptr) co_return;
+    go->transform()->Translate(engine::Vector3(0.f, -fallSpeed * engine::Time::deltaTime(), 0.f),
+                               engine::Space::Self);
+    co_yield nullptr;
+  }
+}
+
+void TapToRemove::Unhook() { hooks_.Dispose(); }
+
+void TapToRemove::Dispose() {
+  VisualAction::Dispose();
+  Unhook();
+}
+
+}  // namespace mechanics

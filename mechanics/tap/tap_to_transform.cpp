@@ -1,0 +1,286 @@
+#include "mechanics/tap/tap_to_transform.h"
+
+#include "engine/content/type_registry.h"
+#include "engine/log/log.h"
+#include "engine/tween/tweens.h"
+#include "mechanics/tap/tap_support.h"
+#include "platform/device/vibration.h"
+#include "scripting/core/step_errors.h"
+#include "scripting/presentation/step_audio.h"
+
+namespace mechanics {
+
+using scripting::Require;
+
+ENGINE_REGISTER(TapToSwitch, "TapToSwitch", "mechanics::TapToSwitch")
+    .Base<scripting::VisualAction>()
+    .Field("tapArea", &TapToSwitch::tapArea)
+    .Field("switchTrue", &TapToSwitch::switchTrue)
+    .Field("switchFalse", &TapToSwitch::switchFalse)
+    .Field("defaultState", &TapToSwitch::defaultState)
+    .Field("vibrateOnSwitch", &TapToSwitch::vibrateOnSwitch)
+    .Field("onSound", &TapToSwitch::onSound)
+    .Field("offSound", &TapToSwitch::offSound)
+    .Field("canSwitchBack", &TapToSwitch::canSwitchBack)
+    .Field("canDragSwitch", &TapToSwitch::canDragSwitch)
+    .Field("haveTargetState", &TapToSwitch::haveTargetState)
+    .Field("targetState", &TapToSwitch::targetState);
+ENGINE_REGISTER(TapToSwitchAnim, "TapToSwitchAnim", "mechanics::TapToSwitchAnim")
+    .Base<scripting::VisualAction>()
+    .Field("tapArea", &TapToSwitchAnim::tapArea)
+    .Field("spineAnim", &TapToSwitchAnim::spineAnim)
+    .Field("trueStateAnim", &TapToSwitchAnim::trueStateAnim)
+    .Field("falseStateAnim", &TapToSwitchAnim::falseStateAnim)
+    .Field("track", &TapToSwitchAnim::track)
+    .Field("defaultState", &TapToSwitchAnim::defaultState)
+    .Field("vibrateOnSwitch", &TapToSwitchAnim::vibrateOnSwitch)
+    .Field("onSound", &TapToSwitchAnim::onSound)
+    .Field("offSound", &TapToSwitchAnim::offSound)
+    .Field("canSwitchBack", &TapToSwitchAnim::canSwitchBack)
+    .Field("canDragSwitch", &TapToSwitchAnim::canDragSwitch)
+    .Field("haveFalseStateAnim", &TapToSwitchAnim::haveFalseStateAnim);
+ENGINE_REGISTER(TapToRotateWithSnap, "TapToRotateWithSnap", "mechanics::TapToRotateWithSnap")
+    .Base<scripting::VisualAction>()
+    .Field("tapArea", &TapToRotateWithSnap::tapArea)
+    .Field("ease", &TapToRotateWithSnap::ease)
+    .Field("rotateObject", &TapToRotateWithSnap::rotateObject)
+    .Field("rotateDuration", &TapToRotateWithSnap::rotateDuration)
+    .Field("winAngle", &TapToRotateWithSnap::winAngle)
+    .Field("snapPosition", &TapToRotateWithSnap::snapPosition)
+    .Field("snapDuration", &TapToRotateWithSnap::snapDuration)
+    .Field("rotateSound", &TapToRotateWithSnap::rotateSound)
+    .Field("snapSound", &TapToRotateWithSnap::snapSound);
+ENGINE_REGISTER(TapToScale, "TapToScale", "mechanics::TapToScale")
+    .Base<scripting::VisualAction>()
+    .Field("tapArea", &TapToScale::tapArea)
+    .Field("scaleObject", &TapToScale::scaleObject)
+    .Field("tweenDuration", &TapToScale::tweenDuration)
+    .Field("scaleSound", &TapToScale::scaleSound);
+
+namespace {
+
+// The drag switch ignores finger positions no real screen has.
+bool BeyondScreen(const engine::Finger& finger) {
+  return finger.screenPosition.x > kDragSwitchLimit || finger.screenPosition.y > kDragSwitchLimit;
+}
+
+}  // namespace
+
+// ---- TapToSwitch
+
+engine::Task<> TapToSwitch::OnInitializing() {
+  co_await VisualAction::OnInitializing();
+  mainCamera = engine::Camera::main();
+  // Plays the default state's sound (and pulse) as the level is created.
+  SwitchState(defaultState);
+}
+
+engine::Task<> TapToSwitch::OnEnter(engine::CancellationToken token) {
+  co_await VisualAction::OnEnter(token);
+  switched = false;
+  completed = false;
+  // The default objects show again, silently; currentState keeps what the last run left.
+  Show(defaultState);
+}
+
+engine::Task<> TapToSwitch::OnExecuting(engine::CancellationToken token) {
+  isTrackingStart = false;
+  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToSwitch::FingerTapHandler);
+  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &TapToSwitch::FingerUpdateHandler);
+  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
+  if (!isTrackingStart) {
+    isTrackingStart = true;
+    OnTriggered.Invoke(this, true);
+  }
+  Unhook();
+  RethrowIfSet(failure);
+}
+
+void TapToSwitch::FingerTapHandler(engine::Finger* finger) {
+  if (finger == nullptr || !AreaHoldsFinger(tapArea, *finger, mainCamera.get(), *this, "tapArea")) return;
+  SwitchState(!currentState);
+  if (!canSwitchBack) switched = true;
+  if (haveTargetState && currentState == targetState) completed = true;
+}
+
+void TapToSwitch::FingerUpdateHandler(engine::Finger* finger) {
+  if (finger == nullptr || BeyondScreen(*finger)) return;
+  if (!AreaHoldsFinger(tapArea, *finger, mainCamera.get(), *this, "tapArea") || !canDragSwitch) return;
+  SwitchState(!currentState);
+  if (!canSwitchBack) switched = true;
+}
+
+void TapToSwitch::Show(bool state) {
+  Require(switchTrue, *this, "switchTrue").SetActive(state);
+  Require(switchFalse, *this, "switchFalse").SetActive(!state);
+}
+
+void TapToSwitch::SwitchState(bool toState) {
+  if (switched) return;
+  Show(toState);
+  currentState = toState;
+  if (vibrateOnSwitch) platform::Haptics::Medium();
+  scripting::PlayStepSound(*this, toState ? onSound : offSound);
+}
+
+std::string TapToSwitch::GetEventName() const {
+  const engine::GameObject* off = switchFalse.get();
+  const engine::GameObject* on = switchTrue.get();
+  return "tap to switch " + (off != nullptr ? off->name() : std::string()) + "/" +
+         (on != nullptr ? on->name() : std::string());
+}
+
+void TapToSwitch::Unhook() { hooks_.Dispose(); }
+
+void TapToSwitch::Dispose() {
+  VisualAction::Dispose();
+  Unhook();
+}
+
+// ---- TapToSwitchAnim
+
+engine::Task<> TapToSwitchAnim::OnEnter(engine::CancellationToken) {
+  switched = false;
+  completed = false;
+  currentState = defaultState;
+  SwitchState(defaultState);
+  return engine::Task<>::CompletedTask();
+}
+
+engine::Task<> TapToSwitchAnim::OnExecuting(engine::CancellationToken token) {
+  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToSwitchAnim::FingerTapHandler);
+  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &TapToSwitchAnim::FingerUpdateHandler);
+  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
+  Unhook();
+  RethrowIfSet(failure);
+}
+
+void TapToSwitchAnim::FingerTapHandler(engine::Finger* finger) {
+  if (finger == nullptr || finger->isOverInterface) return;
+  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this, "tapArea")) return;
+  SwitchState(!currentState);
+  if (!canSwitchBack) {
+    switched = true;
+    completed = true;
+  }
+}
+
+void TapToSwitchAnim::FingerUpdateHandler(engine::Finger* finger) {
+  if (finger == nullptr || BeyondScreen(*finger)) return;
+  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this, "tapArea") || !canDragSwitch) return;
+  SwitchState(!currentState);
+  if (!canSwitchBack) switched = true;
+}
+
+void TapToSwitchAnim::SwitchState(bool toState) {
+  if (switched) return;
+  if (vibrateOnSwitch) platform::Haptics::Medium();
+  scripting::PlayStepSound(*this, toState ? onSound : offSound);
+  engine::BaseSkeletonAnimation& animated = Require(spineAnim, *this, "spineAnim");
+  if (toState) {
+    animated.gameObject()->SetActive(true);
+    PlayTrack(spineAnim, track, trueStateAnim, true, *this);
+  } else if (haveFalseStateAnim) {
+    PlayTrack(spineAnim, track, falseStateAnim, true, *this);
+  } else {
+    animated.gameObject()->SetActive(false);
+  }
+  currentState = toState;
+}
+
+void TapToSwitchAnim::Unhook() { hooks_.Dispose(); }
+
+void TapToSwitchAnim::Dispose() {
+  VisualAction::Dispose();
+  Unhook();
+}
+
+// ---- TapToRotateWithSnap
+
+engine::Task<> TapToRotateWithSnap::OnEnter(engine::CancellationToken) {
+  completed = false;
+  CheckCompleted();
+  return engine::Task<>::CompletedTask();
+}
+
+void TapToRotateWithSnap::CheckCompleted() {
+  engine::Log::Error("check");
+  // Exact on purpose: whole-degree turns read back exactly, and a tween ends on its end value.
+  completed = Require(rotateObject, *this, "rotateObject").eulerAngles().z == winAngle;
+}
+
+engine::Task<> TapToRotateWithSnap::OnExecuting(engine::CancellationToken token) {
+  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToRotateWithSnap::FingerTapHandler);
+  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
+  if (!failure) StartCoroutine(StartSnap());
+  Unhook();
+  RethrowIfSet(failure);
+}
+
+void TapToRotateWithSnap::FingerTapHandler(engine::Finger* finger) {
+  if (finger == nullptr || finger->isOverInterface || isRotate) return;
+  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this, "tapArea")) return;
+  StartCoroutine(RotateEffect());
+}
+
+engine::Routine TapToRotateWithSnap::RotateEffect() {
+  isRotate = true;
+  engine::Transform& turned = Require(rotateObject, *this, "rotateObject");
+  const float z = turned.eulerAngles().z;
+  engine::Tweens::Rotate(&turned, engine::Vector3(0.f, 0.f, z - 90.f), rotateDuration,
+                         engine::RotateMode::Fast)
+      .SetEase(ease);
+  scripting::PlayStepSound(*this, rotateSound);
+  co_yield engine::WaitForSeconds{rotateDuration};
+  CheckCompleted();
+  isRotate = false;
+  platform::Haptics::Medium();
+}
+
+engine::Routine TapToRotateWithSnap::StartSnap() {
+  engine::Transform& snapped = Require(rotateObject, *this, "rotateObject");
+  engine::Tweens::Move(&snapped, Require(snapPosition, *this, "snapPosition").position(), snapDuration);
+  scripting::PlayStepSound(*this, snapSound);
+  co_yield engine::WaitForSeconds{snapDuration};
+}
+
+void TapToRotateWithSnap::Unhook() { hooks_.Dispose(); }
+
+void TapToRotateWithSnap::Dispose() {
+  VisualAction::Dispose();
+  Unhook();
+}
+
+// ---- TapToScale
+
+engine::Task<> TapToScale::OnExecuting(engine::CancellationToken token) {
+  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToScale::FingerTapHandler);
+  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
+  Unhook();
+  RethrowIfSet(failure);
+}
+
+void TapToScale::FingerTapHandler(engine::Finger* finger) {
+  if (finger == nullptr || finger->isOverInterface || completed) return;
+  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this, "tapArea")) return;
+  StartCoroutine(ScaleEffect());
+}
+
+engine::Routine TapToScale::ScaleEffect() {
+  engine::Transform& scaled = Require(scaleObject, *this, "scaleObject");
+  engine::Tweens::Scale(&scaled, engine::Vector3(0.f, 0.f, 1.f), tweenDuration)
+      .SetEase(engine::Ease::OutQuart);
+  scripting::PlayStepSound(*this, scaleSound);
+  platform::Haptics::Light();
+  co_yield engine::WaitForSeconds{tweenDuration};
+  completed = true;
+}
+
+void TapToScale::Unhook() { hooks_.Dispose(); }
+
+void TapToScale::Dispose() {
+  VisualAction::Dispose();
+  Unhook();
+}
+
+}  // namespace mechanics
