@@ -14,7 +14,7 @@
 #include "framework/services/service_locator.h"
 #include "platform/device/vibration.h"
 #include "scripting/areas/box_area.h"
-#include "tests/scripting/presentation/audio_recorder.h"
+#include "framework/testing/recording_services.h"
 #include "tests/scripting/step_fixture.h"
 
 namespace mechanics_test {
@@ -65,7 +65,7 @@ class TapTest : public scripting_test::StepTest {
     return n;
   }
 
-  scripting_test::AudioRecorder audio;
+  framework::testing::RecordingAudio audio;
   std::shared_ptr<engine::testing::Fingers> fingers;
   engine::CancellationTokenSource cancel;
 };
