@@ -63,6 +63,7 @@ const bool kContentCodecs = [] {
   AddListCodecs<Quaternion>();
   AddListCodecs<Color>();
   AddListCodecs<Rect>();
+  AddListCodecs<LayerMask>();
   FieldJsonCodecs::Add<nlohmann::json>();
   return true;
 }();
