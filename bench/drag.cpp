@@ -13,6 +13,8 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/tasks/task.h"
+#include "framework/services/service_locator.h"
+#include "game/autoplay/null_services.h"
 #include "mechanics/drag/drag_in.h"
 #include "scripting/areas/box_area.h"
 
@@ -52,6 +54,8 @@ void BM_FrameWithWaitingDragSteps(benchmark::State& state) {
   const bool holding = state.range(1) != 0;
   engine::Runtime::ResetAll();
   engine::Screen::SetResolution(1080, 1920);
+  game::NullAudioService audio;
+  framework::ServiceLocator::Register<framework::IAudioService>(&audio);
   engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
   cameraObject->SetTag("MainCamera");
   cameraObject->transform()->SetPosition({0.f, 0.f, -10.f});
