@@ -29,6 +29,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/math/color.h"
+#include "engine/math/layer_mask.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
@@ -394,6 +395,18 @@ ENGINE_CONTENT_FLOATS_JSON(Vector4, 4, 4, v.x, v.y, v.z, v.w)
 ENGINE_CONTENT_FLOATS_JSON(Quaternion, 4, 4, v.x, v.y, v.z, v.w)
 ENGINE_CONTENT_FLOATS_JSON(Color, 3, 4, v.r, v.g, v.b, v.a)
 ENGINE_CONTENT_FLOATS_JSON(Rect, 4, 4, v.x, v.y, v.width, v.height)
+
+// A layer mask as the integer of its bits (-1: every layer).
+template <>
+struct FieldJson<LayerMask> {
+  static bool Write(const LayerMask& v, nlohmann::json& out, JsonFieldContext&) {
+    out = v.value;
+    return true;
+  }
+  static bool Read(const nlohmann::json& in, LayerMask& out, JsonFieldContext& ctx) {
+    return field_json_detail::ReadInteger(in, out.value, ctx);
+  }
+};
 #undef ENGINE_CONTENT_FLOATS_JSON
 
 namespace field_json_detail {

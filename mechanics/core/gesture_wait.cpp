@@ -1,0 +1,18 @@
+#include "mechanics/core/gesture_wait.h"
+
+#include "engine/tasks/tasks.h"
+
+namespace mechanics {
+
+engine::Task<> WaitForFlag(const bool& flag, const scripting::VisualAction& step,
+                           engine::CancellationToken token) {
+  const bool* watched = &flag;
+  const scripting::VisualAction* owner = &step;
+  // Built before the co_await: g++ 12 mis-destroys temporaries inside its operand.
+  engine::Task<> wait =
+      engine::Tasks::WaitUntil([watched, owner] { return *watched || owner->IsDestroyPending(); }, token);
+  co_await wait;
+  if (!*watched && owner->IsDestroyPending()) throw engine::OperationCanceledException();
+}
+
+}  // namespace mechanics

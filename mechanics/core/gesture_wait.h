@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/tasks/cancellation.h"
+#include "engine/tasks/task.h"
+#include "scripting/core/visual_action.h"
+
+namespace mechanics {
+
+// The one wait of the gesture steps: until `flag` is set by an input handler, tested once per frame,
+// cancellable by `token`. A step whose level goes away while it waits ends its run cancelled, so
+// neither the poll nor the rest of the script outlives the level.
+engine::Task<> WaitForFlag(const bool& flag, const scripting::VisualAction& step,
+                           engine::CancellationToken token);
+
+}  // namespace mechanics

@@ -1,0 +1,140 @@
+#include "mechanics/drag/drag_to_world.h"
+
+#include <exception>
+
+#include "engine/content/content_fields.h"
+#include "engine/content/type_registry.h"
+#include "engine/input/touch.h"
+#include "engine/scene/game_object.h"
+#include "engine/tween/tweens.h"
+#include "mechanics/core/gesture_wait.h"
+#include "scripting/core/step_errors.h"
+
+namespace mechanics {
+
+ENGINE_REGISTER(DragToWorld, "DragToWorld", "mechanics::DragToWorld")
+    .Base<scripting::VisualAction>()
+    .Field("targetTransform", &DragToWorld::targetTransform)
+    .Field("selectable", &DragToWorld::selectable)
+    .Field("headerGraphic", &DragToWorld::headerGraphic)
+    .Field("targetArea", &DragToWorld::targetArea)
+    .Field("startDragAction", &DragToWorld::startDragAction)
+    .Field("endDragAction", &DragToWorld::endDragAction)
+    .Field("startDrag", &DragToWorld::startDrag)
+    .Field("completedEvent", &DragToWorld::completedEvent)
+    .Field("endDrag", &DragToWorld::endDrag)
+    .Field("completeDrag", &DragToWorld::completeDrag)
+    .Method("SetCompleted", &DragToWorld::SetCompleted);
+ENGINE_REGISTER(SetActiveArea, "SetActiveArea", "mechanics::SetActiveArea")
+    .Base<scripting::VisualAction>()
+    .Field("dropTarget", &SetActiveArea::dropTarget)
+    .Field("active", &SetActiveArea::active);
+
+// ---- DragToWorld
+
+engine::Task<> DragToWorld::OnInitializing() {
+  co_await VisualAction::OnInitializing();
+  draggable = GetComponent<mechanics::Draggable>();
+  if (mechanics::Draggable* d = draggable.get()) d->SetEnabled(false);
+  trans = transform();
+  startingPos = transform()->position();
+  if (engine::Transform* item = targetTransform.get()) {
+    startingScale = item->localScale();
+    PopItemIn();
+  }
+}
+
+void DragToWorld::PopItemIn() {
+  engine::Transform* item = targetTransform.get();
+  if (item == nullptr) return;
+  item->SetLocalScale(engine::Vector3::zero());
+  engine::Tweens::Scale(item, startingScale, kPopDuration).SetEase(engine::Ease::OutBack);
+}
+
+engine::Task<> DragToWorld::OnExecuting(engine::CancellationToken token) {
+  cancellationToken = token;
+  if (engine::SelectableObject* s = selectable.get()) {
+    selected_ = s->OnSelected.Subscribe(this, &DragToWorld::SelectHandler);
+    deselected_ = s->OnDeselected.Subscribe(this, &DragToWorld::DeselectHandler);
+  }
+  fingerUpdate_ = engine::TouchInput::OnFingerUpdate.Subscribe(this, &DragToWorld::FingerUpdateHandler);
+  fingerUp_ = engine::TouchInput::OnFingerUp.Subscribe(this, &DragToWorld::FingerUpHandler);
+  std::exception_ptr ended;
+  try {
+    co_await WaitForFlag(complete, *this, token);
+  } catch (const engine::OperationCanceledException&) {
+    if (IsDestroyPending()) ended = std::current_exception();
+  } catch (...) {
+    ended = std::current_exception();
+  }
+  Unhook();
+  if (ended) std::rethrow_exception(ended);
+}
+
+void DragToWorld::Unhook() {
+  selected_.Reset();
+  deselected_.Reset();
+  fingerUpdate_.Reset();
+  fingerUp_.Reset();
+}
+
+void DragToWorld::Dispose() {
+  VisualAction::Dispose();
+  Unhook();
+}
+
+void DragToWorld::StartSubStep(const engine::Ref<scripting::VisualAction>& step) {
+  if (scripting::VisualAction* s = step.get()) s->Execute(cancellationToken).Forget();
+}
+
+void DragToWorld::SelectHandler(engine::SelectableObject*) {
+  if (engine::Transform* item = targetTransform.get()) item->gameObject()->SetActive(false);
+  if (BaseHeaderGraphic* header = headerGraphic.get()) header->SetActive(true);
+  if (mechanics::Draggable* d = draggable.get()) d->SetEnabled(true);
+  StartSubStep(startDragAction);
+  startDrag.Invoke();
+}
+
+void DragToWorld::FingerUpdateHandler(engine::Finger*) {
+  engine::SelectableObject* s = selectable.get();
+  if (s == nullptr || !s->isSelected()) return;
+  scripting::BaseArea* area = targetArea.get();
+  if (area == nullptr || !area->Active()) return;
+  if (BaseHeaderGraphic* header = headerGraphic.get()) {
+    const engine::Vector3 c = header->Center();
+    checkPos = engine::Vector2(c.x, c.y);
+  }
+  inside = area->ContainsWorldSpace(checkPos);
+}
+
+void DragToWorld::FingerUpHandler(engine::Finger*) {
+  engine::SelectableObject* s = selectable.get();
+  if (s != nullptr && s->isSelected()) s->Deselect();
+}
+
+void DragToWorld::DeselectHandler(engine::SelectableObject*) {
+  if (mechanics::Draggable* d = draggable.get()) d->SetEnabled(false);
+  if (BaseHeaderGraphic* header = headerGraphic.get()) header->SetActive(false);
+  if (inside) {
+    complete = true;
+    StartSubStep(completeDrag);
+    completedEvent.Invoke();
+    if (scripting::BaseArea* area = targetArea.get()) area->Occupy(checkPos);
+    if (!IsDestroyPending()) gameObject()->SetActive(false);
+    return;
+  }
+  if (engine::Transform* item = targetTransform.get()) item->gameObject()->SetActive(true);
+  transform()->SetPosition(startingPos);
+  PopItemIn();
+  StartSubStep(endDragAction);
+  endDrag.Invoke();
+}
+
+// ---- SetActiveArea
+
+engine::Task<> SetActiveArea::OnExecuting(engine::CancellationToken) {
+  scripting::Require(dropTarget, *this, "dropTarget").SetActive(active);
+  return engine::Task<>::CompletedTask();
+}
+
+}  // namespace mechanics
