@@ -136,8 +136,7 @@ std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, Clo
       Log::ErrorF("Instantiate: component {} of '{}' can't be copied", type.fullName(), src.name());
       continue;
     }
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
-      static_cast<Behaviour*>(made)->SetEnabled(b->enabled());
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour*>(made)->SetEnabled(b->enabled());
     state.map[c.get()] = made;
     state.pairs.emplace_back(c.get(), made);
   }
@@ -162,9 +161,8 @@ GameObject* GameObject::Place(std::shared_ptr<GameObject> copy, Transform* paren
   return go;
 }
 
-GameObject* GameObject::InstantiateImpl(const GameObject* original, Transform* parent,
-                                        bool worldPositionStays, const Vector3* position,
-                                        const Quaternion* rotation) {
+GameObject* GameObject::InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
+                                        const Vector3* position, const Quaternion* rotation) {
   if (original == nullptr || original->IsDestroyed()) {
     Log::Error("Instantiate: the object to copy is null or destroyed");
     return nullptr;

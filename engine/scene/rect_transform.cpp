@@ -10,8 +10,7 @@ namespace engine {
 namespace {
 void SaveAnchored(const Transform* t, std::vector<std::pair<RectTransform*, Vector2>>& out) {
   for (auto& child : t->children()) {
-    if (auto* rt = dynamic_cast<RectTransform*>(child->transform()))
-      out.emplace_back(rt, rt->anchoredPosition());
+    if (auto* rt = dynamic_cast<RectTransform*>(child->transform())) out.emplace_back(rt, rt->anchoredPosition());
     SaveAnchored(child->transform(), out);
   }
 }

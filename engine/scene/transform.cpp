@@ -17,8 +17,7 @@ Transform* Transform::root() const {
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) {
-    Log::ErrorF("Transform child out of bounds: index {} of {} children of '{}'", index, childCount(),
-                name());
+    Log::ErrorF("Transform child out of bounds: index {} of {} children of '{}'", index, childCount(), name());
     return nullptr;
   }
   return children_[static_cast<size_t>(index)]->transform();
@@ -171,9 +170,7 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   return worldToLocalMatrix().MultiplyPoint3x4(p);
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
-  return Quaternion::Inverse(rotation()) * d;
-}
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
 Vector3 Transform::TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
   return worldToLocalMatrix().MultiplyVector(v);
