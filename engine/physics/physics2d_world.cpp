@@ -321,9 +321,10 @@ void Physics2DAccess::WriteBack() {
     Transform* t = rb->transform();
     Vector3 p = t->position();
     if (bp.x != p.x || bp.y != p.y) t->SetPosition({bp.x, bp.y, p.z});
-    float current = PlaneAngle(t->rotation());
-    if (std::fabs(Mathf::DeltaAngle(current * Mathf::Rad2Deg, angle * Mathf::Rad2Deg)) > 1e-4f) {
-      Vector3 e = t->eulerAngles();
+    Quaternion q = t->rotation();
+    if (std::fabs(Mathf::DeltaAngle(PlaneAngle(q) * Mathf::Rad2Deg, angle * Mathf::Rad2Deg)) > 1e-4f) {
+      // A turn about z alone reads back as (0, 0, z) exactly: skip the conversion for it.
+      Vector3 e = q.x == 0.f && q.y == 0.f ? Vector3::zero() : t->eulerAngles();
       t->SetEulerAngles({e.x, e.y, angle * Mathf::Rad2Deg});
     }
     rb->writtenPosition_ = t->position();
