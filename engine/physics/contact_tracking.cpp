@@ -1,6 +1,7 @@
 #include "engine/physics/contact_tracking.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/physics/physics2d_world.h"
 #include "engine/scene/game_object.h"
@@ -153,8 +154,16 @@ void ContactTable::RemoveAt(int index) {
     pairs_[static_cast<size_t>(index)] = std::move(pairs_.back());
     const Pair& moved = pairs_[static_cast<size_t>(index)];
     IndexSet(Key(moved.idA, moved.idB), index);
+    if (moved.queued) std::replace(changed_.begin(), changed_.end(), last, index);
   }
   pairs_.pop_back();
+}
+
+void ContactTable::Changed(int index) {
+  Pair& p = pairs_[static_cast<size_t>(index)];
+  if (p.queued) return;
+  p.queued = true;
+  changed_.push_back(index);
 }
 
 // --- solid contacts, as Box2D keeps them (a dynamic body on one side at least) ---
@@ -166,7 +175,8 @@ void ContactTable::BeginContact(b2Contact* contact) {
   Collider2D* a = ColliderOf(fa);
   Collider2D* b = ColliderOf(fb);
   if (a == b) return;
-  ++pairs_[static_cast<size_t>(FindOrAdd(a, b))].solid;
+  int i = FindOrAdd(a, b);
+  if (pairs_[static_cast<size_t>(i)].solid++ == 0) Changed(i);
 }
 
 void ContactTable::EndContact(b2Contact* contact) {
@@ -177,7 +187,9 @@ void ContactTable::EndContact(b2Contact* contact) {
   Collider2D* b = ColliderOf(fb);
   if (a == b) return;
   int i = Find(a->GetInstanceID(), b->GetInstanceID());
-  if (i >= 0 && pairs_[static_cast<size_t>(i)].solid > 0) --pairs_[static_cast<size_t>(i)].solid;
+  if (i < 0) return;
+  Pair& p = pairs_[static_cast<size_t>(i)];
+  if (p.solid > 0 && --p.solid == 0) Changed(i);
 }
 
 // --- trigger overlaps ---
@@ -196,11 +208,12 @@ void ContactTable::MovedAll(Rigidbody2D* rb) {
 
 void ContactTable::FixturesGone(Collider2D* c, bool leaving) {
   const int id = c->GetInstanceID();
-  for (Pair& p : pairs_)
-    if (p.idA == id || p.idB == id) {
-      p.overlap = false;
-      if (leaving) p.gone = true;
-    }
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    Pair& p = pairs_[i];
+    if (p.idA != id && p.idB != id) continue;
+    if (p.overlap) p.overlap = false, Changed(static_cast<int>(i));
+    if (leaving) p.gone = true;
+  }
 }
 
 void ContactTable::CountTrigger(Collider2D* c, bool counted) {
@@ -237,7 +250,7 @@ void ContactTable::TestTriggerPair(Collider2D* c, Collider2D* o) {
   }
   Pair& p = pairs_[static_cast<size_t>(i)];
   p.testedPass = pass_;
-  p.overlap = overlap;
+  if (p.overlap != overlap) p.overlap = overlap, Changed(i);
 }
 
 // Trigger overlaps are found here rather than from Box2D so that kinematic bodies meet static
@@ -245,6 +258,7 @@ void ContactTable::TestTriggerPair(Collider2D* c, Collider2D* o) {
 // overlap can only begin or end where a collider moved, so only the moved ones are queried.
 void ContactTable::TriggerPass() {
   if (++pass_ == 0) pass_ = 1;
+  if (moved_.empty()) return;
   for (Collider2D* c : moved_) c->moved_ = false, c->movedPass_ = pass_;
   if (triggers_ > 0) {
     struct Query : b2QueryCallback {
@@ -272,9 +286,11 @@ void ContactTable::TriggerPass() {
   }
   moved_.clear();
   // An overlap of a moved collider that its query no longer found has ended.
-  for (Pair& p : pairs_) {
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    Pair& p = pairs_[i];
     if (!p.overlap || p.testedPass == pass_) continue;
-    if (p.gone || p.a->movedPass_ == pass_ || p.b->movedPass_ == pass_) p.overlap = false;
+    if (p.gone || p.a->movedPass_ == pass_ || p.b->movedPass_ == pass_)
+      p.overlap = false, Changed(static_cast<int>(i));
   }
 }
 
@@ -344,32 +360,44 @@ void ContactTable::StoreContacts(Pair& p) {
   }
 }
 
+void ContactTable::Classify(int index) {
+  Pair& p = pairs_[static_cast<size_t>(index)];
+  bool now = p.solid > 0 || p.overlap;
+  if (now) {
+    if (p.overlap) {
+      p.contacts.clear();
+    } else if (collisionHookColliders_ > 0 && ((HooksOf(p.a) | HooksOf(p.b)) & contact_hooks::Collision)) {
+      StoreContacts(p);
+    }
+    unsigned stay = p.overlap ? contact_hooks::TriggerStay : contact_hooks::CollisionStay;
+    if (!p.touching)
+      enters_.push_back(index);
+    else if (stayHookColliders_ > 0 && ((HooksOf(p.a) | HooksOf(p.b)) & stay))
+      stays_.push_back(index);
+    p.touching = true;
+    p.trigger = p.overlap;
+  } else if (p.touching) {
+    exits_.push_back(index);
+    p.touching = false;
+  }
+}
+
 void ContactTable::Update() {
   TriggerPass();
   RefreshReceivers();
   enters_.clear();
   stays_.clear();
   exits_.clear();
-  for (size_t i = 0; i < pairs_.size(); ++i) {
-    Pair& p = pairs_[i];
-    bool now = p.solid > 0 || p.overlap;
-    if (now) {
-      if (p.overlap) {
-        p.contacts.clear();
-      } else if (collisionHookColliders_ > 0 && ((HooksOf(p.a) | HooksOf(p.b)) & contact_hooks::Collision)) {
-        StoreContacts(p);
-      }
-      unsigned stay = p.overlap ? contact_hooks::TriggerStay : contact_hooks::CollisionStay;
-      if (!p.touching)
-        enters_.push_back(static_cast<int>(i));
-      else if (stayHookColliders_ > 0 && ((HooksOf(p.a) | HooksOf(p.b)) & stay))
-        stays_.push_back(static_cast<int>(i));
-      p.touching = true;
-      p.trigger = p.overlap;
-    } else if (p.touching) {
-      exits_.push_back(static_cast<int>(i));
-      p.touching = false;
-    }
+  // Changes made by the callbacks below are looked at after the next step.
+  processing_.swap(changed_);
+  changed_.clear();
+  for (int i : processing_) pairs_[static_cast<size_t>(i)].queued = false;
+  // Stays and contact points need every touching pair; enters and exits only the changed ones.
+  const bool everyPair = stayHookColliders_ > 0 || collisionHookColliders_ > 0;
+  if (everyPair) {
+    for (size_t i = 0; i < pairs_.size(); ++i) Classify(static_cast<int>(i));
+  } else {
+    for (int i : processing_) Classify(i);
   }
   // Enters, then stays, then exits; every listener of both sides hears each one.
   raising_ = true;
@@ -377,10 +405,18 @@ void ContactTable::Update() {
   Raise(stays_, Kind::Stay);
   Raise(exits_, Kind::Exit);
   raising_ = false;
-  for (int i = static_cast<int>(pairs_.size()) - 1; i >= 0; --i) {
+  // Drop the pairs that ended, from the back so that each removal leaves the lower indexes be.
+  auto drop = [this](int i) {
     const Pair& p = pairs_[static_cast<size_t>(i)];
-    if (!p.touching && p.solid == 0 && !p.overlap) RemoveAt(i);
+    if (!p.queued && !p.touching && p.solid == 0 && !p.overlap) RemoveAt(i);
+  };
+  if (everyPair) {
+    for (int i = static_cast<int>(pairs_.size()) - 1; i >= 0; --i) drop(i);
+  } else {
+    std::sort(processing_.begin(), processing_.end(), std::greater<int>());
+    for (int i : processing_) drop(i);
   }
+  processing_.clear();
 }
 
 void ContactTable::Raise(std::vector<int>& list, Kind kind) {

@@ -57,6 +57,7 @@ class ContactTable : public b2ContactListener {
     bool touching = false;  // as of the last step
     bool trigger = false;   // the kind, as of the last step
     bool gone = false;      // a side left the simulation
+    bool queued = false;    // in changed_
     unsigned testedPass = 0;
     std::vector<ContactPoint2D> contacts;  // at the last step, normal from a to b
   };
@@ -69,6 +70,9 @@ class ContactTable : public b2ContactListener {
   void IndexErase(uint64_t key);
   void IndexSet(uint64_t key, int index);
   void RemoveAt(int index);
+  // The pair's contacts or overlap changed: it is looked at after the next step.
+  void Changed(int index);
+  void Classify(int index);
 
   void TriggerPass();
   void TestTriggerPair(Collider2D* c, Collider2D* o);
@@ -82,6 +86,9 @@ class ContactTable : public b2ContactListener {
   std::vector<Pair> pairs_;
   std::vector<int32_t> index_;  // open addressing: pair index + 1, 0 when empty
   std::vector<Collider2D*> moved_;
+  // Pairs whose state changed since the last step; unless someone listens for stays or contact
+  // points, only these are looked at after a step.
+  std::vector<int> changed_, processing_;
   std::vector<int> enters_, stays_, exits_;
   std::vector<Ref<Behaviour>> calling_;
   Collision2D collision_;
