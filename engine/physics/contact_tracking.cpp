@@ -383,6 +383,8 @@ void ContactTable::Classify(int index) {
 }
 
 void ContactTable::Update() {
+  // A step run from inside a contact callback leaves its changes to the next step of its own.
+  if (raising_) return;
   TriggerPass();
   RefreshReceivers();
   enters_.clear();
@@ -400,11 +402,16 @@ void ContactTable::Update() {
     for (int i : processing_) Classify(i);
   }
   // Enters, then stays, then exits; every listener of both sides hears each one.
-  raising_ = true;
-  Raise(enters_, Kind::Enter);
-  Raise(stays_, Kind::Stay);
-  Raise(exits_, Kind::Exit);
-  raising_ = false;
+  {
+    raising_ = true;
+    struct Lower {
+      bool& flag;
+      ~Lower() { flag = false; }
+    } lower{raising_};
+    Raise(enters_, Kind::Enter);
+    Raise(stays_, Kind::Stay);
+    Raise(exits_, Kind::Exit);
+  }
   // Drop the pairs that ended, from the back so that each removal leaves the lower indexes be.
   auto drop = [this](int i) {
     const Pair& p = pairs_[static_cast<size_t>(i)];

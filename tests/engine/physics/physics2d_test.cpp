@@ -362,3 +362,30 @@ TEST_F(Physics2DTest, CollisionsCarryContactsAndNormalsTowardsTheReceiver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listener that removes what it touched, at once, from inside the callback.
+class Remover : public engine::Behaviour {
+ public:
+  int enters = 0;
+  void OnTriggerEnter2D(Collider2D* other) override {
+    ++enters;
+    engine::Object::DestroyImmediate(other->gameObject());
+  }
+};
+
+TEST_F(Physics2DTest, ACallbackMayDestroyWhatItTouches) {
+  BoxCollider2D* zone = Box("zone", {0, 0, 0});
+  zone->SetIsTrigger(true);
+  auto* remover = zone->gameObject()->AddComponent<Remover>();
+  for (float x : {-0.3f, 0.3f}) {
+    BoxCollider2D* ball = Box("ball", {x, 0, 0}, {0.2f, 0.2f});
+    ball->gameObject()->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+  }
+  StepPhysics(3);
+  EXPECT_EQ(remover->enters, 2);
+  EXPECT_EQ(Physics2D::OverlapPointAll({0, 0}), (std::vector<Collider2D*>{zone}));
+}
+
+}  // namespace
