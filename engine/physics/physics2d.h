@@ -90,6 +90,7 @@ class Rigidbody2D : public Behaviour {
 
  private:
   friend struct Physics2DAccess;
+  friend class ContactTable;
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
   float gravityScale_ = 1.f;
   float mass_ = 1.f;
@@ -107,7 +108,6 @@ class Rigidbody2D : public Behaviour {
   // The body's pose when last written back or teleported: an unchanged pose skips the write-back.
   Vector2 bodyPosition_;
   float bodyAngle_ = 0.f;
-  friend class ContactTable;
   std::vector<Collider2D*> hosted_;  // the colliders whose fixtures are on this body
 };
 
