@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 class b2Body;
 class b2Fixture;
@@ -17,6 +19,7 @@ namespace engine {
 class Collider2D;
 class Rigidbody2D;
 class GameObject;
+class ContactTable;
 struct Physics2DAccess;
 
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
@@ -87,6 +90,7 @@ class Rigidbody2D : public Behaviour {
 
  private:
   friend struct Physics2DAccess;
+  friend class ContactTable;
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
   float gravityScale_ = 1.f;
   float mass_ = 1.f;
@@ -101,6 +105,16 @@ class Rigidbody2D : public Behaviour {
   bool live_ = false;
   Vector3 writtenPosition_;
   Quaternion writtenRotation_;
+  // The body's pose when last written back or teleported: an unchanged pose skips the write-back.
+  Vector2 bodyPosition_;
+  float bodyAngle_ = 0.f;
+  std::vector<Collider2D*> hosted_;  // the colliders whose fixtures are on this body
+};
+
+// A behaviour that hears a collider's contacts, with the contact hooks its type overrides.
+struct ContactReceiver {
+  Ref<Behaviour> behaviour;
+  unsigned hooks = 0;
 };
 
 // Base of the 2D colliders. Without a rigidbody on its object or a parent, a collider is static
@@ -141,7 +155,7 @@ class Collider2D : public Behaviour {
 
  protected:
   // Shape settings changed: rebuild at the next step or query.
-  void MarkDirty() { dirty_ = true; }
+  void MarkDirty();
   Matrix4x4 LocalToWorld() const;
 
   bool isTrigger_ = false;
@@ -151,8 +165,15 @@ class Collider2D : public Behaviour {
 
  private:
   friend struct Physics2DAccess;
+  friend class ContactTable;
   bool dirty_ = true;
   bool registered_ = false;
+  bool moved_ = false;            // queued for the next trigger pass
+  bool countedTrigger_ = false;   // counted among the built triggers
+  unsigned movedPass_ = 0;        // the trigger pass it last moved in
+  unsigned hooks_ = 0;            // the contact hooks of its receivers
+  uint64_t receiversAt_ = ~0ull;  // component additions when the receivers were taken
+  std::vector<ContactReceiver> receivers_;
   b2Body* ownBody_ = nullptr;   // the static body of a collider without a rigidbody
   b2Body* hostBody_ = nullptr;  // the body the fixtures are on
   Rigidbody2D* hostRb_ = nullptr;

@@ -84,6 +84,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeInfo& t
   // The component shares the object's ownership block.
   raw->SetSelf(std::shared_ptr<Object>(SharedFromThis(), raw));
   components_.push_back(std::move(c));
+  ++componentAdditions_;
   World::OnComponentAdded(raw);
 }
 

@@ -98,6 +98,9 @@ class GameObject : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Counts components added to any object, so that a cache of an object's components (the 2D
+  // physics' contact receivers) can tell at once that none was added.
+  static uint64_t componentAdditions() { return componentAdditions_; }
   GameObject* Parent() const;
 
   // Every live object of the loaded scenes whose component is a T (active ones only unless asked).
@@ -150,6 +153,7 @@ class GameObject : public Object {
 
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  static inline uint64_t componentAdditions_ = 0;
   // Components destroyed on their own: kept until the object itself goes, since a running
   // task of theirs may still hold the shared block.
   std::vector<std::unique_ptr<Component>> graveyard_;

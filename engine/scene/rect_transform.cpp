@@ -75,6 +75,7 @@ void RectTransform::SetAnchoredPosition(const Vector2& v) {
   Vector2 ref = AnchorReference();
   localPosition_.x = ref.x + v.x;
   localPosition_.y = ref.y + v.y;
+  PoseChanged();
 }
 Vector3 RectTransform::anchoredPosition3D() const {
   Vector2 a = anchoredPosition();
@@ -83,6 +84,7 @@ Vector3 RectTransform::anchoredPosition3D() const {
 void RectTransform::SetAnchoredPosition3D(const Vector3& v) {
   SetAnchoredPosition(Vector2(v.x, v.y));
   localPosition_.z = v.z;
+  PoseChanged();
 }
 
 Rect RectTransform::rect() const {

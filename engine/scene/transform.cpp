@@ -122,6 +122,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto div = [](float a, float b) { return b == 0.f ? 0.f : a / b; };
     localScale_ = Vector3(div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z));
   }
+  PoseChanged();
   World::RefreshActivity(go);
 }
 
@@ -130,7 +131,7 @@ void Transform::DetachChildren() {
 }
 
 Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
-void Transform::SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e); }
+void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
   Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
@@ -142,13 +143,13 @@ Vector3 Transform::position() const {
   return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 void Transform::SetPosition(const Vector3& p) {
-  localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p;
+  SetLocalPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p);
 }
 Quaternion Transform::rotation() const {
   return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 void Transform::SetRotation(const Quaternion& q) {
-  localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q;
+  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
 Vector3 Transform::eulerAngles() const { return rotation().eulerAngles(); }
 void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
@@ -186,7 +187,7 @@ void Transform::Translate(const Vector3& delta, Space relativeTo) {
 void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
   Quaternion q = Quaternion::Euler(eulers);
   if (relativeTo == Space::Self) {
-    localRotation_ = localRotation_ * q;
+    SetLocalRotation(localRotation_ * q);
   } else {
     SetRotation(q * rotation());
   }
@@ -194,7 +195,7 @@ void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
 
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
   if (relativeTo == Space::Self) {
-    localRotation_ = localRotation_ * Quaternion::AngleAxis(angle, axis);
+    SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
   } else {
     SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
   }
@@ -216,6 +217,7 @@ void Transform::CopyPoseFrom(const Transform& other) {
   localPosition_ = other.localPosition_;
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
+  PoseChanged();
 }
 
 }  // namespace engine

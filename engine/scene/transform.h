@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -32,11 +33,20 @@ class Transform : public Component {
   void DetachChildren();
 
   const Vector3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    PoseChanged();
+  }
   const Quaternion& localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+  void SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q;
+    PoseChanged();
+  }
   const Vector3& localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    PoseChanged();
+  }
   Vector3 localEulerAngles() const;
   void SetLocalEulerAngles(const Vector3& e);
 
@@ -71,17 +81,25 @@ class Transform : public Component {
   // Children as owned objects, in sibling order (for the scene code).
   const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
 
+  // Counts changes of any transform's pose or parent, so that a cache built from poses (the 2D
+  // physics) can tell at once that nothing moved.
+  static uint64_t poseChanges() { return poseChanges_; }
+
  protected:
   friend class GameObject;
   friend class World;
   friend class Scene;
   virtual void CopyPoseFrom(const Transform& other);
+  static void PoseChanged() { ++poseChanges_; }
 
   Transform* parent_ = nullptr;
   std::vector<std::shared_ptr<GameObject>> children_;
   Vector3 localPosition_ = Vector3::zero();
   Quaternion localRotation_ = Quaternion::identity();
   Vector3 localScale_ = Vector3::one();
+
+ private:
+  static inline uint64_t poseChanges_ = 0;
 };
 
 }  // namespace engine

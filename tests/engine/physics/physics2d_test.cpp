@@ -229,3 +229,163 @@ TEST_F(Physics2DTest, DestroyingTheBodyLeavesAStaticCollider) {
 }
 
 }  // namespace
+
+namespace {
+
+// The single-hit cast walks the tree once without collecting; it must agree with the first of
+// the collected hits, starting points inside colliders and depth ties included.
+TEST_F(Physics2DTest, RaycastAgreesWithTheFirstOfRaycastAll) {
+  Box("a", {3, 0, 1});
+  Box("a-front", {3, 0, -1});               // same distance, nearer the camera
+  Box("b", {6, 0.4f, 0}, {1, 2});           // behind a along x
+  Box("wide", {0, 5, 2}, {4, 1});           // the origin of some rays lies inside
+  Box("wide-front", {0.5f, 5, 0}, {1, 1});  // inside too, lower depth
+  GameObject* go = GameObject::Create("ring");
+  go->transform()->SetPosition({-4, 0, 0});
+  go->AddComponent<PolygonCollider2D>()->SetPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+  GameObject::Create("ball")->AddComponent<CircleCollider2D>()->transform()->SetPosition({0, -4, 0});
+  struct Case {
+    Vector2 origin, direction;
+    float distance;
+  } cases[] = {
+      {{0, 0}, {1, 0}, Physics2D::kInfinity},
+      {{0, 0}, {1, 0}, 2.f},
+      {{4, 0.2f}, {1, 0}, 10.f},
+      {{0.5f, 5}, {1, 0}, 10.f},
+      {{-1, 5}, {0, -1}, 20.f},
+      {{0, 0}, {-1, 0.3f}, 10.f},
+      {{-3.5f, 1.5f}, {1, 0}, 5.f},
+      {{0, 0}, {0, -1}, 10.f},
+      {{0, 0}, {0, 0}, 1.f},
+      {{0.5f, 5}, {0, 0}, 1.f},
+      {{0, -4}, {1, 1}, 3.f},
+      {{20, 20}, {1, 0}, 5.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.origin.ToString() + " " + c.direction.ToString());
+    auto all = Physics2D::RaycastAll(c.origin, c.direction, c.distance);
+    auto first = Physics2D::Raycast(c.origin, c.direction, c.distance);
+    ASSERT_EQ(static_cast<bool>(first), !all.empty());
+    if (all.empty()) continue;
+    EXPECT_EQ(first.collider->name(), all[0].collider->name());
+    EXPECT_EQ(first.point, all[0].point);
+    EXPECT_EQ(first.normal, all[0].normal);
+    EXPECT_EQ(first.distance, all[0].distance);
+    EXPECT_EQ(first.fraction, all[0].fraction);
+  }
+}
+
+// Queries see what changed since the last step, however it changed, and only then resync.
+TEST_F(Physics2DTest, QueriesFollowParentsReparentingAndShapeSettings) {
+  GameObject* parent = GameObject::Create("parent");
+  BoxCollider2D* box = Box("box", {0, 0, 0});
+  box->transform()->SetParent(parent->transform());
+  StepPhysics();
+  parent->transform()->SetPosition({5, 0, 0});
+  EXPECT_EQ(Physics2D::OverlapPoint({5.2f, 0}), box);
+  parent->transform()->SetLocalEulerAngles({0, 0, 45});
+  EXPECT_EQ(Physics2D::OverlapPoint({5, 0.65f}), box);  // the corner turned up
+  box->SetSize({4, 4});
+  EXPECT_EQ(Physics2D::OverlapPoint({6.5f, 0}), box);
+  // Moved under a body: it now rides with it.
+  auto* rb = GameObject::Create("carrier")->AddComponent<Rigidbody2D>();
+  rb->SetGravityScale(0);
+  box->transform()->SetParent(rb->transform());
+  EXPECT_EQ(box->attachedRigidbody(), rb);
+  rb->SetVelocity({1, 0});
+  StepPhysics(50);
+  EXPECT_NEAR(box->transform()->position().x, 6.f, 1e-3f);
+  EXPECT_EQ(Physics2D::OverlapPoint({7.9f, 0}), box);
+}
+
+// A trigger that moves while the body inside rests (asleep) still begins and ends the contact,
+// and a listener added during a contact hears its stays from then on.
+class StayCounter : public engine::Behaviour {
+ public:
+  int stays = 0, exits = 0;
+  void OnTriggerStay2D(Collider2D*) override { ++stays; }
+  void OnTriggerExit2D(Collider2D*) override { ++exits; }
+};
+
+TEST_F(Physics2DTest, MovingTriggersMeetRestingBodiesAndLateListenersHearStays) {
+  BoxCollider2D* ball = Box("ball", {0, 0, 0});
+  auto* rb = ball->gameObject()->AddComponent<Rigidbody2D>();
+  rb->SetGravityScale(0);
+  BoxCollider2D* zone = Box("zone", {10, 0, 0});
+  zone->SetIsTrigger(true);
+  StepPhysics(60);
+  ASSERT_TRUE(rb->IsSleeping());
+  zone->transform()->SetPosition({0.5f, 0, 0});
+  StepPhysics();
+  EXPECT_TRUE(zone->IsTouching(ball));
+  auto* counter = zone->gameObject()->AddComponent<StayCounter>();
+  StepPhysics(3);
+  EXPECT_EQ(counter->stays, 3);
+  zone->transform()->SetPosition({10, 0, 0});
+  StepPhysics();
+  EXPECT_FALSE(zone->IsTouching(ball));
+  EXPECT_EQ(counter->exits, 1);
+  EXPECT_EQ(counter->stays, 3);
+}
+
+// Collision callbacks carry the contact points, the normal towards the receiver, and on exit the
+// points of the last step they touched.
+class CollisionRecorder : public engine::Behaviour {
+ public:
+  std::vector<engine::Collision2D> enters, exits;
+  void OnCollisionEnter2D(const engine::Collision2D& c) override { enters.push_back(c); }
+  void OnCollisionExit2D(const engine::Collision2D& c) override { exits.push_back(c); }
+};
+
+TEST_F(Physics2DTest, CollisionsCarryContactsAndNormalsTowardsTheReceiver) {
+  BoxCollider2D* ground = Box("ground", {0, -0.5f, 0}, {10, 1});
+  BoxCollider2D* crate = Box("crate", {0, 0.6f, 0});
+  auto* rb = crate->gameObject()->AddComponent<Rigidbody2D>();
+  auto* onGround = ground->gameObject()->AddComponent<CollisionRecorder>();
+  auto* onCrate = crate->gameObject()->AddComponent<CollisionRecorder>();
+  StepPhysics(30);
+  ASSERT_EQ(onGround->enters.size(), 1u);
+  ASSERT_EQ(onCrate->enters.size(), 1u);
+  const engine::Collision2D& g = onGround->enters[0];
+  EXPECT_EQ(g.collider, crate);
+  EXPECT_EQ(g.otherCollider, ground);
+  EXPECT_EQ(g.rigidbody, rb);
+  ASSERT_EQ(g.contactCount(), 2);
+  EXPECT_NEAR(g.GetContact(0).normal.y, -1.f, 1e-4f);  // from the crate down into the ground
+  EXPECT_NEAR(onCrate->enters[0].GetContact(0).normal.y, 1.f, 1e-4f);
+  rb->SetGravityScale(-1);  // lift off
+  StepPhysics(30);
+  ASSERT_EQ(onCrate->exits.size(), 1u);
+  EXPECT_EQ(onCrate->exits[0].collider, ground);
+  EXPECT_EQ(onCrate->exits[0].contactCount(), 2);
+  EXPECT_NEAR(onCrate->exits[0].GetContact(0).point.y, 0.f, 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+// A listener that removes what it touched, at once, from inside the callback.
+class Remover : public engine::Behaviour {
+ public:
+  int enters = 0;
+  void OnTriggerEnter2D(Collider2D* other) override {
+    ++enters;
+    engine::Object::DestroyImmediate(other->gameObject());
+  }
+};
+
+TEST_F(Physics2DTest, ACallbackMayDestroyWhatItTouches) {
+  BoxCollider2D* zone = Box("zone", {0, 0, 0});
+  zone->SetIsTrigger(true);
+  auto* remover = zone->gameObject()->AddComponent<Remover>();
+  for (float x : {-0.3f, 0.3f}) {
+    BoxCollider2D* ball = Box("ball", {x, 0, 0}, {0.2f, 0.2f});
+    ball->gameObject()->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+  }
+  StepPhysics(3);
+  EXPECT_EQ(remover->enters, 2);
+  EXPECT_EQ(Physics2D::OverlapPointAll({0, 0}), (std::vector<Collider2D*>{zone}));
+}
+
+}  // namespace
