@@ -59,29 +59,11 @@ struct RootV1 : framework::ISaveRoot {
   void FixNullSaveContainers() override {}
 };
 
-ENGINE_REGISTER(Item, "Item", "fuzz_save::Item").Field("id", &Item::id).Field("count", &Item::count);
-ENGINE_FIELD_JSON_RECORD(Item);
-ENGINE_FIELD_JSON(Mode);
-ENGINE_REGISTER(Progress, "Progress", "fuzz_save::Progress")
-    .Field("level", &Progress::level)
-    .Field("coins", &Progress::coins)
-    .Field("stamp", &Progress::stamp)
-    .Field("volume", &Progress::volume)
-    .Field("playTime", &Progress::playTime)
-    .Field("music", &Progress::music)
-    .Field("name", &Progress::name)
-    .Field("mode", &Progress::mode)
-    .Field("stars", &Progress::stars)
-    .Field("items", &Progress::items)
-    .Field("plays", &Progress::plays)
-    .Field("byId", &Progress::byId)
-    .Field("grid", &Progress::grid)
-    .Field("favourite", &Progress::favourite);
-ENGINE_REGISTER(RootV0, "RootV0", "fuzz_save::RootV0").Field("level", &RootV0::level);
-ENGINE_REGISTER(RootV1, "RootV1", "fuzz_save::RootV1")
-    .Field("level", &RootV1::level)
-    .Field("coins", &RootV1::coins)
-    .Field("stars", &RootV1::stars);
+ENGINE_REGISTER(Item).Fields(ENGINE_FIELDS(id, count));
+ENGINE_REGISTER(Progress).Fields(ENGINE_FIELDS(level, coins, stamp, volume, playTime, music, name, mode,
+                                               stars, items, plays, byId, grid, favourite));
+ENGINE_REGISTER(RootV0).Fields(ENGINE_FIELDS(level));
+ENGINE_REGISTER(RootV1).Fields(ENGINE_FIELDS(level, coins, stars));
 
 template <typename Root>
 class Copy : public framework::ILoadStrategy<Root, Game*>, public framework::ISaveStrategy<Root, Game*> {

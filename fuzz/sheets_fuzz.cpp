@@ -33,22 +33,9 @@ struct Row {
   std::vector<std::string> Tags;
 };
 
-ENGINE_REGISTER(Row, "FuzzRow", "fuzz_sheets::Row")
-    .Field("Id", &Row::Id)
-    .Field("Name", &Row::Name)
-    .Field("Flag", &Row::Flag)
-    .Field("Score", &Row::Score)
-    .Field("Precise", &Row::Precise)
-    .Field("Small", &Row::Small)
-    .Field("Medium", &Row::Medium)
-    .Field("Big", &Row::Big)
-    .Field("Huge", &Row::Huge)
-    .Field("Kind", &Row::Kind)
-    .Field("Byte", &Row::Byte)
-    .Field("Counts", &Row::Counts)
-    .Field("Basket", &Row::Basket)
-    .Field("Weights", &Row::Weights)
-    .Field("Tags", &Row::Tags);
+ENGINE_REGISTER(Row, "FuzzRow")
+    .Fields(ENGINE_FIELDS(Id, Name, Flag, Score, Precise, Small, Medium, Big, Huge, Kind, Byte, Counts,
+                          Basket, Weights, Tags));
 
 [[maybe_unused]] const bool enumsAdded = [] {
   framework::SheetValueTypes::AddEnum<Fruit>(

@@ -12,7 +12,7 @@
 
 namespace ads {
 
-ENGINE_REGISTER(AppOpenAdLauncher, "AppOpenAdLauncher", "ads::AppOpenAdLauncher").Base<engine::Behaviour>();
+ENGINE_REGISTER(AppOpenAdLauncher).Base<engine::Behaviour>();
 
 namespace {
 

@@ -22,13 +22,8 @@ const bool kReset = [] {
 
 }  // namespace
 
-ENGINE_REGISTER(Collider, "Collider", "engine::Collider")
-    .Base<Behaviour>()
-    .Field("isTrigger", &Collider::isTrigger);
-ENGINE_REGISTER(BoxCollider, "BoxCollider", "engine::BoxCollider")
-    .Base<Collider>()
-    .Field("center", &BoxCollider::center)
-    .Field("size", &BoxCollider::size);
+ENGINE_REGISTER(Collider).Base<Behaviour>().Fields(ENGINE_FIELDS(isTrigger));
+ENGINE_REGISTER(BoxCollider).Base<Collider>().Fields(ENGINE_FIELDS(center, size));
 
 Collider::~Collider() { std::erase(Live(), this); }
 

@@ -17,7 +17,7 @@ using physics2d::S;
 using physics2d::V;
 
 void Physics2DAccess::RegisterTypes() {
-  TypeRegistry::Register<Rigidbody2D>("Rigidbody2D", "engine::Rigidbody2D")
+  TypeRegistry::Register<Rigidbody2D>()
       .Base<Behaviour>()
       .Field("bodyType", &Rigidbody2D::bodyType_)
       .Field("gravityScale", &Rigidbody2D::gravityScale_)
@@ -26,25 +26,16 @@ void Physics2DAccess::RegisterTypes() {
       .Field("angularDrag", &Rigidbody2D::angularDrag_)
       .Field("constraints", &Rigidbody2D::constraints_)
       .Field("simulated", &Rigidbody2D::simulated_);
-  TypeRegistry::Register<Collider2D>("Collider2D", "engine::Collider2D")
+  TypeRegistry::Register<Collider2D>()
       .Base<Behaviour>()
       .Field("isTrigger", &Collider2D::isTrigger_)
       .Field("offset", &Collider2D::offset_)
       .Field("friction", &Collider2D::friction_)
       .Field("bounciness", &Collider2D::bounciness_);
-  TypeRegistry::Register<BoxCollider2D>("BoxCollider2D", "engine::BoxCollider2D")
-      .Base<Collider2D>()
-      .Field("size", &BoxCollider2D::size_);
-  TypeRegistry::Register<CircleCollider2D>("CircleCollider2D", "engine::CircleCollider2D")
-      .Base<Collider2D>()
-      .Field("radius", &CircleCollider2D::radius_);
-  TypeRegistry::Register<PolygonCollider2D>("PolygonCollider2D", "engine::PolygonCollider2D")
-      .Base<Collider2D>()
-      .Field("points", &PolygonCollider2D::points_);
+  TypeRegistry::Register<BoxCollider2D>().Base<Collider2D>().Field("size", &BoxCollider2D::size_);
+  TypeRegistry::Register<CircleCollider2D>().Base<Collider2D>().Field("radius", &CircleCollider2D::radius_);
+  TypeRegistry::Register<PolygonCollider2D>().Base<Collider2D>().Field("points", &PolygonCollider2D::points_);
 }
-
-ENGINE_FIELD_JSON(RigidbodyType2D);
-
 [[maybe_unused]] static const bool kRegistered = [] {
   Physics2DAccess::RegisterTypes();
   return true;

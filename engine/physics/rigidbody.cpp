@@ -20,14 +20,8 @@ const bool kReset = [] {
 }();
 
 }  // namespace
-
-ENGINE_FIELD_JSON(RigidbodyConstraints);
-ENGINE_REGISTER(Rigidbody, "Rigidbody", "engine::Rigidbody")
-    .Base<Behaviour>()
-    .Field("mass", &Rigidbody::mass)
-    .Field("useGravity", &Rigidbody::useGravity)
-    .Field("isKinematic", &Rigidbody::isKinematic)
-    .Field("constraints", &Rigidbody::constraints);
+ENGINE_REGISTER(Rigidbody).Base<Behaviour>().Fields(ENGINE_FIELDS(mass, useGravity, isKinematic,
+                                                                  constraints));
 
 Vector3 Rigidbody::gravity() { return Gravity(); }
 void Rigidbody::SetGravity(const Vector3& g) { Gravity() = g; }

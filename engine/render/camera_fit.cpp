@@ -7,10 +7,7 @@
 
 namespace engine {
 
-ENGINE_REGISTER(CameraFit, "CameraFit", "engine::CameraFit")
-    .Base<Behaviour>()
-    .Field("unitsSize", &CameraFit::unitsSize)
-    .Field("unitOffset", &CameraFit::unitOffset);
+ENGINE_REGISTER(CameraFit).Base<Behaviour>().Fields(ENGINE_FIELDS(unitsSize, unitOffset));
 
 AspectClass GetAspectRatio(int width, int height) {
   const float r = static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);

@@ -117,8 +117,6 @@ SimpleRemoteConfig::SimpleRemoteConfig(std::shared_ptr<remote_config::IConfig> c
   if (!config_) throw std::invalid_argument("SimpleRemoteConfig needs a configuration");
 }
 
-ENGINE_REGISTER(GoogleSheetConfigData, "GoogleSheetConfigData", "framework::GoogleSheetConfigData")
-    .Field("Id", &GoogleSheetConfigData::Id)
-    .Field("Value", &GoogleSheetConfigData::Value);
+ENGINE_REGISTER(GoogleSheetConfigData).Fields(ENGINE_FIELDS(Id, Value));
 
 }  // namespace framework

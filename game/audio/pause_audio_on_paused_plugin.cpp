@@ -6,11 +6,7 @@
 
 namespace game {
 
-ENGINE_REGISTER(PauseAudioOnPausedPlugin, "PauseAudioOnPausedPlugin", "game::PauseAudioOnPausedPlugin")
-    .Base<framework::MonoPlugin>()
-    .Field("gameContext", &PauseAudioOnPausedPlugin::gameContext);
-ENGINE_FIELD_JSON_REF(IGameContextServices);
-
+ENGINE_REGISTER(PauseAudioOnPausedPlugin).Base<framework::MonoPlugin>().Fields(ENGINE_FIELDS(gameContext));
 engine::Task<> PauseAudioOnPausedPlugin::Install() {
   IGameContextServices* context = gameContext.get();
   framework::IAsyncSubscriber* subscriber = context != nullptr ? context->EventSubscriber() : nullptr;

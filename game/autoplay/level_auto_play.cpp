@@ -11,11 +11,9 @@
 
 namespace game {
 
-ENGINE_REGISTER(LevelAutoPlay, "LevelAutoPlay", "game::LevelAutoPlay")
+ENGINE_REGISTER(LevelAutoPlay)
     .Base<engine::Behaviour>()
-    .Field("gameSheetData", &LevelAutoPlay::gameSheetData)
-    .Field("localizeAsset", &LevelAutoPlay::localizeAsset)
-    .Field("dialogManager", &LevelAutoPlay::dialogManager);
+    .Fields(ENGINE_FIELDS(gameSheetData, localizeAsset, dialogManager));
 
 void LevelAutoPlay::Awake() {
   using framework::ServiceLocator;

@@ -9,22 +9,18 @@
 
 namespace game {
 
-ENGINE_REGISTER(LevelWin, "LevelWin", "game::LevelWin").Base<scripting::VisualAction>();
-ENGINE_REGISTER(LevelComplete, "LevelComplete", "game::LevelComplete").Base<scripting::VisualAction>();
-ENGINE_REGISTER(LevelBonusComplete, "LevelBonusComplete", "game::LevelBonusComplete")
-    .Base<scripting::VisualAction>();
-ENGINE_REGISTER(WaitPlayAgain, "WaitPlayAgain", "game::WaitPlayAgain")
+ENGINE_REGISTER(LevelWin).Base<scripting::VisualAction>();
+ENGINE_REGISTER(LevelComplete).Base<scripting::VisualAction>();
+ENGINE_REGISTER(LevelBonusComplete).Base<scripting::VisualAction>();
+ENGINE_REGISTER(WaitPlayAgain)
     .Base<scripting::VisualAction>()
-    .Field("choiceTrue", &WaitPlayAgain::choiceTrue)
-    .Field("playAgain", &WaitPlayAgain::playAgain)
+    .Fields(ENGINE_FIELDS(choiceTrue, playAgain))
     .Method("CheckPlayAgain", &WaitPlayAgain::CheckPlayAgain);
-ENGINE_REGISTER(LevelLose, "LevelLose", "game::LevelLose").Base<scripting::VisualAction>();
-ENGINE_REGISTER(PlayCompleteStage, "PlayCompleteStage", "game::PlayCompleteStage")
+ENGINE_REGISTER(LevelLose).Base<scripting::VisualAction>();
+ENGINE_REGISTER(PlayCompleteStage)
     .Base<scripting::VisualAction>()
-    .Field("CheckComplete", &PlayCompleteStage::CheckComplete)
-    .Field("IndexStage", &PlayCompleteStage::IndexStage);
-ENGINE_REGISTER(ShowPopupContinue, "ShowPopupContinue", "game::ShowPopupContinue")
-    .Base<scripting::VisualAction>();
+    .Fields(ENGINE_FIELDS(CheckComplete, IndexStage));
+ENGINE_REGISTER(ShowPopupContinue).Base<scripting::VisualAction>();
 
 namespace {
 
@@ -69,7 +65,7 @@ engine::Task<> WaitPlayAgain::OnExecuting(engine::CancellationToken token) {
   StopListening();
   // Its level is gone: there is nothing left to reset, and the step never completes.
   if (disposed_) throw engine::OperationCanceledException();
-  engine::Task<> reset = scripting::Require(choiceTrue, *this, "choiceTrue").PlayResets();
+  engine::Task<> reset = scripting::Require(choiceTrue, *this).PlayResets();
   reset.Forget();
   playAgain = false;
 }

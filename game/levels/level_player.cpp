@@ -6,34 +6,31 @@
 
 namespace game {
 
-ENGINE_REGISTER(LevelPlayer, "LevelPlayer", "game::LevelPlayer")
+ENGINE_REGISTER(LevelPlayer)
     .Base<engine::Behaviour>()
-    .Field("timeline", &LevelPlayer::timeline)
+    .Fields(ENGINE_FIELDS(timeline))
     .Method("StartPlay", &LevelPlayer::StartPlay)
     .Method("Cancel", &LevelPlayer::Cancel);
-ENGINE_FIELD_JSON_REF(LevelPlayer);
-ENGINE_FIELD_JSON_REF(scripting::BaseHint);
-ENGINE_FIELD_JSON_REF(scripting::ShowHintPathOldMechanic);
-ENGINE_REGISTER(HintPlayer, "HintPlayer", "game::HintPlayer")
+ENGINE_REGISTER(HintPlayer)
     .Base<engine::Behaviour>()
-    .Field("hints", &HintPlayer::hints)
+    .Fields(ENGINE_FIELDS(hints))
     .Method("TestNextHint", &HintPlayer::TestNextHint)
     .Method("GetHints", &HintPlayer::GetHints)
     .Method("CancelHint", &HintPlayer::CancelHint);
-ENGINE_REGISTER(HintPlayerOldMechanic, "HintPlayerOldMechanic", "game::HintPlayerOldMechanic")
+ENGINE_REGISTER(HintPlayerOldMechanic)
     .Base<engine::Behaviour>()
-    .Field("hints", &HintPlayerOldMechanic::hints)
+    .Fields(ENGINE_FIELDS(hints))
     .Method("TestNextHint", &HintPlayerOldMechanic::TestNextHint)
     .Method("GetHints", &HintPlayerOldMechanic::GetHints)
     .Method("CancelHint", &HintPlayerOldMechanic::CancelHint);
 
 engine::Task<> LevelPlayer::Play() {
-  scripting::Timeline& played = scripting::Require(timeline, *this, "timeline");
+  scripting::Timeline& played = scripting::Require(timeline, *this);
   co_await played.Play();
 }
 
 void LevelPlayer::StartPlay() { Play().Forget(); }
 
-void LevelPlayer::Cancel() { scripting::Require(timeline, *this, "timeline").Cancel(); }
+void LevelPlayer::Cancel() { scripting::Require(timeline, *this).Cancel(); }
 
 }  // namespace game

@@ -4,57 +4,21 @@
 #include "engine/content/type_registry.h"
 
 namespace game {
-
-ENGINE_FIELD_JSON(StartLevelLocation);
-ENGINE_FIELD_JSON(LevelEndResult);
-ENGINE_FIELD_JSON(LoseBy);
-ENGINE_FIELD_JSON(EndType);
-
-ENGINE_REGISTER(LevelStarted, "LevelStarted", "game::LevelStarted")
-    .Field("LevelOrder", &LevelStarted::LevelOrder)
-    .Field("PlayType", &LevelStarted::PlayType)
-    .Field("PlayIndex", &LevelStarted::PlayIndex)
-    .Field("LoseIndex", &LevelStarted::LoseIndex)
-    .Field("TotalDurationStart", &LevelStarted::TotalDurationStart)
-    .Field("Mode", &LevelStarted::Mode);
-ENGINE_REGISTER(LevelCompleted, "LevelCompleted", "game::LevelCompleted")
-    .Field("LevelOrder", &LevelCompleted::LevelOrder)
-    .Field("Mode", &LevelCompleted::Mode)
-    .Field("PlayIndex", &LevelCompleted::PlayIndex)
-    .Field("LoseIndex", &LevelCompleted::LoseIndex)
-    .Field("TotalDurationStart", &LevelCompleted::TotalDurationStart)
-    .Field("TotalDurationEnd", &LevelCompleted::TotalDurationEnd)
-    .Field("PlayDuration", &LevelCompleted::PlayDuration)
-    .Field("RemainDuration", &LevelCompleted::RemainDuration)
-    .Field("TotalItems", &LevelCompleted::TotalItems)
-    .Field("ClearedItem", &LevelCompleted::ClearedItem)
-    .Field("ActionSequence", &LevelCompleted::ActionSequence)
-    .Field("Result", &LevelCompleted::Result)
-    .Field("LoseBy", &LevelCompleted::LoseBy);
-ENGINE_REGISTER(AdsImpression, "AdsImpression", "game::AdsImpression")
-    .Field("AdFormat", &AdsImpression::AdFormat)
-    .Field("AdPlatform", &AdsImpression::AdPlatform)
-    .Field("AdNetwork", &AdsImpression::AdNetwork)
-    .Field("Placement", &AdsImpression::Placement)
-    .Field("IsShow", &AdsImpression::IsShow)
-    .Field("Value", &AdsImpression::Value);
-ENGINE_REGISTER(AdsRequested, "AdsRequested", "game::AdsRequested")
-    .Field("AdFormat", &AdsRequested::AdFormat)
-    .Field("AdPlatform", &AdsRequested::AdPlatform)
-    .Field("AdNetwork", &AdsRequested::AdNetwork)
-    .Field("Placement", &AdsRequested::Placement)
-    .Field("IsLoad", &AdsRequested::IsLoad);
-ENGINE_REGISTER(AdsCompleted, "AdsCompleted", "game::AdsCompleted")
-    .Field("AdFormat", &AdsCompleted::AdFormat)
-    .Field("AdPlatform", &AdsCompleted::AdPlatform)
-    .Field("AdNetwork", &AdsCompleted::AdNetwork)
-    .Field("EndType", &AdsCompleted::EndType)
-    .Field("Duration", &AdsCompleted::Duration)
-    .Field("Placement", &AdsCompleted::Placement);
-ENGINE_REGISTER(GamePaused, "GamePaused", "game::GamePaused");
-ENGINE_REGISTER(GameResumed, "GameResumed", "game::GameResumed");
-ENGINE_REGISTER(BootGameCompleted, "BootGameCompleted", "game::BootGameCompleted");
-ENGINE_REGISTER(LoadLevelCompleted, "LoadLevelCompleted", "game::LoadLevelCompleted");
+ENGINE_REGISTER(LevelStarted)
+    .Fields(ENGINE_FIELDS(LevelOrder, PlayType, PlayIndex, LoseIndex, TotalDurationStart, Mode));
+ENGINE_REGISTER(LevelCompleted)
+    .Fields(ENGINE_FIELDS(LevelOrder, Mode, PlayIndex, LoseIndex, TotalDurationStart, TotalDurationEnd,
+                          PlayDuration, RemainDuration, TotalItems, ClearedItem, ActionSequence, Result,
+                          LoseBy));
+ENGINE_REGISTER(AdsImpression)
+    .Fields(ENGINE_FIELDS(AdFormat, AdPlatform, AdNetwork, Placement, IsShow, Value));
+ENGINE_REGISTER(AdsRequested).Fields(ENGINE_FIELDS(AdFormat, AdPlatform, AdNetwork, Placement, IsLoad));
+ENGINE_REGISTER(AdsCompleted)
+    .Fields(ENGINE_FIELDS(AdFormat, AdPlatform, AdNetwork, EndType, Duration, Placement));
+ENGINE_REGISTER(GamePaused);
+ENGINE_REGISTER(GameResumed);
+ENGINE_REGISTER(BootGameCompleted);
+ENGINE_REGISTER(LoadLevelCompleted);
 
 const char* ToString(StartLevelLocation value) {
   switch (value) {

@@ -8,21 +8,13 @@
 
 namespace game {
 
-ENGINE_REGISTER(CameraUnitAspectRatio, "CameraUnitAspectRatio", "game::CameraUnitAspectRatio")
+ENGINE_REGISTER(CameraUnitAspectRatio)
     .Base<engine::Behaviour>()
-    .Field("sizeDefault", &CameraUnitAspectRatio::sizeDefault)
-    .Field("size21_9", &CameraUnitAspectRatio::size21_9)
-    .Field("size20_9", &CameraUnitAspectRatio::size20_9)
-    .Field("size18_9", &CameraUnitAspectRatio::size18_9)
-    .Field("size16_9", &CameraUnitAspectRatio::size16_9)
-    .Field("size4_3", &CameraUnitAspectRatio::size4_3);
-ENGINE_REGISTER(CameraRatioOffset, "CameraRatioOffset", "game::CameraRatioOffset")
+    .Fields(ENGINE_FIELDS(sizeDefault, size21_9, size20_9, size18_9, size16_9, size4_3));
+ENGINE_REGISTER(CameraRatioOffset)
     .Base<engine::Behaviour>()
-    .Field("offset21_9", &CameraRatioOffset::offset21_9)
-    .Field("offset18_9", &CameraRatioOffset::offset18_9)
-    .Field("offset16_9", &CameraRatioOffset::offset16_9)
-    .Field("offset4_3", &CameraRatioOffset::offset4_3);
-ENGINE_REGISTER(CanvasAutoRatio, "CanvasAutoRatio", "game::CanvasAutoRatio").Base<engine::Behaviour>();
+    .Fields(ENGINE_FIELDS(offset21_9, offset18_9, offset16_9, offset4_3));
+ENGINE_REGISTER(CanvasAutoRatio).Base<engine::Behaviour>();
 
 namespace {
 

@@ -8,9 +8,7 @@
 
 namespace game {
 
-ENGINE_REGISTER(EventVibration, "EventVibration", "game::EventVibration")
-    .Base<engine::Behaviour>()
-    .Field("timeMs", &EventVibration::timeMs);
+ENGINE_REGISTER(EventVibration).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(timeMs));
 
 using platform::Vibration;
 

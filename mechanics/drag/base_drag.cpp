@@ -16,22 +16,9 @@
 
 namespace mechanics {
 
-ENGINE_REGISTER(BaseDrag, "BaseDrag", "mechanics::BaseDrag")
-    .Base<scripting::VisualAction>()
-    .Field("targetTransform", &BaseDrag::targetTransform)
-    .Field("selectable", &BaseDrag::selectable)
-    .Field("draggable", &BaseDrag::draggable)
-    .Field("headerGraphic", &BaseDrag::headerGraphic)
-    .Field("onStartDrag", &BaseDrag::onStartDrag)
-    .Field("onEndDrag", &BaseDrag::onEndDrag)
-    .Field("startDragAction", &BaseDrag::startDragAction)
-    .Field("endDragAction", &BaseDrag::endDragAction)
-    .Field("dragFailed", &BaseDrag::dragFailed)
-    .Field("dragSucceed", &BaseDrag::dragSucceed)
-    .Field("checkFx", &BaseDrag::checkFx)
-    .Field("dragTargetLayerMask", &BaseDrag::dragTargetLayerMask);
-ENGINE_FIELD_JSON_REF(BaseDrag);
-
+ENGINE_REGISTER(BaseDrag).Base<scripting::VisualAction>().Fields(
+    ENGINE_FIELDS(targetTransform, selectable, draggable, headerGraphic, onStartDrag, onEndDrag,
+                  startDragAction, endDragAction, dragFailed, dragSucceed, checkFx, dragTargetLayerMask));
 engine::Task<> BaseDrag::OnInitializing() {
   co_await VisualAction::OnInitializing();
   if (mechanics::Draggable* d = draggable.get()) {

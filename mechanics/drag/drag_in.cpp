@@ -11,33 +11,16 @@
 
 namespace mechanics {
 
-ENGINE_REGISTER(DragIn, "DragIn", "mechanics::DragIn")
+ENGINE_REGISTER(DragIn).Base<BaseDrag>().Fields(ENGINE_FIELDS(targetArea, nameMusic, tweenDuration, offSet,
+                                                              wrongAreas, wrongSound, endDragSound,
+                                                              startDragSound));
+ENGINE_REGISTER(DragLockAxis)
     .Base<BaseDrag>()
-    .Field("targetArea", &DragIn::targetArea)
-    .Field("nameMusic", &DragIn::nameMusic)
-    .Field("tweenDuration", &DragIn::tweenDuration)
-    .Field("offSet", &DragIn::offSet)
-    .Field("wrongAreas", &DragIn::wrongAreas)
-    .Field("wrongSound", &DragIn::wrongSound)
-    .Field("endDragSound", &DragIn::endDragSound)
-    .Field("startDragSound", &DragIn::startDragSound);
-ENGINE_FIELD_JSON(Orientation);
-ENGINE_REGISTER(DragLockAxis, "DragLockAxis", "mechanics::DragLockAxis")
+    .Fields(ENGINE_FIELDS(targetArea, orientation, checkTargetOnFingerUp));
+ENGINE_REGISTER(DragOut).Base<BaseDrag>().Fields(ENGINE_FIELDS(escapeArea, snapMusic, startMusic, endMusic));
+ENGINE_REGISTER(DragInWithoutSnap)
     .Base<BaseDrag>()
-    .Field("targetArea", &DragLockAxis::targetArea)
-    .Field("orientation", &DragLockAxis::orientation)
-    .Field("checkTargetOnFingerUp", &DragLockAxis::checkTargetOnFingerUp);
-ENGINE_REGISTER(DragOut, "DragOut", "mechanics::DragOut")
-    .Base<BaseDrag>()
-    .Field("escapeArea", &DragOut::escapeArea)
-    .Field("snapMusic", &DragOut::snapMusic)
-    .Field("startMusic", &DragOut::startMusic)
-    .Field("endMusic", &DragOut::endMusic);
-ENGINE_REGISTER(DragInWithoutSnap, "DragInWithoutSnap", "mechanics::DragInWithoutSnap")
-    .Base<BaseDrag>()
-    .Field("targetArea", &DragInWithoutSnap::targetArea)
-    .Field("endDragSound", &DragInWithoutSnap::endDragSound)
-    .Field("startDragSound", &DragInWithoutSnap::startDragSound);
+    .Fields(ENGINE_FIELDS(targetArea, endDragSound, startDragSound));
 
 namespace {
 

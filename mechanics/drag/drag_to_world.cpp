@@ -12,23 +12,12 @@
 
 namespace mechanics {
 
-ENGINE_REGISTER(DragToWorld, "DragToWorld", "mechanics::DragToWorld")
+ENGINE_REGISTER(DragToWorld)
     .Base<scripting::VisualAction>()
-    .Field("targetTransform", &DragToWorld::targetTransform)
-    .Field("selectable", &DragToWorld::selectable)
-    .Field("headerGraphic", &DragToWorld::headerGraphic)
-    .Field("targetArea", &DragToWorld::targetArea)
-    .Field("startDragAction", &DragToWorld::startDragAction)
-    .Field("endDragAction", &DragToWorld::endDragAction)
-    .Field("startDrag", &DragToWorld::startDrag)
-    .Field("completedEvent", &DragToWorld::completedEvent)
-    .Field("endDrag", &DragToWorld::endDrag)
-    .Field("completeDrag", &DragToWorld::completeDrag)
+    .Fields(ENGINE_FIELDS(targetTransform, selectable, headerGraphic, targetArea, startDragAction,
+                          endDragAction, startDrag, completedEvent, endDrag, completeDrag))
     .Method("SetCompleted", &DragToWorld::SetCompleted);
-ENGINE_REGISTER(SetActiveArea, "SetActiveArea", "mechanics::SetActiveArea")
-    .Base<scripting::VisualAction>()
-    .Field("dropTarget", &SetActiveArea::dropTarget)
-    .Field("active", &SetActiveArea::active);
+ENGINE_REGISTER(SetActiveArea).Base<scripting::VisualAction>().Fields(ENGINE_FIELDS(dropTarget, active));
 
 // ---- DragToWorld
 
@@ -133,7 +122,7 @@ void DragToWorld::DeselectHandler(engine::SelectableObject*) {
 // ---- SetActiveArea
 
 engine::Task<> SetActiveArea::OnExecuting(engine::CancellationToken) {
-  scripting::Require(dropTarget, *this, "dropTarget").SetActive(active);
+  scripting::Require(dropTarget, *this).SetActive(active);
   return engine::Task<>::CompletedTask();
 }
 

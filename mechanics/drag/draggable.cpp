@@ -6,18 +6,10 @@
 
 namespace mechanics {
 
-ENGINE_REGISTER(Draggable, "Draggable", "mechanics::Draggable").Base<engine::DragTranslate>();
-ENGINE_FIELD_JSON_REF(Draggable);
-ENGINE_REGISTER(BaseHeaderGraphic, "BaseHeaderGraphic", "mechanics::BaseHeaderGraphic")
-    .Base<engine::Behaviour>()
-    .Field("customPivot", &BaseHeaderGraphic::customPivot);
-ENGINE_FIELD_JSON_REF(BaseHeaderGraphic);
-ENGINE_REGISTER(MeshHeader, "MeshHeader", "mechanics::MeshHeader")
-    .Base<BaseHeaderGraphic>()
-    .Field("meshRenderer", &MeshHeader::meshRenderer);
-ENGINE_REGISTER(SpriteHeader, "SpriteHeader", "mechanics::SpriteHeader")
-    .Base<BaseHeaderGraphic>()
-    .Field("spriteRenderer", &SpriteHeader::spriteRenderer);
+ENGINE_REGISTER(Draggable).Base<engine::DragTranslate>();
+ENGINE_REGISTER(BaseHeaderGraphic).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(customPivot));
+ENGINE_REGISTER(MeshHeader).Base<BaseHeaderGraphic>().Fields(ENGINE_FIELDS(meshRenderer));
+ENGINE_REGISTER(SpriteHeader).Base<BaseHeaderGraphic>().Fields(ENGINE_FIELDS(spriteRenderer));
 
 engine::Vector3 BaseHeaderGraphic::Center() const {
   const engine::Transform* t = trans.get();

@@ -11,14 +11,10 @@ namespace mechanics {
 
 using scripting::Require;
 
-ENGINE_REGISTER(HoldToRotate, "HoldToRotate", "mechanics::HoldToRotate")
+ENGINE_REGISTER(HoldToRotate)
     .Base<scripting::VisualAction>()
-    .Field("selectable", &HoldToRotate::selectable)
-    .Field("rotateObject", &HoldToRotate::rotateObject)
-    .Field("rotateTimeInterval", &HoldToRotate::rotateTimeInterval)
-    .Field("maxOffsetScale", &HoldToRotate::maxOffsetScale)
-    .Field("rotateSFX", &HoldToRotate::rotateSFX)
-    .Field("completeSFX", &HoldToRotate::completeSFX);
+    .Fields(ENGINE_FIELDS(selectable, rotateObject, rotateTimeInterval, maxOffsetScale, rotateSFX,
+                          completeSFX));
 
 engine::Task<> HoldToRotate::OnExecuting(engine::CancellationToken token) {
   hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &HoldToRotate::FingerUpdateHandler);
@@ -31,7 +27,7 @@ engine::Task<> HoldToRotate::OnExecuting(engine::CancellationToken token) {
 }
 
 void HoldToRotate::FingerUpdateHandler(engine::Finger*) {
-  if (!Require(selectable, *this, "selectable").isSelected()) return;
+  if (!Require(selectable, *this).isSelected()) return;
   if (currentRotateTime >= rotateTimeInterval) {
     isCompleted = true;
     StopRotateSound();
@@ -40,7 +36,7 @@ void HoldToRotate::FingerUpdateHandler(engine::Finger*) {
   }
   scripting::PlayStepSound(*this, rotateSFX);
   rotateSoundOn_ = true;
-  engine::Transform& spun = Require(rotateObject, *this, "rotateObject");
+  engine::Transform& spun = Require(rotateObject, *this);
   const float s = 1.f + maxOffsetScale * currentRotateTime / rotateTimeInterval;
   spun.SetLocalScale({s, s, 1.f});
   spun.Rotate(engine::Vector3(0.f, 0.f, kDegreesPerSecond * engine::Time::deltaTime()), engine::Space::Self);
@@ -49,7 +45,7 @@ void HoldToRotate::FingerUpdateHandler(engine::Finger*) {
 }
 
 void HoldToRotate::FingerUpHandler(engine::Finger*) {
-  engine::SelectableObject& held = Require(selectable, *this, "selectable");
+  engine::SelectableObject& held = Require(selectable, *this);
   if (!held.isSelected()) return;
   StopRotateSound();
   // The player picks the object again to go on.

@@ -12,17 +12,10 @@
 namespace mechanics {
 
 using scripting::Require;
-
-ENGINE_FIELD_JSON(SwipeToFill::SwipeDirection);
-ENGINE_REGISTER(SwipeToFill, "SwipeToFill", "mechanics::SwipeToFill")
+ENGINE_REGISTER(SwipeToFill)
     .Base<scripting::VisualAction>()
-    .Field("baseImage", &SwipeToFill::baseImage)
-    .Field("fillImage", &SwipeToFill::fillImage)
-    .Field("swipeArea", &SwipeToFill::swipeArea)
-    .Field("startArea", &SwipeToFill::startArea)
-    .Field("startPoint", &SwipeToFill::startPoint)
-    .Field("swipeDirection", &SwipeToFill::swipeDirection)
-    .Field("fillPercentage", &SwipeToFill::fillPercentage);
+    .Fields(ENGINE_FIELDS(baseImage, fillImage, swipeArea, startArea, startPoint, swipeDirection,
+                          fillPercentage));
 
 namespace {
 
@@ -36,7 +29,7 @@ engine::Vector2 FieldPoint(const engine::Finger& finger) {
 
 engine::Task<> SwipeToFill::OnInitializing() {
   co_await VisualAction::OnInitializing();
-  engine::RectTransform* rect = Require(baseImage, *this, "baseImage").rectTransform();
+  engine::RectTransform* rect = Require(baseImage, *this).rectTransform();
   const engine::Rect r = rect != nullptr ? rect->rect() : engine::Rect();
   imageWidth = r.width / kPixelsPerUnit;
   imageHeight = r.height / kPixelsPerUnit;
@@ -54,14 +47,14 @@ engine::Task<> SwipeToFill::OnExecuting(engine::CancellationToken token) {
 void SwipeToFill::FingerDownHandler(engine::Finger* finger) {
   if (finger == nullptr) return;
   // A press elsewhere leaves a stroke in progress as it is.
-  if (Require(startArea, *this, "startArea").ContainsWorldSpace(FieldPoint(*finger))) startedFilling = true;
+  if (Require(startArea, *this).ContainsWorldSpace(FieldPoint(*finger))) startedFilling = true;
 }
 
 void SwipeToFill::FingerUpdateHandler(engine::Finger* finger) {
   if (finger == nullptr || !startedFilling) return;
   const engine::Vector2 f = FieldPoint(*finger);
-  if (!Require(swipeArea, *this, "swipeArea").ContainsWorldSpace(f)) return;
-  const engine::Vector3 p3 = Require(startPoint, *this, "startPoint").position();
+  if (!Require(swipeArea, *this).ContainsWorldSpace(f)) return;
+  const engine::Vector3 p3 = Require(startPoint, *this).position();
   const engine::Vector2 p(p3.x, p3.y);
   float fill = 0.f;
   switch (swipeDirection) {
@@ -78,12 +71,12 @@ void SwipeToFill::FingerUpdateHandler(engine::Finger* finger) {
       return;
   }
   fillAmount = fill;
-  Require(fillImage, *this, "fillImage").SetFillAmount(fillAmount);
+  Require(fillImage, *this).SetFillAmount(fillAmount);
 }
 
 void SwipeToFill::FingerUpHandler(engine::Finger*) {
   if (!startedFilling) return;
-  engine::Image& image = Require(fillImage, *this, "fillImage");
+  engine::Image& image = Require(fillImage, *this);
   if (fillAmount >= fillPercentage) {
     completed = true;
     image.SetFillAmount(1.f);

@@ -35,7 +35,7 @@ bool AreaHoldsFinger(const engine::Ref<scripting::BaseArea>& area, const engine:
 
 void PlayTrack(const engine::Ref<engine::BaseSkeletonAnimation>& skeleton, int track,
                const std::string& animation, bool loop, const engine::Object& owner) {
-  engine::AnimationState& state = scripting::RequireState(skeleton, owner, "spineAnim");
+  engine::AnimationState& state = scripting::RequireState(skeleton, owner);
   try {
     state.SetAnimation(track, animation, loop);
   } catch (const std::invalid_argument& e) {

@@ -16,42 +16,16 @@
 namespace mechanics {
 
 using scripting::Require;
-
-ENGINE_FIELD_JSON(FallDirection);
-ENGINE_REGISTER(FingerDown, "FingerDown", "mechanics::FingerDown")
+ENGINE_REGISTER(FingerDown).Base<scripting::VisualAction>().Fields(ENGINE_FIELDS(area, tapSound));
+ENGINE_REGISTER(SetTopObject).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(objectRenderers));
+ENGINE_REGISTER(TapToRemoveBySequence)
     .Base<scripting::VisualAction>()
-    .Field("area", &FingerDown::area)
-    .Field("tapSound", &FingerDown::tapSound);
-ENGINE_REGISTER(SetTopObject, "SetTopObject", "mechanics::SetTopObject")
-    .Base<engine::Behaviour>()
-    .Field("objectRenderers", &SetTopObject::objectRenderers);
-ENGINE_FIELD_JSON_REF(SetTopObject);
-ENGINE_REGISTER(TapToRemoveBySequence, "TapToRemoveBySequence", "mechanics::TapToRemoveBySequence")
+    .Fields(ENGINE_FIELDS(tapTarget, selectable, tweenDuration, endTarget, removeDuration, GetTopLayer,
+                          soundFX, targetRenderer));
+ENGINE_REGISTER(TapToRemove)
     .Base<scripting::VisualAction>()
-    .Field("tapTarget", &TapToRemoveBySequence::tapTarget)
-    .Field("selectable", &TapToRemoveBySequence::selectable)
-    .Field("tweenDuration", &TapToRemoveBySequence::tweenDuration)
-    .Field("endTarget", &TapToRemoveBySequence::endTarget)
-    .Field("removeDuration", &TapToRemoveBySequence::removeDuration)
-    .Field("GetTopLayer", &TapToRemoveBySequence::GetTopLayer)
-    .Field("soundFX", &TapToRemoveBySequence::soundFX)
-    .Field("targetRenderer", &TapToRemoveBySequence::targetRenderer);
-ENGINE_REGISTER(TapToRemove, "TapToRemove", "mechanics::TapToRemove")
-    .Base<scripting::VisualAction>()
-    .Field("tapArea", &TapToRemove::tapArea)
-    .Field("tapSound", &TapToRemove::tapSound)
-    .Field("fallDir", &TapToRemove::fallDir)
-    .Field("objectToRemove", &TapToRemove::objectToRemove)
-    .Field("spineAnim", &TapToRemove::spineAnim)
-    .Field("vibrateOnRemove", &TapToRemove::vibrateOnRemove)
-    .Field("startAnim", &TapToRemove::startAnim)
-    .Field("tapAnim", &TapToRemove::tapAnim)
-    .Field("endingAnim", &TapToRemove::endingAnim)
-    .Field("track", &TapToRemove::track)
-    .Field("loop", &TapToRemove::loop)
-    .Field("upBeforeDrop", &TapToRemove::upBeforeDrop)
-    .Field("tweenDuration", &TapToRemove::tweenDuration)
-    .Field("fallSpeed", &TapToRemove::fallSpeed);
+    .Fields(ENGINE_FIELDS(tapArea, tapSound, fallDir, objectToRemove, spineAnim, vibrateOnRemove, startAnim,
+                          tapAnim, endingAnim, track, loop, upBeforeDrop, tweenDuration, fallSpeed));
 
 // ---- FingerDown
 
@@ -98,8 +72,8 @@ void SetTopObject::Update() { topLayer = GetTopLayer(); }
 
 engine::Task<> TapToRemoveBySequence::OnInitializing() {
   co_await VisualAction::OnInitializing();
-  startPosition = Require(tapTarget, *this, "tapTarget").position();
-  layer = Require(targetRenderer, *this, "targetRenderer").sortingOrder();
+  startPosition = Require(tapTarget, *this).position();
+  layer = Require(targetRenderer, *this).sortingOrder();
   isTopLayer = false;
 }
 
@@ -114,15 +88,15 @@ engine::Task<> TapToRemoveBySequence::OnExecuting(engine::CancellationToken toke
   const std::exception_ptr failure = co_await WaitForFlag(completed, token);
   Unhook();
   // The flight away starts however the wait ended, a cancelled run included.
-  engine::Transform& target = Require(tapTarget, *this, "tapTarget");
-  engine::Tweens::Move(&target, Require(endTarget, *this, "endTarget").position(), removeDuration)
+  engine::Transform& target = Require(tapTarget, *this);
+  engine::Tweens::Move(&target, Require(endTarget, *this).position(), removeDuration)
       .SetEase(engine::Ease::InQuart);
   RethrowIfSet(failure);
 }
 
 void TapToRemoveBySequence::FingerTapHandler(engine::Finger*) {
   // Which object the finger picked is the selection's business, not the finger's position.
-  if (!Require(selectable, *this, "selectable").isSelected()) return;
+  if (!Require(selectable, *this).isSelected()) return;
   if (isTopLayer) {
     scripting::PlayStepSound(*this, soundFX);
     StartCoroutine(RemoveAnimation());
@@ -134,9 +108,9 @@ void TapToRemoveBySequence::FingerTapHandler(engine::Finger*) {
 
 engine::Routine TapToRemoveBySequence::RemoveAnimation() {
   Unhook();
-  engine::SpriteRenderer& renderer = Require(targetRenderer, *this, "targetRenderer");
+  engine::SpriteRenderer& renderer = Require(targetRenderer, *this);
   renderer.SetSortingOrder(kRemovedSortingOrder);
-  engine::Transform& target = Require(tapTarget, *this, "tapTarget");
+  engine::Transform& target = Require(tapTarget, *this);
   engine::Tweens::Move(&target, engine::Vector3(0.f, 0.f, 0.f), tweenDuration)
       .SetEase(engine::Ease::OutQuart);
   const engine::Vector3 euler = target.eulerAngles();
@@ -202,7 +176,7 @@ void TapToRemove::FingerTapHandler(engine::Finger* finger) {
 engine::Routine TapToRemove::RemoveEffectUp() {
   PlayTrack(spineAnim, track, tapAnim, false, *this);
   if (fallDir == FallDirection::Left || fallDir == FallDirection::Right) {
-    engine::Transform* moved = Require(objectToRemove, *this, "objectToRemove").transform();
+    engine::Transform* moved = Require(objectToRemove, *this).transform();
     const float side = fallDir == FallDirection::Left ? -1.f : 1.f;
     engine::Tweens::Move(moved, moved->position() + engine::Vector3(side, 0.5f, 0.f), tweenDuration);
   }

@@ -12,50 +12,22 @@ namespace mechanics {
 
 using scripting::Require;
 
-ENGINE_REGISTER(TapToSwitch, "TapToSwitch", "mechanics::TapToSwitch")
+ENGINE_REGISTER(TapToSwitch)
     .Base<scripting::VisualAction>()
-    .Field("tapArea", &TapToSwitch::tapArea)
-    .Field("switchTrue", &TapToSwitch::switchTrue)
-    .Field("switchFalse", &TapToSwitch::switchFalse)
-    .Field("defaultState", &TapToSwitch::defaultState)
-    .Field("vibrateOnSwitch", &TapToSwitch::vibrateOnSwitch)
-    .Field("onSound", &TapToSwitch::onSound)
-    .Field("offSound", &TapToSwitch::offSound)
-    .Field("canSwitchBack", &TapToSwitch::canSwitchBack)
-    .Field("canDragSwitch", &TapToSwitch::canDragSwitch)
-    .Field("haveTargetState", &TapToSwitch::haveTargetState)
-    .Field("targetState", &TapToSwitch::targetState);
-ENGINE_REGISTER(TapToSwitchAnim, "TapToSwitchAnim", "mechanics::TapToSwitchAnim")
+    .Fields(ENGINE_FIELDS(tapArea, switchTrue, switchFalse, defaultState, vibrateOnSwitch, onSound, offSound,
+                          canSwitchBack, canDragSwitch, haveTargetState, targetState));
+ENGINE_REGISTER(TapToSwitchAnim)
     .Base<scripting::VisualAction>()
-    .Field("tapArea", &TapToSwitchAnim::tapArea)
-    .Field("spineAnim", &TapToSwitchAnim::spineAnim)
-    .Field("trueStateAnim", &TapToSwitchAnim::trueStateAnim)
-    .Field("falseStateAnim", &TapToSwitchAnim::falseStateAnim)
-    .Field("track", &TapToSwitchAnim::track)
-    .Field("defaultState", &TapToSwitchAnim::defaultState)
-    .Field("vibrateOnSwitch", &TapToSwitchAnim::vibrateOnSwitch)
-    .Field("onSound", &TapToSwitchAnim::onSound)
-    .Field("offSound", &TapToSwitchAnim::offSound)
-    .Field("canSwitchBack", &TapToSwitchAnim::canSwitchBack)
-    .Field("canDragSwitch", &TapToSwitchAnim::canDragSwitch)
-    .Field("haveFalseStateAnim", &TapToSwitchAnim::haveFalseStateAnim);
-ENGINE_REGISTER(TapToRotateWithSnap, "TapToRotateWithSnap", "mechanics::TapToRotateWithSnap")
+    .Fields(ENGINE_FIELDS(tapArea, spineAnim, trueStateAnim, falseStateAnim, track, defaultState,
+                          vibrateOnSwitch, onSound, offSound, canSwitchBack, canDragSwitch,
+                          haveFalseStateAnim));
+ENGINE_REGISTER(TapToRotateWithSnap)
     .Base<scripting::VisualAction>()
-    .Field("tapArea", &TapToRotateWithSnap::tapArea)
-    .Field("ease", &TapToRotateWithSnap::ease)
-    .Field("rotateObject", &TapToRotateWithSnap::rotateObject)
-    .Field("rotateDuration", &TapToRotateWithSnap::rotateDuration)
-    .Field("winAngle", &TapToRotateWithSnap::winAngle)
-    .Field("snapPosition", &TapToRotateWithSnap::snapPosition)
-    .Field("snapDuration", &TapToRotateWithSnap::snapDuration)
-    .Field("rotateSound", &TapToRotateWithSnap::rotateSound)
-    .Field("snapSound", &TapToRotateWithSnap::snapSound);
-ENGINE_REGISTER(TapToScale, "TapToScale", "mechanics::TapToScale")
+    .Fields(ENGINE_FIELDS(tapArea, ease, rotateObject, rotateDuration, winAngle, snapPosition, snapDuration,
+                          rotateSound, snapSound));
+ENGINE_REGISTER(TapToScale)
     .Base<scripting::VisualAction>()
-    .Field("tapArea", &TapToScale::tapArea)
-    .Field("scaleObject", &TapToScale::scaleObject)
-    .Field("tweenDuration", &TapToScale::tweenDuration)
-    .Field("scaleSound", &TapToScale::scaleSound);
+    .Fields(ENGINE_FIELDS(tapArea, scaleObject, tweenDuration, scaleSound));
 
 namespace {
 
@@ -111,8 +83,8 @@ void TapToSwitch::FingerUpdateHandler(engine::Finger* finger) {
 }
 
 void TapToSwitch::Show(bool state) {
-  Require(switchTrue, *this, "switchTrue").SetActive(state);
-  Require(switchFalse, *this, "switchFalse").SetActive(!state);
+  Require(switchTrue, *this).SetActive(state);
+  Require(switchFalse, *this).SetActive(!state);
 }
 
 void TapToSwitch::SwitchState(bool toState) {
@@ -176,7 +148,7 @@ void TapToSwitchAnim::SwitchState(bool toState) {
   if (switched) return;
   if (vibrateOnSwitch) platform::Haptics::Medium();
   scripting::PlayStepSound(*this, toState ? onSound : offSound);
-  engine::BaseSkeletonAnimation& animated = Require(spineAnim, *this, "spineAnim");
+  engine::BaseSkeletonAnimation& animated = Require(spineAnim, *this);
   if (toState) {
     animated.gameObject()->SetActive(true);
     PlayTrack(spineAnim, track, trueStateAnim, true, *this);
@@ -206,7 +178,7 @@ engine::Task<> TapToRotateWithSnap::OnEnter(engine::CancellationToken) {
 void TapToRotateWithSnap::CheckCompleted() {
   engine::Log::Error("check");
   // Exact on purpose: whole-degree turns read back exactly, and a tween ends on its end value.
-  completed = Require(rotateObject, *this, "rotateObject").eulerAngles().z == winAngle;
+  completed = Require(rotateObject, *this).eulerAngles().z == winAngle;
 }
 
 engine::Task<> TapToRotateWithSnap::OnExecuting(engine::CancellationToken token) {
@@ -225,7 +197,7 @@ void TapToRotateWithSnap::FingerTapHandler(engine::Finger* finger) {
 
 engine::Routine TapToRotateWithSnap::RotateEffect() {
   isRotate = true;
-  engine::Transform& turned = Require(rotateObject, *this, "rotateObject");
+  engine::Transform& turned = Require(rotateObject, *this);
   const float z = turned.eulerAngles().z;
   engine::Tweens::Rotate(&turned, engine::Vector3(0.f, 0.f, z - 90.f), rotateDuration,
                          engine::RotateMode::Fast)
@@ -238,8 +210,8 @@ engine::Routine TapToRotateWithSnap::RotateEffect() {
 }
 
 engine::Routine TapToRotateWithSnap::StartSnap() {
-  engine::Transform& snapped = Require(rotateObject, *this, "rotateObject");
-  engine::Tweens::Move(&snapped, Require(snapPosition, *this, "snapPosition").position(), snapDuration);
+  engine::Transform& snapped = Require(rotateObject, *this);
+  engine::Tweens::Move(&snapped, Require(snapPosition, *this).position(), snapDuration);
   scripting::PlayStepSound(*this, snapSound);
   co_yield engine::WaitForSeconds{snapDuration};
 }
@@ -267,7 +239,7 @@ void TapToScale::FingerTapHandler(engine::Finger* finger) {
 }
 
 engine::Routine TapToScale::ScaleEffect() {
-  engine::Transform& scaled = Require(scaleObject, *this, "scaleObject");
+  engine::Transform& scaled = Require(scaleObject, *this);
   engine::Tweens::Scale(&scaled, engine::Vector3(0.f, 0.f, 1.f), tweenDuration)
       .SetEase(engine::Ease::OutQuart);
   scripting::PlayStepSound(*this, scaleSound);

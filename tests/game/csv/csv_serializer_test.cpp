@@ -29,16 +29,8 @@ struct Sample {
   int Capital = -1;
 };
 
-ENGINE_REGISTER(Sample, "CsvSample", "game::CsvSample")
-    .Field("name", &Sample::name)
-    .Field("count", &Sample::count)
-    .Field("big", &Sample::big)
-    .Field("ratio", &Sample::ratio)
-    .Field("flag", &Sample::flag)
-    .Field("shape", &Sample::shape)
-    .Field("numbers", &Sample::numbers)
-    .Field("words", &Sample::words)
-    .Field("Capital", &Sample::Capital);
+ENGINE_REGISTER(Sample, "game::CsvSample")
+    .Fields(ENGINE_FIELDS(name, count, big, ratio, flag, shape, numbers, words, Capital));
 [[maybe_unused]] const bool kShapeNames = [] {
   framework::SheetValueTypes::AddEnum<Shape>(
       {{"Circle", Shape::Circle}, {"Square", Shape::Square}, {"Star", Shape::Star}});
