@@ -6,12 +6,12 @@
 #include <map>
 #include <sstream>
 
-#include "engine/animation/active_list.h"
 #include "engine/content/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -58,27 +58,17 @@ std::shared_ptr<SkeletonData> ReadFromContent(const std::string& address, std::s
   return SkeletonData::FromJson(text.str(), error, path);
 }
 
-ActiveList<BaseSkeletonAnimation>& Active() {
-  static ActiveList<BaseSkeletonAnimation> list;
-  return list;
-}
-
 const bool kHooks = [] {
   Runtime::AddHook(
       FramePhase::Animation,
       [] {
-        Active().ForEach([](BaseSkeletonAnimation* a) {
+        World::ForEach<BaseSkeletonAnimation>(Phase::SkeletonAnimations, [](BaseSkeletonAnimation* a) {
           auto* g = dynamic_cast<SkeletonGraphic*>(a);
           a->Advance(g && g->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
         });
       },
       20);
-  Runtime::AddReset(
-      [] {
-        Active().Clear();
-        SkeletonDataLoader::Reset();
-      },
-      500);
+  Runtime::AddReset([] { SkeletonDataLoader::Reset(); }, 500);
   return true;
 }();
 
@@ -102,7 +92,11 @@ void SkeletonDataLoader::Reset() {
   L().cache.clear();
 }
 
-BaseSkeletonAnimation::~BaseSkeletonAnimation() { Active().Remove(this); }
+BaseSkeletonAnimation::BaseSkeletonAnimation() {
+  (void)kHooks;
+  UsePhase(Phase::SkeletonAnimations);
+}
+BaseSkeletonAnimation::~BaseSkeletonAnimation() = default;
 
 void BaseSkeletonAnimation::SetSkeletonData(std::shared_ptr<SkeletonData> data) {
   data_ = std::move(data);
@@ -179,13 +173,5 @@ void BaseSkeletonAnimation::Advance(float deltaTime) {
 }
 
 void BaseSkeletonAnimation::Awake() { Initialize(false); }
-
-void BaseSkeletonAnimation::OnEnable() {
-  (void)kHooks;
-  Active().Add(this);
-}
-
-void BaseSkeletonAnimation::OnDisable() { Active().Remove(this); }
-void BaseSkeletonAnimation::OnDestroy() { Active().Remove(this); }
 
 }  // namespace engine

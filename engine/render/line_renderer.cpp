@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/animation/active_list.h"
 #include "engine/content/content_fields.h"
 #include "engine/content/type_registry.h"
+#include "engine/core/phase_list.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -42,8 +42,18 @@ ENGINE_FIELD_JSON_REF(TrailRenderer);
 namespace {
 
 // Trails are components, not behaviours: they join the walk when created and leave when freed.
-ActiveList<TrailRenderer>& Trails() {
-  static ActiveList<TrailRenderer> list;
+}  // namespace
+
+struct TrailSlots {
+  static int& Slot(TrailRenderer* t, int) { return t->trailSlot_; }
+  static int Key(TrailRenderer*) { return 0; }
+};
+
+namespace {
+
+// Never destroyed: trails freed by other statics' destructors at exit still leave it.
+PhaseList<TrailRenderer, TrailSlots>& Trails() {
+  static auto& list = *new PhaseList<TrailRenderer, TrailSlots>();
   return list;
 }
 
@@ -100,7 +110,7 @@ Bounds LineRenderer::bounds() const {
 
 TrailRenderer::TrailRenderer() {
   (void)kHooks;
-  Trails().Add(this);
+  Trails().Insert(this);
 }
 
 TrailRenderer::~TrailRenderer() { Trails().Remove(this); }

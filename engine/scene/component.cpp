@@ -1,5 +1,8 @@
 #include "engine/scene/component.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -11,6 +14,7 @@ void Component::SetName(std::string name) { gameObject_->SetName(std::move(name)
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
 
+Behaviour::Behaviour() { std::fill(std::begin(phaseIndex_), std::end(phaseIndex_), -1); }
 Behaviour::~Behaviour() { World::Forget(this); }
 
 void Behaviour::SetEnabled(bool enabled) {

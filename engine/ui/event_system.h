@@ -41,9 +41,7 @@ class EventSystem : public Behaviour {
   static bool IsPointerDown(int pointerId = 0);
   static void Reset();
 
-  void OnEnable() override;
-  void OnDisable() override;
-  ~EventSystem() override;
+  EventSystem();
 
  private:
   Ref<GameObject> selected_;
