@@ -8,6 +8,20 @@
 
 namespace engine {
 
+std::shared_ptr<Object> Component::SharedFromThis() const {
+  std::shared_ptr<Object> self = self_.lock();
+  if (!self) return nullptr;
+  if (std::shared_ptr<Object> pin = pin_.lock()) return pin;
+  struct Pin {
+    std::shared_ptr<Object> gameObject;
+    std::shared_ptr<Object> component;
+  };
+  auto both = std::make_shared<Pin>(Pin{gameObject_ ? gameObject_->SharedFromThis() : nullptr, self});
+  std::shared_ptr<Object> pin(both, self.get());
+  pin_ = pin;
+  return pin;
+}
+
 Transform* Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 void Component::SetName(std::string name) { gameObject_->SetName(std::move(name)); }
@@ -15,7 +29,36 @@ const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
 
 Behaviour::Behaviour() { std::fill(std::begin(phaseIndex_), std::end(phaseIndex_), -1); }
-Behaviour::~Behaviour() { World::Forget(this); }
+Behaviour::~Behaviour() {
+  World::Forget(this);
+  // A behaviour freed without being destroyed (its scene dropped) still ends what it started.
+  if (auto scopes = std::move(scopes_)) {
+    scopes->whileEnabled.End();
+    scopes->untilDestroyed.End();
+  }
+}
+
+LifetimeScope& Behaviour::whileEnabled() {
+  if (!scopes_) scopes_ = std::make_unique<Scopes>();
+  return scopes_->whileEnabled;
+}
+
+LifetimeScope& Behaviour::untilDestroyed() {
+  if (!scopes_) scopes_ = std::make_unique<Scopes>();
+  return scopes_->untilDestroyed;
+}
+
+void Behaviour::EndScope(bool destroyed) {
+  if (!scopes_) return;
+  // Ending may reach code that frees this behaviour: hold it until the end is done.
+  auto keep = SharedFromThis();
+  if (destroyed) {
+    scopes_->whileEnabled.End();
+    scopes_->untilDestroyed.End();
+  } else {
+    scopes_->whileEnabled.End();
+  }
+}
 
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/object.h"
+#include "engine/tasks/lifetime.h"
 
 namespace engine {
 
@@ -38,10 +39,16 @@ class Component : public Object {
   template <typename T>
   std::vector<T*> GetComponents() const;
 
+  // Holds the component and its game object.
+  std::shared_ptr<Object> SharedFromThis() const override;
+
  protected:
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
+
+ private:
+  mutable std::weak_ptr<Object> pin_;  // the current holder of both, shared by all holders
 };
 
 // Phases a behaviour can be called in; a behaviour leaves a hook phase the first time the base
@@ -103,6 +110,15 @@ class Behaviour : public Component {
   bool awakeCalled() const { return awakeCalled_; }
   bool startCalled() const { return startCalled_; }
 
+  // What this behaviour started and must end, so that it needs no clean-up code of its own:
+  // whileEnabled() ends right after OnDisable (and is empty again for the next enable),
+  // untilDestroyed() right after OnDestroy. Listen there to fingers and other events, KillWith
+  // tweens, tie routines and waits to their tokens.
+  LifetimeScope& whileEnabled();
+  LifetimeScope& untilDestroyed();
+  // Cancelled when the behaviour is destroyed.
+  CancellationToken destroyCancellationToken() { return untilDestroyed().Token(); }
+
  protected:
   // Declares (in the constructor) that behaviours of this type are members of a facility's
   // list while enabled; the world adds and removes them.
@@ -119,6 +135,12 @@ class Behaviour : public Component {
   uint32_t phasesLeft_ = (1u << kHookPhases) - 1;  // hooks not proven empty, and lists used
   int order_ = 0;                                  // execution order of the type
   int phaseIndex_[static_cast<int>(Phase::Count)];
+  struct Scopes {
+    LifetimeScope whileEnabled;
+    LifetimeScope untilDestroyed;
+  };
+  std::unique_ptr<Scopes> scopes_;  // made on first use
+  void EndScope(bool destroyed);
 
  protected:
   std::vector<std::shared_ptr<RoutineState>> routines_;

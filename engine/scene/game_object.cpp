@@ -78,12 +78,12 @@ void GameObject::SetLayer(int layer) {
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
-  Component* raw = c.get();
+  std::shared_ptr<Component> own(c.release());
+  Component* raw = own.get();
   raw->gameObject_ = this;
   raw->SetTypeInfo(&type);
-  // The component shares the object's ownership block.
-  raw->SetSelf(std::shared_ptr<Object>(SharedFromThis(), raw));
-  components_.push_back(std::move(c));
+  raw->SetSelf(own);
+  components_.push_back(std::move(own));
   World::OnComponentAdded(raw);
 }
 
@@ -135,7 +135,8 @@ std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, Clo
       Log::ErrorF("Instantiate: component {} of '{}' can't be copied", type.fullName(), src.name());
       continue;
     }
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour*>(made)->SetEnabled(b->enabled());
+    if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
+      static_cast<Behaviour*>(made)->SetEnabled(b->enabled());
     state.map[c.get()] = made;
     state.pairs.emplace_back(c.get(), made);
   }
@@ -160,8 +161,9 @@ GameObject* GameObject::Place(std::shared_ptr<GameObject> copy, Transform* paren
   return go;
 }
 
-GameObject* GameObject::InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
-                                        const Vector3* position, const Quaternion* rotation) {
+GameObject* GameObject::InstantiateImpl(const GameObject* original, Transform* parent,
+                                        bool worldPositionStays, const Vector3* position,
+                                        const Quaternion* rotation) {
   if (original == nullptr || original->IsDestroyed()) {
     Log::Error("Instantiate: the object to copy is null or destroyed");
     return nullptr;

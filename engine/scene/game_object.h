@@ -97,7 +97,7 @@ class GameObject : public Object {
     return nullptr;
   }
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
   GameObject* Parent() const;
 
   // Every live object of the loaded scenes whose component is a T (active ones only unless asked).
@@ -149,10 +149,7 @@ class GameObject : public Object {
   static std::shared_ptr<GameObject> NewShared(std::string name, bool rectTransform);
 
   Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
-  // Components destroyed on their own: kept until the object itself goes, since a running
-  // task of theirs may still hold the shared block.
-  std::vector<std::unique_ptr<Component>> graveyard_;
+  std::vector<std::shared_ptr<Component>> components_;
   Scene* scene_ = nullptr;  // set on roots only
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -13,8 +13,9 @@ struct Vector3;
 struct Quaternion;
 
 // Base of everything that lives in a scene: a name, an instance id and a destroyed flag.
-// Objects are owned through shared pointers; a game object and its components share one
-// ownership block, so a holder of any component keeps the whole object's memory valid.
+// Objects are owned through shared pointers. A component has a block of its own (a component
+// destroyed on its own is freed once nothing holds it), and a strong pointer to a component
+// (SharedFromThis) also holds its game object, so a holder keeps the whole object valid.
 class Object {
  public:
   Object();
@@ -35,7 +36,7 @@ class Object {
   const TypeInfo& GetType() const { return *type_; }
 
   // A strong pointer to this object (null if it is not owned by a shared pointer yet).
-  std::shared_ptr<Object> SharedFromThis() const { return self_.lock(); }
+  virtual std::shared_ptr<Object> SharedFromThis() const { return self_.lock(); }
   std::weak_ptr<Object> WeakFromThis() const { return self_; }
 
   // Destroys at the end of the current frame; a second call is harmless.

@@ -46,11 +46,11 @@ class Ref {
   }
   // The target even if destroyed, as long as its memory is alive; null otherwise.
   T* GetEvenIfDestroyed() const { return owner_.expired() ? nullptr : ptr_; }
-  // A strong reference that keeps the target's memory alive.
+  // A strong reference that keeps the target's memory (and a component's object) alive.
   std::shared_ptr<T> Lock() const {
     auto o = owner_.lock();
     if (!o || ptr_ == nullptr) return nullptr;
-    return std::shared_ptr<T>(o, ptr_);
+    return std::shared_ptr<T>(o->SharedFromThis(), ptr_);
   }
 
   T* operator->() const { return get(); }

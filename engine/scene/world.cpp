@@ -142,6 +142,7 @@ void World::Disable(Behaviour* b) {
   b->enableCalled_ = false;
   LeavePhases(b);
   b->OnDisable();
+  b->EndScope(false);
 }
 
 void World::OnComponentAdded(Component* c) {
@@ -246,7 +247,10 @@ void World::DestroyGameObject(GameObject* root) {
       }
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     for (auto& c : (*it)->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakeCalled_) b->OnDestroy();
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (b->awakeCalled_) b->OnDestroy();
+        b->EndScope(true);
+      }
 
   // Cut the subtree loose: each object now lives only as long as somebody holds it.
   std::vector<std::shared_ptr<GameObject>> owned;
@@ -283,15 +287,14 @@ void World::DestroyComponent(Component* c) {
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     Disable(b);
     if (b->awakeCalled_) b->OnDestroy();
+    b->EndScope(true);
     Forget(b);
   }
   c->destroyed_ = true;
   auto& list = go->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-  if (it != list.end()) {
-    go->graveyard_.push_back(std::move(*it));
-    list.erase(it);
-  }
+  // Freed here unless a task, routine or tween of its own still holds it; then when that ends.
+  if (it != list.end()) list.erase(it);
 }
 
 void World::Reset() {

@@ -248,6 +248,12 @@ CoroutineHandle Timing::RunCoroutine(Routine routine) {
   return CoroutineHandle(state);
 }
 
+CoroutineHandle Timing::RunCoroutine(Routine routine, LifetimeScope& scope) {
+  CoroutineHandle handle = RunCoroutine(std::move(routine));
+  if (handle.IsRunning()) scope.OnEnd([handle] { KillCoroutines(handle); });
+  return handle;
+}
+
 int Timing::KillCoroutines(const CoroutineHandle& handle) {
   auto s = handle.state_.lock();
   if (!s || !s->global_ || !s->IsRunning()) return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
 
 namespace engine {
@@ -190,6 +191,8 @@ class CoroutineHandle {
 class Timing {
  public:
   static CoroutineHandle RunCoroutine(Routine routine);
+  // Runs it until it ends or the scope ends, whichever comes first.
+  static CoroutineHandle RunCoroutine(Routine routine, LifetimeScope& scope);
   // Kills one routine of this scheduler; 1 if it was running, else 0.
   static int KillCoroutines(const CoroutineHandle& handle);
   // Kills every routine of this scheduler (component routines are not touched); how many.

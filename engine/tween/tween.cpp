@@ -362,8 +362,9 @@ struct ManagerState {
 
 constexpr double kSnap = 1e-5;
 
+// Never destroyed: behaviours freed by other statics' destructors at exit still kill their tweens.
 ManagerState& M() {
-  static ManagerState s;
+  static ManagerState& s = *new ManagerState;
   return s;
 }
 
@@ -671,6 +672,14 @@ Self& TweenControl<Self>::SetAutoKill(bool autoKill) {
 template <typename Self>
 Self& TweenControl<Self>::SetId(std::string id) {
   if (auto* t = Get()) t->id = std::move(id);
+  return self();
+}
+
+template <typename Self>
+Self& TweenControl<Self>::KillWith(LifetimeScope& scope) {
+  if (Get() == nullptr) return self();
+  // A handle of a dead tween does nothing, so a tween that ended first is left alone.
+  scope.OnEnd([tween = TweenHandle(slot_, generation_)]() mutable { tween.Kill(); });
   return self();
 }
 

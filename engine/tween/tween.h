@@ -9,6 +9,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/tasks/cancellation.h"
+#include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
 #include "engine/tween/ease.h"
 
@@ -112,6 +113,9 @@ class TweenControl {
   // False: a completed tween stays (paused at its end) until killed, so it can be rewound/replayed.
   Self& SetAutoKill(bool autoKill = true);
   Self& SetId(std::string id);
+  // Kills the tween (without completing it) when the scope ends, for example a behaviour's
+  // whileEnabled() or untilDestroyed().
+  Self& KillWith(LifetimeScope& scope);
   template <typename T>
   Self& SetTarget(const T* target) {
     SetTargetImpl(detail::TweenTarget::Of(target));

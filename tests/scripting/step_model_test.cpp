@@ -117,6 +117,7 @@ TEST_F(StepModelTest, DestroyingAStepRemovesEveryListener) {
   ASSERT_TRUE(step->onEnter.AddPersistentListener(other, "SetActive", false));
   ASSERT_TRUE(step->onExit.AddPersistentListener(other, "SetActive", true));
   Watch(step);
+  auto held = step->SharedFromThis();  // as a running task of its own would; else it is freed
   Object::Destroy(step);
   Step();
   EXPECT_EQ(step->onEnter.GetPersistentEventCount(), 0);
