@@ -21,32 +21,21 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-Routine::promise_type::YieldAwaiter Routine::promise_type::Wait(detail::RoutineWaitKind kind, double until,
-                                                                std::function<bool()> pred) {
-  wait_.kind = kind;
-  wait_.frame = Time::frameCount();
-  wait_.until = until;
-  wait_.predicate = std::move(pred);
-  return {this};
-}
+using detail::WaitCondition;
+using detail::WaitKind;
 
 Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitForSeconds w) {
-  return Wait(detail::RoutineWaitKind::Scaled, Time::timeAsDouble() + w.seconds);
+  return Wait(WaitCondition::Start(WaitKind::Scaled, w.seconds));
 }
 Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitForSecondsRealtime w) {
-  return Wait(detail::RoutineWaitKind::Unscaled, Time::unscaledTimeAsDouble() + w.seconds);
+  return Wait(WaitCondition::Start(WaitKind::Unscaled, w.seconds));
 }
 Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitUntilRoutine w) {
-  return Wait(detail::RoutineWaitKind::Until, 0.0, std::move(w.predicate));
+  return Wait(WaitCondition::Start(WaitKind::Until, 0.0, std::move(w.predicate)));
 }
 Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitWhileRoutine w) {
-  return Wait(detail::RoutineWaitKind::While, 0.0, std::move(w.predicate));
+  return Wait(WaitCondition::Start(WaitKind::While, 0.0, std::move(w.predicate)));
 }
-
-namespace {
-// Rounding of summed frame deltas must not cost a wait a whole extra frame.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
 
 // Every started routine, component or global, in start order. Held weakly: a component's
 // routines die with it; the global scheduler owns its own.
@@ -115,8 +104,8 @@ struct RoutineScheduler {
         continue;
       }
       if (!s->running_ && !s->stack_.empty()) {
-        auto& wait = s->stack_.back().handle_.promise().wait_;
-        bool atEnd = wait.kind == detail::RoutineWaitKind::EndOfFrame;
+        auto& p = s->stack_.back().handle_.promise();
+        bool atEnd = p.waiting_ && p.wait_.kind == WaitKind::EndOfFrame;
         if (atEnd == endOfFrame) {
           bool ready = false;
           try {
@@ -183,24 +172,8 @@ void RoutineState::DestroyFrames() {
 }
 
 bool RoutineState::Ready() {
-  auto& wait = stack_.back().handle_.promise().wait_;
-  using K = detail::RoutineWaitKind;
-  if (wait.kind == K::EndOfFrame || wait.kind == K::None) return true;
-  if (Time::frameCount() <= wait.frame) return false;
-  switch (wait.kind) {
-    case K::Frame:
-      return true;
-    case K::Scaled:
-      return Time::timeAsDouble() + kTimeEpsilon >= wait.until;
-    case K::Unscaled:
-      return Time::unscaledTimeAsDouble() + kTimeEpsilon >= wait.until;
-    case K::Until:
-      return !wait.predicate || wait.predicate();
-    case K::While:
-      return !wait.predicate || !wait.predicate();
-    default:
-      return true;
-  }
+  auto& p = stack_.back().handle_.promise();
+  return !p.waiting_ || p.wait_.Over();
 }
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {

@@ -11,6 +11,7 @@
 #include "engine/scene/component.h"
 #include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
+#include "engine/tasks/wait.h"
 
 namespace engine {
 
@@ -35,16 +36,6 @@ struct WaitWhileRoutine {
 };
 
 struct RoutineScheduler;
-
-namespace detail {
-enum class RoutineWaitKind { None, Frame, Scaled, Unscaled, EndOfFrame, Until, While };
-struct RoutineWait {
-  RoutineWaitKind kind = RoutineWaitKind::None;
-  int frame = 0;
-  double until = 0.0;
-  std::function<bool()> predicate;
-};
-}  // namespace detail
 
 // A frame-driven routine: a lazily started coroutine that yields wait instructions. Yielding
 // another Routine runs it nested (started at once; the yielder goes on when it ends, in the same
@@ -92,16 +83,22 @@ class Routine::promise_type {
     }
   };
 
-  YieldAwaiter yield_value(std::nullptr_t) { return Wait(detail::RoutineWaitKind::Frame); }
-  YieldAwaiter yield_value(WaitFrame) { return Wait(detail::RoutineWaitKind::Frame); }
+  YieldAwaiter yield_value(std::nullptr_t) {
+    return Wait(detail::WaitCondition::Start(detail::WaitKind::NextFrame));
+  }
+  YieldAwaiter yield_value(WaitFrame) {
+    return Wait(detail::WaitCondition::Start(detail::WaitKind::NextFrame));
+  }
   YieldAwaiter yield_value(WaitForSeconds w);
   YieldAwaiter yield_value(WaitForSecondsRealtime w);
-  YieldAwaiter yield_value(WaitForEndOfFrame) { return Wait(detail::RoutineWaitKind::EndOfFrame); }
+  YieldAwaiter yield_value(WaitForEndOfFrame) {
+    return Wait(detail::WaitCondition::Start(detail::WaitKind::EndOfFrame));
+  }
   YieldAwaiter yield_value(WaitUntilRoutine w);
   YieldAwaiter yield_value(WaitWhileRoutine w);
   YieldAwaiter yield_value(Routine&& nested) {
     nested_ = std::move(nested);
-    wait_ = {};
+    waiting_ = false;
     return {this};
   }
 
@@ -112,9 +109,14 @@ class Routine::promise_type {
  private:
   friend class RoutineState;
   friend struct RoutineScheduler;
-  YieldAwaiter Wait(detail::RoutineWaitKind kind, double until = 0.0, std::function<bool()> pred = {});
+  YieldAwaiter Wait(detail::WaitCondition wait) {
+    wait_ = std::move(wait);
+    waiting_ = true;
+    return {this};
+  }
 
-  detail::RoutineWait wait_;
+  detail::WaitCondition wait_;
+  bool waiting_ = false;  // false: goes on at once (after a nested routine)
   Routine nested_;
   std::exception_ptr error_;
   std::exception_ptr childError_;

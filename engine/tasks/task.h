@@ -13,6 +13,25 @@
 #include "engine/scene/object.h"
 #include "engine/tasks/cancellation.h"
 
+// Rules for writing coroutines (tasks and routines) in this code base:
+//
+// 1. A coroutine that touches a component must be that component's member (or take it as its
+//    first parameter): its frame then holds the component, and its game object, until it ends,
+//    so it may resume after the component was destroyed and still read its fields. Check
+//    IsDestroyed() (or the token) after each wait before doing more.
+// 2. Undo what the coroutine starts with a LifetimeScope, never by hand at the end of the body or
+//    in try/catch/rethrow: a scope that is a local of the frame ends however the body stops
+//    (normally, by an exception or cancellation, or with the frame destroyed unresumed at
+//    shutdown). What a behaviour starts for longer goes in its whileEnabled() or untilDestroyed().
+// 3. Wait with a token where the wait must end when its owner does (destroyCancellationToken(),
+//    a scope's Token()); a waited token ends the wait cancelled at its next poll.
+// 4. g++ 12 destroys a class temporary inside a `co_await` operand twice: a conditional
+//    (`co_await (a ? TaskA() : TaskB())`), a lambda that captures a Ref or shared_ptr, a Task
+//    returned by a call on a temporary. Build the awaitable in a local first, then await it:
+//        Task<> wait = Tasks::WaitUntil([self = Ref<Step>(this)] { return self && self->done; });
+//        co_await wait;
+// 5. Never drop a Task silently: await it, keep it, or call Forget() (a failure then reaches the
+//    unhandled-failure hook).
 namespace engine {
 
 enum class TaskStatus { Pending, Succeeded, Faulted, Canceled };
