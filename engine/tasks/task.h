@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/intrusive_list.h"
 #include "engine/scene/object.h"
 #include "engine/tasks/cancellation.h"
 
@@ -54,21 +55,13 @@ class TaskStateBase;
 // Something waiting for a task to end: an awaiter inside a suspended frame, a combinator.
 // It lives in the waiter's own memory and unlinks itself when destroyed, so a frame that is
 // destroyed while it awaits (at shutdown) leaves nothing dangling in the awaited task.
-class TaskContinuation {
+class TaskContinuation : public IntrusiveNode {
  public:
   TaskContinuation() = default;
-  TaskContinuation(const TaskContinuation&) = delete;
-  TaskContinuation& operator=(const TaskContinuation&) = delete;
   virtual void OnTaskCompleted() noexcept = 0;
 
  protected:
-  ~TaskContinuation();
-
- private:
-  friend class TaskStateBase;
-  TaskContinuation* prev_ = nullptr;
-  TaskContinuation* next_ = nullptr;
-  TaskStateBase* owner_ = nullptr;
+  ~TaskContinuation() = default;
 };
 
 // The shared state behind Task handles; frames and handles hold it by shared pointer.
@@ -77,7 +70,6 @@ class TaskStateBase {
   TaskStateBase() = default;
   TaskStateBase(const TaskStateBase&) = delete;
   TaskStateBase& operator=(const TaskStateBase&) = delete;
-  ~TaskStateBase();
 
   TaskStatus status = TaskStatus::Pending;
   std::exception_ptr error;
@@ -100,8 +92,7 @@ class TaskStateBase {
   void Forget();
 
  private:
-  TaskContinuation* head_ = nullptr;
-  TaskContinuation* tail_ = nullptr;
+  IntrusiveList<TaskContinuation> continuations_;
 };
 
 template <typename T>
@@ -113,11 +104,8 @@ template <>
 class TaskState<void> : public TaskStateBase {};
 
 // Suspended task frames, so that shutdown can destroy them without resuming them.
-struct FrameNode {
-  FrameNode* prev = nullptr;
-  FrameNode* next = nullptr;
+struct FrameNode : IntrusiveNode {
   std::coroutine_handle<> frame;
-  bool linked = false;
 };
 void RegisterFrame(FrameNode* node);
 void UnregisterFrame(FrameNode* node);

@@ -312,42 +312,7 @@ struct Slot {
   std::uint32_t generation = 1;
 };
 
-struct AwaitList {
-  TweenAwaitNode* head = nullptr;
-  TweenAwaitNode* tail = nullptr;
-
-  void PushBack(TweenAwaitNode* n) {
-    n->list = this;
-    n->prev = tail;
-    n->next = nullptr;
-    if (tail != nullptr)
-      tail->next = n;
-    else
-      head = n;
-    tail = n;
-  }
-  void Remove(TweenAwaitNode* n) {
-    if (n->prev != nullptr)
-      n->prev->next = n->next;
-    else
-      head = n->next;
-    if (n->next != nullptr)
-      n->next->prev = n->prev;
-    else
-      tail = n->prev;
-    n->prev = n->next = nullptr;
-    n->list = nullptr;
-  }
-  void Clear() {
-    for (TweenAwaitNode* n = head; n != nullptr;) {
-      TweenAwaitNode* next = n->next;
-      n->prev = n->next = nullptr;
-      n->list = nullptr;
-      n = next;
-    }
-    head = tail = nullptr;
-  }
-};
+using AwaitList = IntrusiveList<TweenAwaitNode>;
 
 struct ManagerState {
   std::vector<Slot> slots;
@@ -425,8 +390,8 @@ void CompleteNow(TweenBase* t) {
 
 void ResumeWaiters() {
   auto& m = M();
-  for (TweenAwaitNode* n = m.waiting.head; n != nullptr;) {
-    TweenAwaitNode* next = n->next;
+  for (TweenAwaitNode* n = m.waiting.Front(); n != nullptr;) {
+    TweenAwaitNode* next = AwaitList::Next(n);
     TweenBase* t = TweenManager::Resolve(n->slot, n->generation);
     bool done = t == nullptr || t->complete;
     if (done || n->token.IsCancellationRequested()) {
@@ -437,10 +402,7 @@ void ResumeWaiters() {
     n = next;
   }
   // A resumed waiter may destroy others still in the ready list; they unlink themselves.
-  while (TweenAwaitNode* n = m.ready.head) {
-    m.ready.Remove(n);
-    n->waiter.resume();
-  }
+  while (TweenAwaitNode* n = m.ready.PopFront()) n->waiter.resume();
 }
 
 const bool kTweenHooks = [] {
@@ -567,9 +529,7 @@ void TweenManager::Reset() {
 
 void TweenManager::Link(TweenAwaitNode* node) { M().waiting.PushBack(node); }
 
-void TweenManager::Unlink(TweenAwaitNode* node) {
-  if (node->list != nullptr) static_cast<AwaitList*>(node->list)->Remove(node);
-}
+void TweenManager::Unlink(TweenAwaitNode* node) { node->Unlink(); }
 
 std::vector<TweenBase*>& TweenManager::Active() { return M().active; }
 

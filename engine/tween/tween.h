@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/intrusive_list.h"
 #include "engine/scene/object.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/lifetime.h"
@@ -72,10 +73,7 @@ struct TweenTarget {
 };
 
 // A coroutine waiting for a tween; linked into the tween manager's list while it waits.
-struct TweenAwaitNode {
-  TweenAwaitNode* prev = nullptr;
-  TweenAwaitNode* next = nullptr;
-  void* list = nullptr;
+struct TweenAwaitNode : IntrusiveNode {
   std::uint32_t slot = 0;
   std::uint32_t generation = 0;
   CancellationToken token;
