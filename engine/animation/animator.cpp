@@ -56,10 +56,9 @@ ENGINE_REGISTER(Animator, "Animator", "engine::Animator")
 namespace {
 
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::Animation,
-      [] { World::ForEach<Animator>(Phase::Animators, [](Animator* a) { a->Advance(Time::deltaTime()); }); },
-      10);
+  Runtime::AddHook(FrameStep::Animators, [] {
+    World::ForEach<Animator>(Phase::Animators, [](Animator* a) { a->Advance(Time::deltaTime()); });
+  });
   return true;
 }();
 

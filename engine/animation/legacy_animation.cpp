@@ -32,13 +32,9 @@ ENGINE_REGISTER(Animation, "Animation", "engine::Animation")
 namespace {
 
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::Animation,
-      [] {
-        World::ForEach<Animation>(Phase::LegacyAnimations,
-                                  [](Animation* a) { a->Advance(Time::deltaTime()); });
-      },
-      0);
+  Runtime::AddHook(FrameStep::LegacyAnimations, [] {
+    World::ForEach<Animation>(Phase::LegacyAnimations, [](Animation* a) { a->Advance(Time::deltaTime()); });
+  });
   return true;
 }();
 

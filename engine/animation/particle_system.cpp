@@ -34,14 +34,11 @@ ENGINE_REGISTER(ParticleSystem, "ParticleSystem", "engine::ParticleSystem")
 namespace {
 
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::Animation,
-      [] {
-        World::ForEach<ParticleSystem>(Phase::ParticleSystems, [](ParticleSystem* p) {
-          p->Advance(Time::deltaTime(), Time::unscaledDeltaTime());
-        });
-      },
-      30);
+  Runtime::AddHook(FrameStep::ParticleSystems, [] {
+    World::ForEach<ParticleSystem>(Phase::ParticleSystems, [](ParticleSystem* p) {
+      p->Advance(Time::deltaTime(), Time::unscaledDeltaTime());
+    });
+  });
   return true;
 }();
 

@@ -59,16 +59,13 @@ std::shared_ptr<SkeletonData> ReadFromContent(const std::string& address, std::s
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::Animation,
-      [] {
-        World::ForEach<BaseSkeletonAnimation>(Phase::SkeletonAnimations, [](BaseSkeletonAnimation* a) {
-          auto* g = dynamic_cast<SkeletonGraphic*>(a);
-          a->Advance(g && g->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
-        });
-      },
-      20);
-  Runtime::AddReset([] { SkeletonDataLoader::Reset(); }, 500);
+  Runtime::AddHook(FrameStep::SkeletonAnimations, [] {
+    World::ForEach<BaseSkeletonAnimation>(Phase::SkeletonAnimations, [](BaseSkeletonAnimation* a) {
+      auto* g = dynamic_cast<SkeletonGraphic*>(a);
+      a->Advance(g && g->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    });
+  });
+  Runtime::AddReset(ResetStage::Services, [] { SkeletonDataLoader::Reset(); });
   return true;
 }();
 

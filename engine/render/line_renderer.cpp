@@ -58,9 +58,8 @@ PhaseList<TrailRenderer, TrailSlots>& Trails() {
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::Animation,
-      [] { Trails().ForEach([](TrailRenderer* t) { t->Advance(Time::deltaTime()); }); }, 40);
+  Runtime::AddHook(FrameStep::Trails,
+                   [] { Trails().ForEach([](TrailRenderer* t) { t->Advance(Time::deltaTime()); }); });
   return true;
 }();
 

@@ -4,6 +4,7 @@
 
 #include "engine/content/type_registry.h"
 #include "engine/log/log.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
@@ -34,6 +35,21 @@ WorldState& S() {
 }
 
 World::BehaviourList& L(int p) { return *S().phases[static_cast<size_t>(p)]; }
+
+// The world's part of each frame, and its resets: the lists, then the scenes.
+const bool kWorldHooks = [] {
+  Runtime::AddFixedHook(FixedPhase::FixedUpdate, [] { World::RunPhase(Phase::FixedUpdate); });
+  Runtime::AddHook(FrameStep::WorldStarts, [] { World::RunStarts(); });
+  Runtime::AddHook(FrameStep::WorldUpdate, [] { World::RunPhase(Phase::Update); });
+  Runtime::AddHook(FrameStep::WorldLateUpdate, [] { World::RunPhase(Phase::LateUpdate); });
+  Runtime::AddHook(FrameStep::Destroy, [] { World::ProcessDestroyQueue(); });
+  Runtime::AddPauseListener([](bool paused) { World::BroadcastPause(paused); }, AppEventStage::Behaviours);
+  Runtime::AddFocusListener([](bool focused) { World::BroadcastFocus(focused); }, AppEventStage::Behaviours);
+  Runtime::AddQuitListener([] { World::BroadcastQuit(); }, AppEventStage::Behaviours);
+  Runtime::AddReset(ResetStage::World, [] { World::Reset(); });
+  Runtime::AddReset(ResetStage::Scenes, [] { SceneManager::Reset(); });
+  return true;
+}();
 
 template <typename F>
 void Walk(Phase p, F&& call) {

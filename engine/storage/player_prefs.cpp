@@ -172,7 +172,7 @@ bool CheckText(const std::string& key, const std::string* value) {
 }
 
 const bool kRegistered = [] {
-  Runtime::AddReset([] { PlayerPrefs::Reset(); });
+  Runtime::AddReset(ResetStage::Services, [] { PlayerPrefs::Reset(); });
   Runtime::AddQuitListener([] { PlayerPrefs::Save(); });
   return true;
 }();

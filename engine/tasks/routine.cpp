@@ -145,10 +145,8 @@ struct RoutineScheduler {
 namespace {
 const bool kHooks = [] {
   Runtime::AddHook(FramePhase::Routines, [] { RoutineScheduler::Pass(false); });
-  // After the end-of-frame task waits (order 0), before deferred destruction.
-  Runtime::AddHook(
-      FramePhase::EndOfFrame, [] { RoutineScheduler::Pass(true); }, 10);
-  Runtime::AddReset([] { RoutineScheduler::Reset(); }, 80);
+  Runtime::AddHook(FrameStep::EndOfFrameRoutines, [] { RoutineScheduler::Pass(true); });
+  Runtime::AddReset(ResetStage::Routines, [] { RoutineScheduler::Reset(); });
   return true;
 }();
 }  // namespace

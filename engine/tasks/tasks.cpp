@@ -141,16 +141,15 @@ void ResetTasks() {
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(FramePhase::UpdateTasks, [] {
+  Runtime::AddHook(FrameStep::TaskWaits, [] {
     W().dispatch.mainThread.store(std::this_thread::get_id());
     DrainDispatcher();
     W().update.Run(true);
   });
   Runtime::AddFixedHook(FixedPhase::Tasks, [] { W().fixed.Run(true); });
-  Runtime::AddHook(
-      FramePhase::EndOfFrame, [] { W().endOfFrame.Run(false); }, 0);
+  Runtime::AddHook(FrameStep::EndOfFrameWaits, [] { W().endOfFrame.Run(false); });
   // Before the scenes are dropped, so frames of components release them while they exist.
-  Runtime::AddReset(ResetTasks, 100);
+  Runtime::AddReset(ResetStage::Tasks, ResetTasks);
   return true;
 }();
 

@@ -408,7 +408,7 @@ void ResumeWaiters() {
 const bool kTweenHooks = [] {
   Runtime::AddHook(FramePhase::Tweens,
                    [] { TweenManager::Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
-  Runtime::AddReset([] { TweenManager::Reset(); }, 70);
+  Runtime::AddReset(ResetStage::Tweens, [] { TweenManager::Reset(); });
   return true;
 }();
 

@@ -38,7 +38,7 @@ RoutingState& S() {
 }
 
 const bool kRegistered = [] {
-  Runtime::AddReset([] { EventSystem::Reset(); }, 500);
+  Runtime::AddReset(ResetStage::Services, [] { EventSystem::Reset(); });
   return true;
 }();
 

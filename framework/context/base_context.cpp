@@ -39,7 +39,7 @@ ENGINE_REGISTER(BaseContext, "BaseContext", "framework::BaseContext")
 namespace {
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { BaseContext::ResetStatics(); }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { BaseContext::ResetStatics(); });
   return true;
 }();
 

@@ -15,7 +15,7 @@ std::shared_ptr<const KeywordsConfig>& Kept() {
 }
 
 [[maybe_unused]] const bool resetRegistered = [] {
-  engine::Runtime::AddReset([] { Kept().reset(); }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { Kept().reset(); });
   return true;
 }();
 

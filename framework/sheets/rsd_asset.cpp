@@ -163,7 +163,7 @@ void RSDAsset::SetSheetServer(SheetServer server) { Server() = std::move(server)
 
 namespace {
 [[maybe_unused]] const bool resetRegistered = [] {
-  engine::Runtime::AddReset([] { Server() = nullptr; }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { Server() = nullptr; });
   return true;
 }();
 }  // namespace
