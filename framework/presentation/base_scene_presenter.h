@@ -13,7 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
 #include "engine/ui/canvas.h"
-#include "framework/scenes/base_scene_controller.h"
+#include "framework/presentation/base_scene_controller.h"
 
 namespace framework {
 
