@@ -15,6 +15,20 @@ import re
 import sys
 from collections import defaultdict
 
+# Headers on their way to another folder (in a branch of their own): counted where they go.
+MOVING = {
+    "engine/content/type_registry.h": "engine/core",
+    "engine/content/type_registry.cpp": "engine/core",
+}
+# Known includes still to be taken out, each with its reason. Anything else that breaks the
+# layering fails the check, and so does an entry here that no longer exists.
+KNOWN = {
+    ("engine/content/assets.cpp", "engine/render/sprite.h"):
+        "the asset database builds sprites itself; render should register its image loaders",
+    ("engine/content/content_fields.cpp", "engine/render/sprite.h"):
+        "the field codecs of sprite references; render should register them",
+}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc")
 
@@ -30,11 +44,13 @@ def read_layers(root):
 
 def node_of(path):
     """'engine/scene/world.h' -> 'engine/scene'; 'app/main.cpp' -> 'app'."""
+    if path in MOVING:
+        return MOVING[path]
     parts = path.split("/")
     return "/".join(parts[:2]) if len(parts) > 2 else parts[0]
 
 
-def scan(root, layers):
+def scan(root, layers, known_seen):
     # edges[a][b] = first (file, included path) that makes a depend on b
     edges = defaultdict(dict)
     for top in layers:
@@ -53,6 +69,9 @@ def scan(root, layers):
                 src = node_of(rel)
                 for inc in INCLUDE.findall(text):
                     if inc.split("/")[0] not in layers:
+                        continue
+                    if (rel, inc) in KNOWN:
+                        known_seen.add((rel, inc))
                         continue
                     dst = node_of(inc)
                     if dst != src and dst not in edges[src]:
@@ -104,8 +123,14 @@ def main():
 
     layers = read_layers(args.root)
     rank = {name: i for i, name in enumerate(layers)}
-    edges = scan(args.root, layers)
+    known_seen = set()
+    edges = scan(args.root, layers, known_seen)
     faults = []
+    for (file, inc), why in sorted(KNOWN.items()):
+        if (file, inc) not in known_seen:
+            faults.append(f"stale known include: {file} no longer includes {inc}; remove it from KNOWN")
+        elif not args.quiet:
+            print(f"known, to be taken out: {file} includes {inc} ({why})")
 
     if not args.quiet:
         for src in sorted(edges):

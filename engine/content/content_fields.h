@@ -34,7 +34,7 @@
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 
 #include "engine/content/type_registry.h"
 #include "engine/events/subscription.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 

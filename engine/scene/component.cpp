@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "engine/tasks/routine.h"
 
 namespace engine {
 
@@ -77,5 +79,34 @@ void Behaviour::FixedUpdate() { World::LeavePhase(this, Phase::FixedUpdate); }
 void Behaviour::OnApplicationPause(bool) { World::LeavePhase(this, Phase::AppPause); }
 void Behaviour::OnApplicationFocus(bool) { World::LeavePhase(this, Phase::AppFocus); }
 void Behaviour::OnApplicationQuit() { World::LeavePhase(this, Phase::AppQuit); }
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+  if (!routine) return {};
+  if (gameObject_ == nullptr || IsDestroyed() || !gameObject_->activeInHierarchy()) {
+    Log::ErrorF("Can't start a routine on '{}': its game object is inactive",
+                gameObject_ != nullptr ? gameObject_->name() : std::string("(detached)"));
+    return {};
+  }
+  std::erase_if(routines_, [](const auto& s) { return !s->Live(); });
+  auto state = detail::MakeOwnedRoutine(std::move(routine), this);
+  // Held before the first step runs: that step may already stop it, or all of this behaviour's.
+  routines_.push_back(state);
+  detail::RunFirstStep(state);
+  return RoutineHandle(state);
+}
+
+void Behaviour::StopCoroutine(const RoutineHandle& handle) {
+  auto s = handle.state_.lock();
+  if (!s || s->owner_ != this) return;
+  std::erase(routines_, s);
+  s->Stop();
+}
+
+void Behaviour::StopAllCoroutines() {
+  // Nothing of `this` is touched after the stops: a frame may hold the last reference to it.
+  auto list = std::move(routines_);
+  routines_.clear();
+  for (auto& s : list) s->Stop();
+}
 
 }  // namespace engine

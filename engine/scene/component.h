@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "engine/tasks/lifetime.h"
 
 namespace engine {

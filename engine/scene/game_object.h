@@ -7,7 +7,7 @@
 
 #include "engine/content/type_registry.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 
 namespace engine {

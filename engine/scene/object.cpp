@@ -1,20 +1,14 @@
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 
 #include <unordered_map>
 
-#include "engine/content/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 
+// What an object does in a scene: destruction, copies, surviving scene loads.
 namespace engine {
-namespace {
-int nextInstanceId = 1;
-}
-
-Object::Object() : type_(&TypeOf<Object>()), instanceId_(nextInstanceId++) {}
-Object::~Object() = default;
 
 void Object::Destroy(Object* object) { World::QueueDestroy(object); }
 
@@ -52,8 +46,8 @@ GameObject* Object::Instantiate(const GameObject* original, Transform* parent, b
   return GameObject::InstantiateImpl(original, parent, worldPositionStays, nullptr, nullptr);
 }
 
-GameObject* Object::Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
-                                Transform* parent) {
+GameObject* Object::Instantiate(const GameObject* original, const Vector3& position,
+                                const Quaternion& rotation, Transform* parent) {
   return GameObject::InstantiateImpl(original, parent, false, &position, &rotation);
 }
 

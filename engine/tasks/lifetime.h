@@ -43,6 +43,7 @@ class LifetimeScope {
   bool IsCancellationRequested() const { return source_ && source_->IsCancellationRequested(); }
 
   void End() noexcept;
+
   // Clean-ups waiting for the end.
   std::size_t Count() const { return entries_.size(); }
 

@@ -5,7 +5,6 @@
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
-#include "engine/scene/game_object.h"
 
 namespace engine {
 
@@ -43,8 +42,9 @@ struct RoutineScheduler {
   std::vector<std::weak_ptr<RoutineState>> live;
   std::vector<std::shared_ptr<RoutineState>> global;
 
+  // Never destroyed: behaviours freed by other statics' destructors at exit still stop theirs.
   static RoutineScheduler& Get() {
-    static RoutineScheduler s;
+    static RoutineScheduler& s = *new RoutineScheduler;
     return s;
   }
 
@@ -174,38 +174,17 @@ bool RoutineState::Ready() {
   return !p.waiting_ || p.wait_.Over();
 }
 
-RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+std::shared_ptr<RoutineState> detail::MakeOwnedRoutine(Routine routine, const Object* owner) {
   (void)kHooks;
-  if (!routine) return {};
-  if (gameObject_ == nullptr || IsDestroyed() || !gameObject_->activeInHierarchy()) {
-    Log::ErrorF("Can't start a routine on '{}': its game object is inactive",
-                gameObject_ != nullptr ? gameObject_->name() : std::string("(detached)"));
-    return {};
-  }
-  std::erase_if(routines_, [](const auto& s) { return !s->Live(); });
   auto state = std::make_shared<RoutineState>();
   state->stack_.push_back(std::move(routine));
-  state->owner_ = this;
-  state->ownerAlive_ = WeakFromThis();
-  routines_.push_back(state);
+  state->owner_ = owner;
+  state->ownerAlive_ = owner->WeakFromThis();
   RoutineScheduler::Add(state);
-  RoutineScheduler::Advance(state);
-  return RoutineHandle(state);
+  return state;
 }
 
-void Behaviour::StopCoroutine(const RoutineHandle& handle) {
-  auto s = handle.state_.lock();
-  if (!s || s->owner_ != this) return;
-  std::erase(routines_, s);
-  s->Stop();
-}
-
-void Behaviour::StopAllCoroutines() {
-  // Nothing of `this` is touched after the stops: a frame may hold the last reference to it.
-  auto list = std::move(routines_);
-  routines_.clear();
-  for (auto& s : list) s->Stop();
-}
+void detail::RunFirstStep(const std::shared_ptr<RoutineState>& state) { RoutineScheduler::Advance(state); }
 
 CoroutineHandle Timing::RunCoroutine(Routine routine) {
   (void)kHooks;

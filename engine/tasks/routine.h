@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/component.h"
+#include "engine/core/object.h"
 #include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
 #include "engine/tasks/wait.h"
@@ -36,6 +36,16 @@ struct WaitWhileRoutine {
 };
 
 struct RoutineScheduler;
+class Behaviour;
+class RoutineState;
+class Routine;
+
+namespace detail {
+// A routine that belongs to an object (Behaviour::StartCoroutine), scheduled but not yet run;
+// RunFirstStep then runs it up to its first wait.
+std::shared_ptr<RoutineState> MakeOwnedRoutine(Routine routine, const Object* owner);
+void RunFirstStep(const std::shared_ptr<RoutineState>& state);
+}  // namespace detail
 
 // A frame-driven routine: a lazily started coroutine that yields wait instructions. Yielding
 // another Routine runs it nested (started at once; the yielder goes on when it ends, in the same
@@ -136,6 +146,7 @@ class RoutineState {
   friend class Behaviour;
   friend class Timing;
   friend struct RoutineScheduler;
+  friend std::shared_ptr<RoutineState> detail::MakeOwnedRoutine(Routine routine, const Object* owner);
 
   // Stops the routine; its frames are destroyed at once, or when its current step returns if
   // it is stopping itself.
@@ -145,7 +156,7 @@ class RoutineState {
 
   std::vector<Routine> stack_;
   std::weak_ptr<Object> ownerAlive_;
-  Behaviour* owner_ = nullptr;  // null for routines of the global scheduler
+  const Object* owner_ = nullptr;  // null for routines of the global scheduler
   bool global_ = false;
   bool running_ = false;
   bool stopped_ = false;

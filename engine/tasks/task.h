@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "engine/core/intrusive_list.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "engine/tasks/cancellation.h"
 
 // Rules for writing coroutines (tasks and routines) in this code base:

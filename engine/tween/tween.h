@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "engine/core/intrusive_list.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"

@@ -5,7 +5,7 @@
 
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/ui/pointer_events.h"
 
 namespace engine {
