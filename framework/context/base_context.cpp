@@ -67,10 +67,8 @@ void BaseContext::Awake() {
 }
 
 void BaseContext::OnEnable() {
-  sceneLoadedSubscription_ = engine::SceneLoader::sceneLoaded().Subscribe(this, &BaseContext::OnSceneLoaded);
+  whileEnabled().Listen(engine::SceneLoader::sceneLoaded(), this, &BaseContext::OnSceneLoaded);
 }
-
-void BaseContext::OnDisable() { sceneLoadedSubscription_.Reset(); }
 
 void BaseContext::Update() {
   if (!IsInitialized()) return;

@@ -88,7 +88,6 @@ class BaseContext : public engine::Behaviour, public ISceneLoader {
   // Engine notifications.
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
   void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationPause(bool pauseStatus) override;
@@ -140,7 +139,6 @@ class BaseContext : public engine::Behaviour, public ISceneLoader {
   bool isInitialized_ = false;
   bool _isLoading = false;
   engine::RoutineHandle _resetMessengerCor;
-  engine::Subscription sceneLoadedSubscription_;
 };
 
 }  // namespace framework

@@ -113,7 +113,6 @@ class TriggerOnSelect : public BaseSortingOrderTrigger {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void OnFingerDown(engine::Finger* finger);
@@ -132,7 +131,6 @@ class TriggerOnSwipe : public BaseSortingOrderTrigger {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void OnFingerSwipe(engine::Finger* finger);
