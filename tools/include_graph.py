@@ -3,7 +3,7 @@
 layering fault: a folder including a higher folder, or sub-folders of one folder including
 each other in a loop.
 
-    tools/include_graph.py [--root DIR] [--quiet]
+    tools/include_graph.py [--root DIR] [--quiet] [--no-known]
 
 The folders' order (lowest first) is the layer list of the top CMakeLists.txt, then app/.
 Exit status: 0 when the graph is clean, 1 otherwise.
@@ -119,10 +119,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     parser.add_argument("--quiet", action="store_true", help="print faults only")
+    parser.add_argument("--no-known", action="store_true", help="allow no known include (another tree)")
     args = parser.parse_args()
 
     layers = read_layers(args.root)
     rank = {name: i for i, name in enumerate(layers)}
+    if args.no_known:
+        KNOWN.clear()
     known_seen = set()
     edges = scan(args.root, layers, known_seen)
     faults = []
