@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/field_json.h"
+#include "engine/core/type_registry.h"
 #include "engine/storage/save_files.h"
 #include "framework/save/base_game_loader.h"
 #include "framework/save/base_game_saver.h"

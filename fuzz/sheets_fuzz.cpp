@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "framework/sheets/rsd_converter.h"
 #include "framework/sheets/rsd_serializer.h"
 #include "framework/sheets/sheet_value_types.h"

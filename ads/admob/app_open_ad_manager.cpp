@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "ads/settings/ad_settings.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"

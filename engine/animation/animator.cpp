@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "engine/animation/active_list.h"
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -28,16 +28,10 @@ ENGINE_REGISTER(Animator)
 
 namespace {
 
-ActiveList<Animator>& Active() {
-  static ActiveList<Animator> list;
-  return list;
-}
-
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::Animation, [] { Active().ForEach([](Animator* a) { a->Advance(Time::deltaTime()); }); },
-      10);
-  Runtime::AddReset([] { Active().Clear(); }, 500);
+  Runtime::AddHook(FrameStep::Animators, [] {
+    World::ForEach<Animator>(Phase::Animators, [](Animator* a) { a->Advance(Time::deltaTime()); });
+  });
   return true;
 }();
 
@@ -62,7 +56,10 @@ AnimationClip* RuntimeAnimatorController::FindClip(const std::string& name) cons
   return nullptr;
 }
 
-Animator::~Animator() { Active().Remove(this); }
+Animator::Animator() {
+  (void)kHooks;
+  UsePhase(Phase::Animators);
+}
 
 void Animator::SetRuntimeAnimatorController(std::shared_ptr<RuntimeAnimatorController> c) {
   controller = AssetRef<RuntimeAnimatorController>(c ? c->address() : "", std::move(c));
@@ -242,16 +239,8 @@ void Animator::Advance(float deltaTime) {
 
 void Animator::Awake() { Init(); }
 
-void Animator::OnEnable() {
-  (void)kHooks;
-  Active().Add(this);
-}
-
 void Animator::OnDisable() {
-  Active().Remove(this);
   if (!keepAnimatorStateOnDisable) initialised_ = false;
 }
-
-void Animator::OnDestroy() { Active().Remove(this); }
 
 }  // namespace engine

@@ -114,10 +114,8 @@ class Animator : public Behaviour {
   bool keepAnimatorStateOnDisable = false;
 
   void Awake() override;
-  void OnEnable() override;
+  Animator();
   void OnDisable() override;
-  void OnDestroy() override;
-  ~Animator() override;
 
  private:
   struct Value {

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "engine/animation/active_list.h"
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -23,16 +23,10 @@ ENGINE_REGISTER(Animation)
 
 namespace {
 
-ActiveList<Animation>& Active() {
-  static ActiveList<Animation> list;
-  return list;
-}
-
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::Animation, [] { Active().ForEach([](Animation* a) { a->Advance(Time::deltaTime()); }); },
-      0);
-  Runtime::AddReset([] { Active().Clear(); }, 500);
+  Runtime::AddHook(FrameStep::LegacyAnimations, [] {
+    World::ForEach<Animation>(Phase::LegacyAnimations, [](Animation* a) { a->Advance(Time::deltaTime()); });
+  });
   return true;
 }();
 
@@ -47,7 +41,10 @@ std::shared_ptr<AnimationClip> AnimationClip::Create(std::string name, float len
   return c;
 }
 
-Animation::~Animation() { Active().Remove(this); }
+Animation::Animation() {
+  (void)kHooks;
+  UsePhase(Phase::LegacyAnimations);
+}
 
 void Animation::EnsureStates() {
   if (statesBuilt_) return;
@@ -169,16 +166,9 @@ void Animation::Advance(float deltaTime) {
 void Animation::Awake() { EnsureStates(); }
 
 void Animation::OnEnable() {
-  (void)kHooks;
-  Active().Add(this);
   if (playAutomatically && clip) Play(clip->name());
 }
 
-void Animation::OnDisable() {
-  Active().Remove(this);
-  Stop();
-}
-
-void Animation::OnDestroy() { Active().Remove(this); }
+void Animation::OnDisable() { Stop(); }
 
 }  // namespace engine

@@ -56,10 +56,9 @@ class Animation : public Behaviour {
   WrapMode wrapMode = WrapMode::Default;
 
   void Awake() override;
+  Animation();
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
-  ~Animation() override;
 
  private:
   void EnsureStates();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/animation/active_list.h"
 #include "engine/core/type_registry.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -24,25 +24,21 @@ ENGINE_REGISTER(ParticleSystem)
 
 namespace {
 
-ActiveList<ParticleSystem>& Active() {
-  static ActiveList<ParticleSystem> list;
-  return list;
-}
-
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::Animation,
-      [] {
-        Active().ForEach([](ParticleSystem* p) { p->Advance(Time::deltaTime(), Time::unscaledDeltaTime()); });
-      },
-      30);
-  Runtime::AddReset([] { Active().Clear(); }, 500);
+  Runtime::AddHook(FrameStep::ParticleSystems, [] {
+    World::ForEach<ParticleSystem>(Phase::ParticleSystems, [](ParticleSystem* p) {
+      p->Advance(Time::deltaTime(), Time::unscaledDeltaTime());
+    });
+  });
   return true;
 }();
 
 }  // namespace
 
-ParticleSystem::~ParticleSystem() { Active().Remove(this); }
+ParticleSystem::ParticleSystem() {
+  (void)kHooks;
+  UsePhase(Phase::ParticleSystems);
+}
 
 std::vector<ParticleSystem*> ParticleSystem::children() const {
   auto all = gameObject()->GetComponentsInChildren<ParticleSystem>(true);
@@ -163,16 +159,9 @@ void ParticleSystem::Advance(float deltaTime, float unscaledDeltaTime) {
 }
 
 void ParticleSystem::OnEnable() {
-  (void)kHooks;
-  Active().Add(this);
   if (mainSettings.playOnAwake) PlaySelf();
 }
 
-void ParticleSystem::OnDisable() {
-  Active().Remove(this);
-  StopSelf(ParticleSystemStopBehavior::StopEmittingAndClear);
-}
-
-void ParticleSystem::OnDestroy() { Active().Remove(this); }
+void ParticleSystem::OnDisable() { StopSelf(ParticleSystemStopBehavior::StopEmittingAndClear); }
 
 }  // namespace engine

@@ -60,10 +60,9 @@ class ParticleSystem : public Behaviour {
   ParticleSystemMain mainSettings;  // "main"
   float rateOverTime = 10.f;
 
+  ParticleSystem();
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
-  ~ParticleSystem() override;
 
  private:
   enum class State { Stopped, Playing, Paused };

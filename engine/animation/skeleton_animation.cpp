@@ -6,13 +6,13 @@
 #include <map>
 #include <sstream>
 
-#include "engine/animation/active_list.h"
 #include "engine/content/assets.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -52,27 +52,14 @@ std::shared_ptr<SkeletonData> ReadFromContent(const std::string& address, std::s
   return SkeletonData::FromJson(text->text, error, Assets::FileOf(address));
 }
 
-ActiveList<BaseSkeletonAnimation>& Active() {
-  static ActiveList<BaseSkeletonAnimation> list;
-  return list;
-}
-
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::Animation,
-      [] {
-        Active().ForEach([](BaseSkeletonAnimation* a) {
-          auto* g = dynamic_cast<SkeletonGraphic*>(a);
-          a->Advance(g && g->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
-        });
-      },
-      20);
-  Runtime::AddReset(
-      [] {
-        Active().Clear();
-        SkeletonDataLoader::Reset();
-      },
-      500);
+  Runtime::AddHook(FrameStep::SkeletonAnimations, [] {
+    World::ForEach<BaseSkeletonAnimation>(Phase::SkeletonAnimations, [](BaseSkeletonAnimation* a) {
+      auto* g = dynamic_cast<SkeletonGraphic*>(a);
+      a->Advance(g && g->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    });
+  });
+  Runtime::AddReset(ResetStage::Services, [] { SkeletonDataLoader::Reset(); });
   return true;
 }();
 
@@ -96,7 +83,11 @@ void SkeletonDataLoader::Reset() {
   L().cache.clear();
 }
 
-BaseSkeletonAnimation::~BaseSkeletonAnimation() { Active().Remove(this); }
+BaseSkeletonAnimation::BaseSkeletonAnimation() {
+  (void)kHooks;
+  UsePhase(Phase::SkeletonAnimations);
+}
+BaseSkeletonAnimation::~BaseSkeletonAnimation() = default;
 
 void BaseSkeletonAnimation::SetSkeletonData(std::shared_ptr<SkeletonData> data) {
   data_ = std::move(data);
@@ -173,13 +164,5 @@ void BaseSkeletonAnimation::Advance(float deltaTime) {
 }
 
 void BaseSkeletonAnimation::Awake() { Initialize(false); }
-
-void BaseSkeletonAnimation::OnEnable() {
-  (void)kHooks;
-  Active().Add(this);
-}
-
-void BaseSkeletonAnimation::OnDisable() { Active().Remove(this); }
-void BaseSkeletonAnimation::OnDestroy() { Active().Remove(this); }
 
 }  // namespace engine

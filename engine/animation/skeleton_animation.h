@@ -30,6 +30,7 @@ class SkeletonDataLoader {
 // UpdateComplete is raised.
 class BaseSkeletonAnimation : public Behaviour {
  public:
+  BaseSkeletonAnimation();
   ~BaseSkeletonAnimation() override;
 
   // Builds the skeleton and state from the data named by the fields (once; again with overwrite).
@@ -61,9 +62,6 @@ class BaseSkeletonAnimation : public Behaviour {
   engine::Event<BaseSkeletonAnimation*> UpdateComplete;
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
 
  protected:
   std::shared_ptr<SkeletonData> data_;

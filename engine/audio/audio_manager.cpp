@@ -51,7 +51,7 @@ void Prune() {
 }
 
 const bool kRegistered = [] {
-  Runtime::AddReset([] { AudioManager::Reset(); }, 500);
+  Runtime::AddReset(ResetStage::Services, [] { AudioManager::Reset(); });
   return true;
 }();
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 
 namespace engine {
 

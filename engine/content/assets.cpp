@@ -55,9 +55,8 @@ State& S() {
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::UpdateTasks, [] { Assets::Tick(); }, -100);
-  Runtime::AddReset([] { Assets::Reset(); }, 800);
+  Runtime::AddHook(FrameStep::AssetLoads, [] { Assets::Tick(); });
+  Runtime::AddReset(ResetStage::Content, [] { Assets::Reset(); });
   return true;
 }();
 

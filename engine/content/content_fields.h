@@ -26,7 +26,7 @@
 #include "engine/core/field_json.h"
 #include "engine/events/scene_event.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 

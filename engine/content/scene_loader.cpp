@@ -23,9 +23,8 @@ LoaderState& S() {
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::UpdateTasks, [] { SceneLoader::Tick(); }, -90);
-  Runtime::AddReset([] { SceneLoader::Reset(); }, 810);
+  Runtime::AddHook(FrameStep::SceneLoads, [] { SceneLoader::Tick(); });
+  Runtime::AddReset(ResetStage::SceneLoads, [] { SceneLoader::Reset(); });
   return true;
 }();
 

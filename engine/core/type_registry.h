@@ -25,8 +25,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine/scene/object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/events/subscription.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 

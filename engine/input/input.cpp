@@ -23,7 +23,7 @@ InputState& I() {
 
 const bool kHooks = [] {
   Runtime::AddHook(FramePhase::Input, [] { Input::ProcessFrame(); });
-  Runtime::AddReset([] { Input::Reset(); }, 160);
+  Runtime::AddReset(ResetStage::Services, [] { Input::Reset(); });
   return true;
 }();
 

@@ -19,13 +19,11 @@ std::vector<SelectableObject*>& All() {
 }
 
 const bool kReset = [] {
-  Runtime::AddReset(
-      [] {
-        All().clear();
-        SelectableObject::OnAnySelected.Clear();
-        SelectableObject::OnAnyDeselected.Clear();
-      },
-      180);
+  Runtime::AddReset(ResetStage::Services, [] {
+    All().clear();
+    SelectableObject::OnAnySelected.Clear();
+    SelectableObject::OnAnyDeselected.Clear();
+  });
   return true;
 }();
 

@@ -50,7 +50,7 @@ std::function<bool(Vector2)>& OverInterfaceTest() {
 }
 
 const bool kReset = [] {
-  Runtime::AddReset([] { TouchInput::Reset(); }, 170);
+  Runtime::AddReset(ResetStage::Services, [] { TouchInput::Reset(); });
   return true;
 }();
 

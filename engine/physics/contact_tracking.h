@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/physics/physics2d.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 
 namespace engine {
 

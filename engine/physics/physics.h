@@ -5,8 +5,8 @@
 
 #include "engine/math/bounds.h"
 #include "engine/math/layer_mask.h"
+#include "engine/math/ray.h"
 #include "engine/math/vector3.h"
-#include "engine/physics/ray.h"
 #include "engine/scene/component.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/field_json.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/physics2d_world.h"
 #include "engine/scene/game_object.h"
 

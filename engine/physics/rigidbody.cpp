@@ -1,7 +1,7 @@
 #include "engine/physics/rigidbody.h"
 
-#include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/field_json.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"

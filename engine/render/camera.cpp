@@ -19,7 +19,7 @@ std::vector<Camera*>& Enabled() {
 
 const bool kReset = [] {
   // The scenes (and with them the cameras) go later; the list must not outlive them.
-  Runtime::AddReset([] { Enabled().clear(); }, 130);
+  Runtime::AddReset(ResetStage::Services, [] { Enabled().clear(); });
   return true;
 }();
 

@@ -4,10 +4,10 @@
 
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
+#include "engine/math/ray.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/physics/ray.h"
 #include "engine/scene/component.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/animation/active_list.h"
 #include "engine/content/content_fields.h"
+#include "engine/core/phase_list.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
@@ -33,15 +33,24 @@ ENGINE_REGISTER(TrailRenderer)
 namespace {
 
 // Trails are components, not behaviours: they join the walk when created and leave when freed.
-ActiveList<TrailRenderer>& Trails() {
-  static ActiveList<TrailRenderer> list;
+}  // namespace
+
+struct TrailSlots {
+  static int& Slot(TrailRenderer* t, int) { return t->trailSlot_; }
+  static int Key(TrailRenderer*) { return 0; }
+};
+
+namespace {
+
+// Never destroyed: trails freed by other statics' destructors at exit still leave it.
+PhaseList<TrailRenderer, TrailSlots>& Trails() {
+  static auto& list = *new PhaseList<TrailRenderer, TrailSlots>();
   return list;
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(
-      FramePhase::Animation,
-      [] { Trails().ForEach([](TrailRenderer* t) { t->Advance(Time::deltaTime()); }); }, 40);
+  Runtime::AddHook(FrameStep::Trails,
+                   [] { Trails().ForEach([](TrailRenderer* t) { t->Advance(Time::deltaTime()); }); });
   return true;
 }();
 
@@ -91,7 +100,7 @@ Bounds LineRenderer::bounds() const {
 
 TrailRenderer::TrailRenderer() {
   (void)kHooks;
-  Trails().Add(this);
+  Trails().Insert(this);
 }
 
 TrailRenderer::~TrailRenderer() { Trails().Remove(this); }

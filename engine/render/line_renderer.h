@@ -96,6 +96,8 @@ class TrailRenderer : public Renderer {
   std::vector<Point> points_;
   Vector3 lastEmitted_;
   bool hasEmitted_ = false;
+  int trailSlot_ = -1;  // index in the trails' walk
+  friend struct TrailSlots;
 };
 
 }  // namespace engine

@@ -20,7 +20,7 @@ ScreenState& S() {
 }
 
 const bool kReset = [] {
-  Runtime::AddReset([] { Screen::Reset(); }, 120);
+  Runtime::AddReset(ResetStage::Services, [] { Screen::Reset(); });
   return true;
 }();
 

@@ -18,7 +18,7 @@ std::vector<Entry>& Order() {
 }
 
 const bool kRegistered = [] {
-  Runtime::AddReset([] { SortingLayer::Reset(); }, 500);
+  Runtime::AddReset(ResetStage::Services, [] { SortingLayer::Reset(); });
   return true;
 }();
 

@@ -43,7 +43,7 @@ RenderState& R() {
 }
 
 const bool kRegistered = [] {
-  Runtime::AddReset([] { RenderTexture::ResetStatics(); }, 500);
+  Runtime::AddReset(ResetStage::Services, [] { RenderTexture::ResetStatics(); });
   return true;
 }();
 

@@ -7,23 +7,19 @@
 #include "engine/math/random.h"
 #include "engine/runtime/clock.h"
 #include "engine/runtime/time.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/world.h"
 
 namespace engine {
 namespace {
 
-struct OrderedHook {
-  int order;
-  Runtime::Hook hook;
-};
+constexpr int kSteps = static_cast<int>(FrameStep::Count);
+constexpr int kAppStages = static_cast<int>(AppEventStage::Count);
 
 struct Hooks {
-  std::vector<OrderedHook> phases[static_cast<int>(FramePhase::Count)];
-  std::vector<OrderedHook> fixed[static_cast<int>(FixedPhase::Count)];
-  std::vector<OrderedHook> resets;
-  std::vector<std::function<void(bool)>> pause, focus;
-  std::vector<Runtime::Hook> quit;
+  std::vector<Runtime::Hook> steps[kSteps];
+  std::vector<Runtime::Hook> fixed[static_cast<int>(FixedPhase::Count)];
+  std::vector<Runtime::Hook> resets[static_cast<int>(ResetStage::Count)];
+  std::vector<std::function<void(bool)>> pause[kAppStages], focus[kAppStages];
+  std::vector<Runtime::Hook> quit[kAppStages];
 };
 
 // Permanent: hooks are registered at start-up and survive resets.
@@ -45,47 +41,138 @@ AppState& A() {
   return state;
 }
 
-void Insert(std::vector<OrderedHook>& list, Runtime::Hook hook, int order) {
-  auto pos = std::upper_bound(list.begin(), list.end(), order,
-                              [](int o, const OrderedHook& h) { return o < h.order; });
-  list.insert(pos, OrderedHook{order, std::move(hook)});
+// The phase each step belongs to.
+FramePhase PhaseOf(FrameStep step) {
+  switch (step) {
+    case FrameStep::Clocks:
+      return FramePhase::Clocks;
+    case FrameStep::FixedSteps:
+      return FramePhase::FixedSteps;
+    case FrameStep::AssetLoads:
+    case FrameStep::SceneLoads:
+    case FrameStep::SdkDeliveries:
+    case FrameStep::UpdateTasks:
+    case FrameStep::TaskWaits:
+      return FramePhase::UpdateTasks;
+    case FrameStep::WorldStarts:
+    case FrameStep::Start:
+      return FramePhase::Start;
+    case FrameStep::Input:
+      return FramePhase::Input;
+    case FrameStep::WorldUpdate:
+    case FrameStep::Update:
+      return FramePhase::Update;
+    case FrameStep::Routines:
+      return FramePhase::Routines;
+    case FrameStep::Tweens:
+      return FramePhase::Tweens;
+    case FrameStep::LegacyAnimations:
+    case FrameStep::Animators:
+    case FrameStep::SkeletonAnimations:
+    case FrameStep::ParticleSystems:
+    case FrameStep::Trails:
+    case FrameStep::Animation:
+      return FramePhase::Animation;
+    case FrameStep::WorldLateUpdate:
+    case FrameStep::LateUpdate:
+      return FramePhase::LateUpdate;
+    case FrameStep::Render:
+      return FramePhase::Render;
+    case FrameStep::EndOfFrame:
+    case FrameStep::EndOfFrameWaits:
+    case FrameStep::EndOfFrameRoutines:
+    case FrameStep::Destroy:
+    case FrameStep::Count:
+      break;
+  }
+  return FramePhase::EndOfFrame;
 }
 
-void RunHooks(FramePhase phase) {
+// The general step of each phase.
+FrameStep GeneralStep(FramePhase phase) {
+  switch (phase) {
+    case FramePhase::Clocks:
+      return FrameStep::Clocks;
+    case FramePhase::FixedSteps:
+      return FrameStep::FixedSteps;
+    case FramePhase::UpdateTasks:
+      return FrameStep::UpdateTasks;
+    case FramePhase::Start:
+      return FrameStep::Start;
+    case FramePhase::Input:
+      return FrameStep::Input;
+    case FramePhase::Update:
+      return FrameStep::Update;
+    case FramePhase::Routines:
+      return FrameStep::Routines;
+    case FramePhase::Tweens:
+      return FrameStep::Tweens;
+    case FramePhase::Animation:
+      return FrameStep::Animation;
+    case FramePhase::LateUpdate:
+      return FrameStep::LateUpdate;
+    case FramePhase::Render:
+      return FrameStep::Render;
+    case FramePhase::EndOfFrame:
+    case FramePhase::Count:
+      break;
+  }
+  return FrameStep::EndOfFrame;
+}
+
+// Runs every step of the phase, in order. Steps are listed phase by phase.
+void RunPhase(FramePhase phase) {
   A().phase = phase;
-  for (auto& h : H().phases[static_cast<int>(phase)]) h.hook();
+  for (int s = 0; s < kSteps; ++s) {
+    if (PhaseOf(static_cast<FrameStep>(s)) != phase) continue;
+    for (auto& h : H().steps[s]) h();
+  }
 }
 
 void RunFixed(FixedPhase phase) {
-  for (auto& h : H().fixed[static_cast<int>(phase)]) h.hook();
+  for (auto& h : H().fixed[static_cast<int>(phase)]) h();
 }
 
-// The engine's own parts: the scene lists, deferred destruction, clocks.
+// The engine's own parts: the clocks.
 const bool kEngineHooks = [] {
-  Runtime::AddHook(FramePhase::EndOfFrame, [] { World::ProcessDestroyQueue(); }, kEndOfFrameDestroyOrder);
-  Runtime::AddReset([] { World::Reset(); }, 900);
-  Runtime::AddReset([] { SceneManager::Reset(); }, 910);
-  Runtime::AddReset([] {
+  Runtime::AddReset(ResetStage::Clocks, [] {
     Time::Reset();
     Clock::Reset();
     Random::Reset();
-  }, 920);
+  });
   return true;
 }();
 
 }  // namespace
 
-void Runtime::AddHook(FramePhase phase, Hook hook, int order) {
-  Insert(H().phases[static_cast<int>(phase)], std::move(hook), order);
+void Runtime::AddHook(FrameStep step, Hook hook) {
+  H().steps[static_cast<int>(step)].push_back(std::move(hook));
 }
-void Runtime::AddFixedHook(FixedPhase phase, Hook hook, int order) {
-  Insert(H().fixed[static_cast<int>(phase)], std::move(hook), order);
+void Runtime::AddHook(FramePhase phase, Hook hook) { AddHook(GeneralStep(phase), std::move(hook)); }
+void Runtime::AddFixedHook(FixedPhase phase, Hook hook) {
+  H().fixed[static_cast<int>(phase)].push_back(std::move(hook));
 }
-void Runtime::AddReset(Hook reset, int order) { Insert(H().resets, std::move(reset), order); }
+void Runtime::AddReset(ResetStage stage, Hook reset) {
+  H().resets[static_cast<int>(stage)].push_back(std::move(reset));
+}
+
+void Runtime::AddReset(Hook reset, int order) {
+  ResetStage stage = order < 80     ? ResetStage::Tweens
+                     : order < 100  ? ResetStage::Routines
+                     : order == 100 ? ResetStage::Tasks
+                     : order <= 500 ? ResetStage::Services
+                     : order < 810  ? ResetStage::Content
+                     : order < 900  ? ResetStage::SceneLoads
+                     : order < 910  ? ResetStage::World
+                     : order < 920  ? ResetStage::Scenes
+                                    : ResetStage::Clocks;
+  AddReset(stage, std::move(reset));
+}
 
 void Runtime::ResetAll() {
   (void)kEngineHooks;
-  for (auto& r : H().resets) r.hook();
+  for (auto& stage : H().resets)
+    for (auto& r : stage) r();
   A() = AppState{};
 }
 
@@ -102,7 +189,7 @@ void Runtime::Step(float deltaTime) {
   t.unscaledTime += dt;
   t.time += t.deltaTime;
   t.frameCount += 1;
-  RunHooks(FramePhase::Clocks);
+  RunPhase(FramePhase::Clocks);
 
   // 2. fixed steps
   A().phase = FramePhase::FixedSteps;
@@ -114,38 +201,17 @@ void Runtime::Step(float deltaTime) {
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedTimeStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    World::RunPhase(Phase::FixedUpdate);
+    RunFixed(FixedPhase::FixedUpdate);
     RunFixed(FixedPhase::Physics);
     RunFixed(FixedPhase::Tasks);
     t.inFixedTimeStep = false;
     t.deltaTime = frameDelta;
   }
-  RunHooks(FramePhase::FixedSteps);
+  RunPhase(FramePhase::FixedSteps);
 
-  // 3. tasks waiting on the update phase
-  RunHooks(FramePhase::UpdateTasks);
-  // 4. Start
-  A().phase = FramePhase::Start;
-  World::RunStarts();
-  RunHooks(FramePhase::Start);
-  // 5. input
-  RunHooks(FramePhase::Input);
-  // 6. Update
-  A().phase = FramePhase::Update;
-  World::RunPhase(Phase::Update);
-  RunHooks(FramePhase::Update);
-  // 7-9. routines, tweens, animation
-  RunHooks(FramePhase::Routines);
-  RunHooks(FramePhase::Tweens);
-  RunHooks(FramePhase::Animation);
-  // 10. LateUpdate
-  A().phase = FramePhase::LateUpdate;
-  World::RunPhase(Phase::LateUpdate);
-  RunHooks(FramePhase::LateUpdate);
-  // 11. render
-  RunHooks(FramePhase::Render);
-  // 12. end of frame: waits and routines, then deferred destruction
-  RunHooks(FramePhase::EndOfFrame);
+  // 3-12: tasks, Start, input, Update, routines, tweens, animation, LateUpdate, render, end of frame
+  for (int p = static_cast<int>(FramePhase::UpdateTasks); p < static_cast<int>(FramePhase::Count); ++p)
+    RunPhase(static_cast<FramePhase>(p));
   A().phase = FramePhase::Count;
 }
 
@@ -157,16 +223,16 @@ void Runtime::SetPaused(bool paused) {
   auto& a = A();
   if (a.paused == paused) return;
   a.paused = paused;
-  World::BroadcastPause(paused);
-  for (auto& l : H().pause) l(paused);
+  for (auto& stage : H().pause)
+    for (auto& l : stage) l(paused);
 }
 
 void Runtime::SetFocused(bool focused) {
   auto& a = A();
   if (a.focused == focused) return;
   a.focused = focused;
-  World::BroadcastFocus(focused);
-  for (auto& l : H().focus) l(focused);
+  for (auto& stage : H().focus)
+    for (auto& l : stage) l(focused);
 }
 
 bool Runtime::paused() { return A().paused; }
@@ -176,17 +242,23 @@ void Runtime::Quit() {
   auto& a = A();
   if (a.quitting) return;
   a.quitting = true;
-  World::BroadcastQuit();
-  for (auto& l : H().quit) l();
+  for (auto& stage : H().quit)
+    for (auto& l : stage) l();
 }
 
 bool Runtime::quitting() { return A().quitting; }
 void Runtime::RequestQuit() { A().quitRequested = true; }
 bool Runtime::quitRequested() { return A().quitRequested; }
 
-void Runtime::AddPauseListener(std::function<void(bool)> listener) { H().pause.push_back(std::move(listener)); }
-void Runtime::AddFocusListener(std::function<void(bool)> listener) { H().focus.push_back(std::move(listener)); }
-void Runtime::AddQuitListener(Hook listener) { H().quit.push_back(std::move(listener)); }
+void Runtime::AddPauseListener(std::function<void(bool)> listener, AppEventStage stage) {
+  H().pause[static_cast<int>(stage)].push_back(std::move(listener));
+}
+void Runtime::AddFocusListener(std::function<void(bool)> listener, AppEventStage stage) {
+  H().focus[static_cast<int>(stage)].push_back(std::move(listener));
+}
+void Runtime::AddQuitListener(Hook listener, AppEventStage stage) {
+  H().quit[static_cast<int>(stage)].push_back(std::move(listener));
+}
 
 FramePhase Runtime::currentPhase() { return A().phase; }
 

@@ -21,11 +21,70 @@ enum class FramePhase {
   Count
 };
 
-// The parts of one fixed step, after FixedUpdate.
-enum class FixedPhase { Physics, Tasks, Count };
+// The named steps of the frame, in the order they run, each inside one phase. A facility hooks
+// its work to its own step, so the order between facilities is this list and nothing else. The
+// step named like its phase is the phase's general step (where AddHook(FramePhase) puts a hook);
+// hooks of one step run in the order they were added.
+enum class FrameStep {
+  Clocks,
+  FixedSteps,
+  // UpdateTasks: completions that resume tasks first, then the polled waits.
+  AssetLoads,
+  SceneLoads,
+  SdkDeliveries,
+  UpdateTasks,
+  TaskWaits,
+  // Start
+  WorldStarts,
+  Start,
+  Input,
+  // Update
+  WorldUpdate,
+  Update,
+  Routines,
+  Tweens,
+  // Animation
+  LegacyAnimations,
+  Animators,
+  SkeletonAnimations,
+  ParticleSystems,
+  Trails,
+  Animation,
+  // LateUpdate
+  WorldLateUpdate,
+  LateUpdate,
+  Render,
+  // EndOfFrame: waits, then routines, then deferred destruction.
+  EndOfFrame,
+  EndOfFrameWaits,
+  EndOfFrameRoutines,
+  Destroy,
+  Count
+};
 
-// Order of hooks inside the end-of-frame phase: waits first, deferred destruction last.
-constexpr int kEndOfFrameDestroyOrder = 1000;
+// The parts of one fixed step, in order.
+enum class FixedPhase { FixedUpdate, Physics, Tasks, Count };
+
+// When a facility's state is reset between tests, in order: what runs on (tweens, routines and
+// task frames, which hold components and wait on each other: tweens' waiters live in task
+// frames), then process-wide services and stand-ins, then content, then the scenes' lists and
+// the scenes themselves, and the clocks last. Resets of one stage run in the order added and
+// must not depend on each other.
+enum class ResetStage {
+  Tweens,
+  Routines,
+  Tasks,
+  Services,
+  Content,
+  SceneLoads,
+  World,
+  Scenes,
+  Clocks,
+  Count
+};
+
+// Who hears the application's pause, focus and quit first: the behaviours, then the services.
+enum class AppEventStage { Behaviours, Services, Count };
 
 // The frame loop. Facilities hook their work into phases once, at start-up; each keeps its
 // own state and registers a reset that tests run between cases.
@@ -36,10 +95,14 @@ class Runtime {
   static void StepFrames(int frames, float deltaTime);
 
   using Hook = std::function<void()>;
-  static void AddHook(FramePhase phase, Hook hook, int order = 0);
-  static void AddFixedHook(FixedPhase phase, Hook hook, int order = 0);
-  // Resets run from low to high order.
-  static void AddReset(Hook reset, int order = 0);
+  static void AddHook(FrameStep step, Hook hook);
+  // In the phase's general step.
+  static void AddHook(FramePhase phase, Hook hook);
+  static void AddFixedHook(FixedPhase phase, Hook hook);
+  static void AddReset(ResetStage stage, Hook reset);
+  // The former numbered form, kept only until its last callers move to a stage: orders below
+  // 100 are Tweens/Routines, 100 Tasks, up to 500 Services, then Content, the world, scenes.
+  static void AddReset(Hook reset, int order);
   static void ResetAll();
 
   // Application state, raised by the runner.
@@ -54,9 +117,11 @@ class Runtime {
   static void RequestQuit();
   static bool quitRequested();
 
-  static void AddPauseListener(std::function<void(bool)> listener);
-  static void AddFocusListener(std::function<void(bool)> listener);
-  static void AddQuitListener(Hook listener);
+  static void AddPauseListener(std::function<void(bool)> listener,
+                               AppEventStage stage = AppEventStage::Services);
+  static void AddFocusListener(std::function<void(bool)> listener,
+                               AppEventStage stage = AppEventStage::Services);
+  static void AddQuitListener(Hook listener, AppEventStage stage = AppEventStage::Services);
 
   // The phase currently running (Count between frames).
   static FramePhase currentPhase();

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
+#include "engine/tasks/lifetime.h"
 
 namespace engine {
 
@@ -38,19 +39,42 @@ class Component : public Object {
   template <typename T>
   std::vector<T*> GetComponents() const;
 
+  // Holds the component and its game object.
+  std::shared_ptr<Object> SharedFromThis() const override;
+
  protected:
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
+
+ private:
+  mutable std::weak_ptr<Object> pin_;  // the current holder of both, shared by all holders
 };
 
-// Phases a behaviour can be called in; a behaviour leaves a phase the first time the
-// base (empty) hook runs, so only types that override a hook are walked each frame.
-enum class Phase : int { Update, LateUpdate, FixedUpdate, AppPause, AppFocus, AppQuit, Count };
+// Phases a behaviour can be called in; a behaviour leaves a hook phase the first time the base
+// (empty) hook runs, so only types that override a hook are walked each frame. The lists after
+// the hooks are the members of a kind that a facility walks (UsePhase): a behaviour is in them
+// while it is enabled and active, from its OnEnable to its OnDisable.
+enum class Phase : int {
+  Update,
+  LateUpdate,
+  FixedUpdate,
+  AppPause,
+  AppFocus,
+  AppQuit,
+  LegacyAnimations,
+  Animators,
+  SkeletonAnimations,
+  ParticleSystems,
+  EventSystems,
+  Count
+};
+inline constexpr int kHookPhases = static_cast<int>(Phase::LegacyAnimations);
 
 // A component with an enabled flag and the lifecycle hooks.
 class Behaviour : public Component {
  public:
+  Behaviour();
   ~Behaviour() override;
 
   bool enabled() const { return enabled_; }
@@ -86,6 +110,20 @@ class Behaviour : public Component {
   bool awakeCalled() const { return awakeCalled_; }
   bool startCalled() const { return startCalled_; }
 
+  // What this behaviour started and must end, so that it needs no clean-up code of its own:
+  // whileEnabled() ends right after OnDisable (and is empty again for the next enable),
+  // untilDestroyed() right after OnDestroy. Listen there to fingers and other events, KillWith
+  // tweens, tie routines and waits to their tokens.
+  LifetimeScope& whileEnabled();
+  LifetimeScope& untilDestroyed();
+  // Cancelled when the behaviour is destroyed.
+  CancellationToken destroyCancellationToken() { return untilDestroyed().Token(); }
+
+ protected:
+  // Declares (in the constructor) that behaviours of this type are members of a facility's
+  // list while enabled; the world adds and removes them.
+  void UsePhase(Phase list) { phasesLeft_ |= 1u << static_cast<int>(list); }
+
  private:
   friend class World;
   friend struct PhaseSlots;
@@ -94,9 +132,15 @@ class Behaviour : public Component {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool startCalled_ = false;
   bool startQueued_ = false;
-  uint32_t phasesLeft_ = ~0u;  // phases whose hook has not proven empty
-  int order_ = 0;              // execution order of the type
-  int phaseIndex_[static_cast<int>(Phase::Count)] = {-1, -1, -1, -1, -1, -1};
+  uint32_t phasesLeft_ = (1u << kHookPhases) - 1;  // hooks not proven empty, and lists used
+  int order_ = 0;                                  // execution order of the type
+  int phaseIndex_[static_cast<int>(Phase::Count)];
+  struct Scopes {
+    LifetimeScope whileEnabled;
+    LifetimeScope untilDestroyed;
+  };
+  std::unique_ptr<Scopes> scopes_;  // made on first use
+  void EndScope(bool destroyed);
 
  protected:
   std::vector<std::shared_ptr<RoutineState>> routines_;

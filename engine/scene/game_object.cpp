@@ -78,12 +78,12 @@ void GameObject::SetLayer(int layer) {
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
-  Component* raw = c.get();
+  std::shared_ptr<Component> own(c.release());
+  Component* raw = own.get();
   raw->gameObject_ = this;
   raw->SetTypeInfo(&type);
-  // The component shares the object's ownership block.
-  raw->SetSelf(std::shared_ptr<Object>(SharedFromThis(), raw));
-  components_.push_back(std::move(c));
+  raw->SetSelf(own);
+  components_.push_back(std::move(own));
   ++componentAdditions_;
   World::OnComponentAdded(raw);
 }

@@ -7,7 +7,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -97,7 +97,7 @@ class GameObject : public Object {
     return nullptr;
   }
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
   // Counts components added to any object, so that a cache of an object's components (the 2D
   // physics' contact receivers) can tell at once that none was added.
   static uint64_t componentAdditions() { return componentAdditions_; }
@@ -152,11 +152,8 @@ class GameObject : public Object {
   static std::shared_ptr<GameObject> NewShared(std::string name, bool rectTransform);
 
   Transform* transform_ = nullptr;
-  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::shared_ptr<Component>> components_;
   static inline uint64_t componentAdditions_ = 0;
-  // Components destroyed on their own: kept until the object itself goes, since a running
-  // task of theirs may still hold the shared block.
-  std::vector<std::unique_ptr<Component>> graveyard_;
   Scene* scene_ = nullptr;  // set on roots only
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -1,20 +1,14 @@
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 
 #include <unordered_map>
 
-#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 
+// What an object does in a scene: destruction, copies, surviving scene loads.
 namespace engine {
-namespace {
-int nextInstanceId = 1;
-}
-
-Object::Object() : type_(&TypeOf<Object>()), instanceId_(nextInstanceId++) {}
-Object::~Object() = default;
 
 void Object::Destroy(Object* object) { World::QueueDestroy(object); }
 

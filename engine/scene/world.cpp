@@ -4,6 +4,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
@@ -11,16 +12,6 @@ namespace engine {
 namespace {
 
 constexpr int kPhases = static_cast<int>(Phase::Count);
-constexpr int kPending = -2;
-
-// Behaviours of one phase, sorted by execution order. Removal leaves a hole; additions made
-// while the list is being walked wait until the walk ends, so a walk never sees them.
-struct PhaseList {
-  std::vector<Behaviour*> items;
-  std::vector<Behaviour*> pending;
-  int walking = 0;
-  size_t holes = 0;
-};
 
 struct StartEntry {
   std::weak_ptr<Object> alive;
@@ -28,94 +19,41 @@ struct StartEntry {
 };
 
 struct WorldState {
-  PhaseList phases[kPhases];
+  WorldState() {
+    for (int p = 0; p < kPhases; ++p) phases.push_back(std::make_unique<World::BehaviourList>(p));
+  }
+  std::vector<std::unique_ptr<World::BehaviourList>> phases;
   std::vector<StartEntry> starts;
   std::vector<std::shared_ptr<Object>> destroyQueue;
 };
 
+// Never destroyed: components may still be freed by other statics' destructors at exit, and
+// each of them leaves its lists on the way out.
 WorldState& S() {
-  static WorldState state;
+  static WorldState& state = *new WorldState;
   return state;
 }
 
-}  // namespace
+World::BehaviourList& L(int p) { return *S().phases[static_cast<size_t>(p)]; }
 
-// Access to the private index slots of a behaviour.
-struct PhaseSlots {
-  static int& Index(Behaviour* b, Phase p);
-  static int Order(Behaviour* b);
-};
-
-namespace {
-
-void Insert(PhaseList& list, Behaviour* b, Phase p) {
-  int& slot = PhaseSlots::Index(b, p);
-  if (slot != -1) return;
-  if (list.walking > 0) {
-    list.pending.push_back(b);
-    slot = kPending;
-    return;
-  }
-  int order = PhaseSlots::Order(b);
-  // After the last behaviour of a lower or equal order; nearly always the end.
-  size_t pos = list.items.size();
-  for (size_t i = list.items.size(); i > 0; --i) {
-    Behaviour* prev = list.items[i - 1];
-    if (prev == nullptr) continue;
-    if (PhaseSlots::Order(prev) <= order) break;
-    pos = i - 1;
-  }
-  list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(pos), b);
-  for (size_t i = pos; i < list.items.size(); ++i)
-    if (list.items[i]) PhaseSlots::Index(list.items[i], p) = static_cast<int>(i);
-}
-
-void Remove(PhaseList& list, Behaviour* b, Phase p) {
-  int& slot = PhaseSlots::Index(b, p);
-  if (slot == -1) return;
-  if (slot == kPending) {
-    auto it = std::find(list.pending.begin(), list.pending.end(), b);
-    if (it != list.pending.end()) list.pending.erase(it);
-  } else {
-    list.items[static_cast<size_t>(slot)] = nullptr;
-    ++list.holes;
-  }
-  slot = -1;
-}
-
-void Settle(PhaseList& list, Phase p) {
-  if (list.walking > 0) return;
-  if (list.holes > 0) {
-    size_t w = 0;
-    for (size_t r = 0; r < list.items.size(); ++r) {
-      if (Behaviour* b = list.items[r]) {
-        list.items[w] = b;
-        PhaseSlots::Index(b, p) = static_cast<int>(w);
-        ++w;
-      }
-    }
-    list.items.resize(w);
-    list.holes = 0;
-  }
-  if (!list.pending.empty()) {
-    std::vector<Behaviour*> pending;
-    pending.swap(list.pending);
-    for (Behaviour* b : pending) {
-      PhaseSlots::Index(b, p) = -1;
-      Insert(list, b, p);
-    }
-  }
-}
+// The world's part of each frame, and its resets: the lists, then the scenes.
+const bool kWorldHooks = [] {
+  Runtime::AddFixedHook(FixedPhase::FixedUpdate, [] { World::RunPhase(Phase::FixedUpdate); });
+  Runtime::AddHook(FrameStep::WorldStarts, [] { World::RunStarts(); });
+  Runtime::AddHook(FrameStep::WorldUpdate, [] { World::RunPhase(Phase::Update); });
+  Runtime::AddHook(FrameStep::WorldLateUpdate, [] { World::RunPhase(Phase::LateUpdate); });
+  Runtime::AddHook(FrameStep::Destroy, [] { World::ProcessDestroyQueue(); });
+  Runtime::AddPauseListener([](bool paused) { World::BroadcastPause(paused); }, AppEventStage::Behaviours);
+  Runtime::AddFocusListener([](bool focused) { World::BroadcastFocus(focused); }, AppEventStage::Behaviours);
+  Runtime::AddQuitListener([] { World::BroadcastQuit(); }, AppEventStage::Behaviours);
+  Runtime::AddReset(ResetStage::World, [] { World::Reset(); });
+  Runtime::AddReset(ResetStage::Scenes, [] { SceneManager::Reset(); });
+  return true;
+}();
 
 template <typename F>
 void Walk(Phase p, F&& call) {
-  PhaseList& list = S().phases[static_cast<int>(p)];
-  ++list.walking;
-  // Index-based: the vector is not reallocated during a walk (additions are pending).
-  for (size_t i = 0; i < list.items.size(); ++i)
-    if (Behaviour* b = list.items[i]) call(b);
-  --list.walking;
-  Settle(list, p);
+  L(static_cast<int>(p)).ForEach(call);
 }
 
 // The subtree of an object, parents before children.
@@ -133,8 +71,7 @@ bool ExpectedActivity(const GameObject* go) {
 
 }  // namespace
 
-int& PhaseSlots::Index(Behaviour* b, Phase p) { return b->phaseIndex_[static_cast<int>(p)]; }
-int PhaseSlots::Order(Behaviour* b) { return b->order_; }
+World::BehaviourList& World::List(Phase phase) { return L(static_cast<int>(phase)); }
 
 void World::RunPhase(Phase phase) {
   switch (phase) {
@@ -180,34 +117,34 @@ void World::RunStarts() {
 }
 
 void World::JoinPhases(Behaviour* b) {
-  for (int p = 0; p < kPhases; ++p)
-    if (b->phasesLeft_ & (1u << p)) Insert(S().phases[p], b, static_cast<Phase>(p));
+  for (int p = 0; p < kHookPhases; ++p)
+    if (b->phasesLeft_ & (1u << p)) L(p).Insert(b);
 }
 
 void World::LeavePhases(Behaviour* b) {
-  for (int p = 0; p < kPhases; ++p) Remove(S().phases[p], b, static_cast<Phase>(p));
+  for (int p = 0; p < kPhases; ++p) L(p).Remove(b);
 }
 
 void World::LeavePhase(Behaviour* b, Phase phase) {
   b->phasesLeft_ &= ~(1u << static_cast<int>(phase));
-  Remove(S().phases[static_cast<int>(phase)], b, phase);
+  L(static_cast<int>(phase)).Remove(b);
 }
 
 void World::Forget(Behaviour* b) {
   for (int p = 0; p < kPhases; ++p)
-    if (b->phaseIndex_[p] != -1) Remove(S().phases[p], b, static_cast<Phase>(p));
+    if (b->phaseIndex_[p] != -1) L(p).Remove(b);
 }
 
-int World::PhaseCount(Phase phase) {
-  auto& list = S().phases[static_cast<int>(phase)];
-  return static_cast<int>(list.items.size() - list.holes + list.pending.size());
-}
+int World::PhaseCount(Phase phase) { return static_cast<int>(List(phase).size()); }
 
 void World::Enable(Behaviour* b) {
   if (b->enableCalled_) return;
   b->enableCalled_ = true;
   b->OnEnable();
   if (!b->enableCalled_) return;  // disabled from inside OnEnable
+  // Facilities' lists take their members from OnEnable on, Start or not.
+  for (int p = kHookPhases; p < kPhases; ++p)
+    if (b->phasesLeft_ & (1u << p)) L(p).Insert(b);
   if (b->startCalled_) {
     JoinPhases(b);
   } else if (!b->startQueued_) {
@@ -221,6 +158,7 @@ void World::Disable(Behaviour* b) {
   b->enableCalled_ = false;
   LeavePhases(b);
   b->OnDisable();
+  b->EndScope(false);
 }
 
 void World::OnComponentAdded(Component* c) {
@@ -325,7 +263,10 @@ void World::DestroyGameObject(GameObject* root) {
       }
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     for (auto& c : (*it)->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awakeCalled_) b->OnDestroy();
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (b->awakeCalled_) b->OnDestroy();
+        b->EndScope(true);
+      }
 
   // Cut the subtree loose: each object now lives only as long as somebody holds it.
   std::vector<std::shared_ptr<GameObject>> owned;
@@ -362,25 +303,19 @@ void World::DestroyComponent(Component* c) {
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     Disable(b);
     if (b->awakeCalled_) b->OnDestroy();
+    b->EndScope(true);
     Forget(b);
   }
   c->destroyed_ = true;
   auto& list = go->components_;
   auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-  if (it != list.end()) {
-    go->graveyard_.push_back(std::move(*it));
-    list.erase(it);
-  }
+  // Freed here unless a task, routine or tween of its own still holds it; then when that ends.
+  if (it != list.end()) list.erase(it);
 }
 
 void World::Reset() {
   auto& s = S();
-  for (auto& list : s.phases) {
-    for (Behaviour* b : list.items)
-      if (b) std::fill(std::begin(b->phaseIndex_), std::end(b->phaseIndex_), -1);
-    for (Behaviour* b : list.pending) std::fill(std::begin(b->phaseIndex_), std::end(b->phaseIndex_), -1);
-    list = PhaseList{};
-  }
+  for (auto& list : s.phases) list->Clear();
   s.starts.clear();
   s.destroyQueue.clear();
 }

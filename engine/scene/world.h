@@ -3,11 +3,18 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/phase_list.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 
 class GameObject;
+
+// A behaviour's index in each phase list, and its sort key there (its type's execution order).
+struct PhaseSlots {
+  static int& Slot(Behaviour* b, int list) { return b->phaseIndex_[list]; }
+  static int Key(Behaviour* b) { return b->order_; }
+};
 
 // The live state of the scenes: which behaviours run in which phase, what waits for Start,
 // and what is to be destroyed at the end of the frame. Engine-internal.
@@ -37,6 +44,20 @@ class World {
 
   // Number of behaviours registered for a phase (for tests and benchmarks).
   static int PhaseCount(Phase phase);
+
+  // Calls f on each member of a facility's list (see Behaviour::UsePhase), as a T.
+  template <typename T, typename F>
+  static void ForEach(Phase list, F&& f) {
+    List(list).ForEach([&f](Behaviour* b) { f(static_cast<T*>(b)); });
+  }
+  // The first member of a list, or null.
+  template <typename T>
+  static T* First(Phase list) {
+    return static_cast<T*>(List(list).Front());
+  }
+
+  using BehaviourList = PhaseList<Behaviour, PhaseSlots>;
+  static BehaviourList& List(Phase phase);
 
   // Drops every list without running callbacks (the scenes are dropped separately).
   static void Reset();

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/storage/data_directory.h"
@@ -173,7 +173,7 @@ bool CheckText(const std::string& key, const std::string* value) {
 }
 
 const bool kRegistered = [] {
-  Runtime::AddReset([] { PlayerPrefs::Reset(); });
+  Runtime::AddReset(ResetStage::Services, [] { PlayerPrefs::Reset(); });
   Runtime::AddQuitListener([] { PlayerPrefs::Save(); });
   return true;
 }();

@@ -81,7 +81,7 @@ StorageResult MissingSource(const std::string& name, const char* action) {
 }
 
 const bool kRegistered = [] {
-  Runtime::AddReset([] { SaveFiles::ClearFaults(); });
+  Runtime::AddReset(ResetStage::Services, [] { SaveFiles::ClearFaults(); });
   return true;
 }();
 

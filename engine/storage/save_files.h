@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/core/type_registry.h"
 #include "engine/storage/storage_result.h"
 

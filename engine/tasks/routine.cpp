@@ -5,7 +5,6 @@
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
-#include "engine/scene/game_object.h"
 
 namespace engine {
 
@@ -21,32 +20,21 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-Routine::promise_type::YieldAwaiter Routine::promise_type::Wait(detail::RoutineWaitKind kind, double until,
-                                                                std::function<bool()> pred) {
-  wait_.kind = kind;
-  wait_.frame = Time::frameCount();
-  wait_.until = until;
-  wait_.predicate = std::move(pred);
-  return {this};
-}
+using detail::WaitCondition;
+using detail::WaitKind;
 
 Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitForSeconds w) {
-  return Wait(detail::RoutineWaitKind::Scaled, Time::timeAsDouble() + w.seconds);
+  return Wait(WaitCondition::Start(WaitKind::Scaled, w.seconds));
 }
 Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitForSecondsRealtime w) {
-  return Wait(detail::RoutineWaitKind::Unscaled, Time::unscaledTimeAsDouble() + w.seconds);
+  return Wait(WaitCondition::Start(WaitKind::Unscaled, w.seconds));
 }
 Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitUntilRoutine w) {
-  return Wait(detail::RoutineWaitKind::Until, 0.0, std::move(w.predicate));
+  return Wait(WaitCondition::Start(WaitKind::Until, 0.0, std::move(w.predicate)));
 }
 Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitWhileRoutine w) {
-  return Wait(detail::RoutineWaitKind::While, 0.0, std::move(w.predicate));
+  return Wait(WaitCondition::Start(WaitKind::While, 0.0, std::move(w.predicate)));
 }
-
-namespace {
-// Rounding of summed frame deltas must not cost a wait a whole extra frame.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
 
 // Every started routine, component or global, in start order. Held weakly: a component's
 // routines die with it; the global scheduler owns its own.
@@ -54,8 +42,9 @@ struct RoutineScheduler {
   std::vector<std::weak_ptr<RoutineState>> live;
   std::vector<std::shared_ptr<RoutineState>> global;
 
+  // Never destroyed: behaviours freed by other statics' destructors at exit still stop theirs.
   static RoutineScheduler& Get() {
-    static RoutineScheduler s;
+    static RoutineScheduler& s = *new RoutineScheduler;
     return s;
   }
 
@@ -115,8 +104,8 @@ struct RoutineScheduler {
         continue;
       }
       if (!s->running_ && !s->stack_.empty()) {
-        auto& wait = s->stack_.back().handle_.promise().wait_;
-        bool atEnd = wait.kind == detail::RoutineWaitKind::EndOfFrame;
+        auto& p = s->stack_.back().handle_.promise();
+        bool atEnd = p.waiting_ && p.wait_.kind == WaitKind::EndOfFrame;
         if (atEnd == endOfFrame) {
           bool ready = false;
           try {
@@ -156,10 +145,8 @@ struct RoutineScheduler {
 namespace {
 const bool kHooks = [] {
   Runtime::AddHook(FramePhase::Routines, [] { RoutineScheduler::Pass(false); });
-  // After the end-of-frame task waits (order 0), before deferred destruction.
-  Runtime::AddHook(
-      FramePhase::EndOfFrame, [] { RoutineScheduler::Pass(true); }, 10);
-  Runtime::AddReset([] { RoutineScheduler::Reset(); }, 80);
+  Runtime::AddHook(FrameStep::EndOfFrameRoutines, [] { RoutineScheduler::Pass(true); });
+  Runtime::AddReset(ResetStage::Routines, [] { RoutineScheduler::Reset(); });
   return true;
 }();
 }  // namespace
@@ -183,58 +170,21 @@ void RoutineState::DestroyFrames() {
 }
 
 bool RoutineState::Ready() {
-  auto& wait = stack_.back().handle_.promise().wait_;
-  using K = detail::RoutineWaitKind;
-  if (wait.kind == K::EndOfFrame || wait.kind == K::None) return true;
-  if (Time::frameCount() <= wait.frame) return false;
-  switch (wait.kind) {
-    case K::Frame:
-      return true;
-    case K::Scaled:
-      return Time::timeAsDouble() + kTimeEpsilon >= wait.until;
-    case K::Unscaled:
-      return Time::unscaledTimeAsDouble() + kTimeEpsilon >= wait.until;
-    case K::Until:
-      return !wait.predicate || wait.predicate();
-    case K::While:
-      return !wait.predicate || !wait.predicate();
-    default:
-      return true;
-  }
+  auto& p = stack_.back().handle_.promise();
+  return !p.waiting_ || p.wait_.Over();
 }
 
-RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+std::shared_ptr<RoutineState> detail::MakeOwnedRoutine(Routine routine, const Object* owner) {
   (void)kHooks;
-  if (!routine) return {};
-  if (gameObject_ == nullptr || IsDestroyed() || !gameObject_->activeInHierarchy()) {
-    Log::ErrorF("Can't start a routine on '{}': its game object is inactive",
-                gameObject_ != nullptr ? gameObject_->name() : std::string("(detached)"));
-    return {};
-  }
-  std::erase_if(routines_, [](const auto& s) { return !s->Live(); });
   auto state = std::make_shared<RoutineState>();
   state->stack_.push_back(std::move(routine));
-  state->owner_ = this;
-  state->ownerAlive_ = WeakFromThis();
-  routines_.push_back(state);
+  state->owner_ = owner;
+  state->ownerAlive_ = owner->WeakFromThis();
   RoutineScheduler::Add(state);
-  RoutineScheduler::Advance(state);
-  return RoutineHandle(state);
+  return state;
 }
 
-void Behaviour::StopCoroutine(const RoutineHandle& handle) {
-  auto s = handle.state_.lock();
-  if (!s || s->owner_ != this) return;
-  std::erase(routines_, s);
-  s->Stop();
-}
-
-void Behaviour::StopAllCoroutines() {
-  // Nothing of `this` is touched after the stops: a frame may hold the last reference to it.
-  auto list = std::move(routines_);
-  routines_.clear();
-  for (auto& s : list) s->Stop();
-}
+void detail::RunFirstStep(const std::shared_ptr<RoutineState>& state) { RoutineScheduler::Advance(state); }
 
 CoroutineHandle Timing::RunCoroutine(Routine routine) {
   (void)kHooks;
@@ -246,6 +196,12 @@ CoroutineHandle Timing::RunCoroutine(Routine routine) {
   RoutineScheduler::Add(state);
   RoutineScheduler::Advance(state);
   return CoroutineHandle(state);
+}
+
+CoroutineHandle Timing::RunCoroutine(Routine routine, LifetimeScope& scope) {
+  CoroutineHandle handle = RunCoroutine(std::move(routine));
+  if (handle.IsRunning()) scope.OnEnd([handle] { KillCoroutines(handle); });
+  return handle;
 }
 
 int Timing::KillCoroutines(const CoroutineHandle& handle) {

@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/component.h"
+#include "engine/core/object.h"
+#include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
+#include "engine/tasks/wait.h"
 
 namespace engine {
 
@@ -34,15 +36,15 @@ struct WaitWhileRoutine {
 };
 
 struct RoutineScheduler;
+class Behaviour;
+class RoutineState;
+class Routine;
 
 namespace detail {
-enum class RoutineWaitKind { None, Frame, Scaled, Unscaled, EndOfFrame, Until, While };
-struct RoutineWait {
-  RoutineWaitKind kind = RoutineWaitKind::None;
-  int frame = 0;
-  double until = 0.0;
-  std::function<bool()> predicate;
-};
+// A routine that belongs to an object (Behaviour::StartCoroutine), scheduled but not yet run;
+// RunFirstStep then runs it up to its first wait.
+std::shared_ptr<RoutineState> MakeOwnedRoutine(Routine routine, const Object* owner);
+void RunFirstStep(const std::shared_ptr<RoutineState>& state);
 }  // namespace detail
 
 // A frame-driven routine: a lazily started coroutine that yields wait instructions. Yielding
@@ -91,16 +93,22 @@ class Routine::promise_type {
     }
   };
 
-  YieldAwaiter yield_value(std::nullptr_t) { return Wait(detail::RoutineWaitKind::Frame); }
-  YieldAwaiter yield_value(WaitFrame) { return Wait(detail::RoutineWaitKind::Frame); }
+  YieldAwaiter yield_value(std::nullptr_t) {
+    return Wait(detail::WaitCondition::Start(detail::WaitKind::NextFrame));
+  }
+  YieldAwaiter yield_value(WaitFrame) {
+    return Wait(detail::WaitCondition::Start(detail::WaitKind::NextFrame));
+  }
   YieldAwaiter yield_value(WaitForSeconds w);
   YieldAwaiter yield_value(WaitForSecondsRealtime w);
-  YieldAwaiter yield_value(WaitForEndOfFrame) { return Wait(detail::RoutineWaitKind::EndOfFrame); }
+  YieldAwaiter yield_value(WaitForEndOfFrame) {
+    return Wait(detail::WaitCondition::Start(detail::WaitKind::EndOfFrame));
+  }
   YieldAwaiter yield_value(WaitUntilRoutine w);
   YieldAwaiter yield_value(WaitWhileRoutine w);
   YieldAwaiter yield_value(Routine&& nested) {
     nested_ = std::move(nested);
-    wait_ = {};
+    waiting_ = false;
     return {this};
   }
 
@@ -111,9 +119,14 @@ class Routine::promise_type {
  private:
   friend class RoutineState;
   friend struct RoutineScheduler;
-  YieldAwaiter Wait(detail::RoutineWaitKind kind, double until = 0.0, std::function<bool()> pred = {});
+  YieldAwaiter Wait(detail::WaitCondition wait) {
+    wait_ = std::move(wait);
+    waiting_ = true;
+    return {this};
+  }
 
-  detail::RoutineWait wait_;
+  detail::WaitCondition wait_;
+  bool waiting_ = false;  // false: goes on at once (after a nested routine)
   Routine nested_;
   std::exception_ptr error_;
   std::exception_ptr childError_;
@@ -133,6 +146,7 @@ class RoutineState {
   friend class Behaviour;
   friend class Timing;
   friend struct RoutineScheduler;
+  friend std::shared_ptr<RoutineState> detail::MakeOwnedRoutine(Routine routine, const Object* owner);
 
   // Stops the routine; its frames are destroyed at once, or when its current step returns if
   // it is stopping itself.
@@ -142,7 +156,7 @@ class RoutineState {
 
   std::vector<Routine> stack_;
   std::weak_ptr<Object> ownerAlive_;
-  Behaviour* owner_ = nullptr;  // null for routines of the global scheduler
+  const Object* owner_ = nullptr;  // null for routines of the global scheduler
   bool global_ = false;
   bool running_ = false;
   bool stopped_ = false;
@@ -190,6 +204,8 @@ class CoroutineHandle {
 class Timing {
  public:
   static CoroutineHandle RunCoroutine(Routine routine);
+  // Runs it until it ends or the scope ends, whichever comes first.
+  static CoroutineHandle RunCoroutine(Routine routine, LifetimeScope& scope);
   // Kills one routine of this scheduler; 1 if it was running, else 0.
   static int KillCoroutines(const CoroutineHandle& handle);
   // Kills every routine of this scheduler (component routines are not touched); how many.

@@ -50,8 +50,7 @@ void Report(TaskStateBase& s) {
 // Frames may be created on a worker thread that later switches to the main thread.
 struct FrameRegistry {
   std::mutex mutex;
-  FrameNode* head = nullptr;
-  int count = 0;
+  IntrusiveList<FrameNode> frames;
 };
 
 FrameRegistry& Frames() {
@@ -61,46 +60,8 @@ FrameRegistry& Frames() {
 
 }  // namespace
 
-TaskContinuation::~TaskContinuation() {
-  if (owner_ != nullptr) owner_->Unlink(this);
-}
-
-TaskStateBase::~TaskStateBase() {
-  for (TaskContinuation* c = head_; c != nullptr;) {
-    TaskContinuation* next = c->next_;
-    c->owner_ = nullptr;
-    c->prev_ = c->next_ = nullptr;
-    c = next;
-  }
-}
-
-void TaskStateBase::Link(TaskContinuation* c) {
-  c->owner_ = this;
-  c->prev_ = tail_;
-  c->next_ = nullptr;
-  if (tail_ != nullptr) {
-    tail_->next_ = c;
-  } else {
-    head_ = c;
-  }
-  tail_ = c;
-}
-
-void TaskStateBase::Unlink(TaskContinuation* c) {
-  if (c->owner_ != this) return;
-  if (c->prev_ != nullptr) {
-    c->prev_->next_ = c->next_;
-  } else {
-    head_ = c->next_;
-  }
-  if (c->next_ != nullptr) {
-    c->next_->prev_ = c->prev_;
-  } else {
-    tail_ = c->prev_;
-  }
-  c->prev_ = c->next_ = nullptr;
-  c->owner_ = nullptr;
-}
+void TaskStateBase::Link(TaskContinuation* c) { continuations_.PushBack(c); }
+void TaskStateBase::Unlink(TaskContinuation* c) { continuations_.Remove(c); }
 
 void TaskStateBase::Finish() {
   if (IsCompleted()) return;
@@ -109,13 +70,10 @@ void TaskStateBase::Finish() {
   } else {
     status = IsCancellation(error) ? TaskStatus::Canceled : TaskStatus::Faulted;
   }
-  bool awaited = head_ != nullptr;
+  bool awaited = !continuations_.empty();
   if (status == TaskStatus::Faulted && forgotten && !awaited) Report(*this);
   // One at a time from the head: a continuation may unlink (destroy) others as it runs.
-  while (TaskContinuation* c = head_) {
-    Unlink(c);
-    c->OnTaskCompleted();
-  }
+  while (TaskContinuation* c = continuations_.PopFront()) c->OnTaskCompleted();
 }
 
 void TaskStateBase::Forget() {
@@ -126,28 +84,13 @@ void TaskStateBase::Forget() {
 void RegisterFrame(FrameNode* node) {
   auto& r = Frames();
   std::lock_guard lock(r.mutex);
-  if (node->linked) return;
-  node->prev = nullptr;
-  node->next = r.head;
-  if (r.head != nullptr) r.head->prev = node;
-  r.head = node;
-  node->linked = true;
-  ++r.count;
+  if (!node->IsLinked()) r.frames.PushFront(node);
 }
 
 void UnregisterFrame(FrameNode* node) {
   auto& r = Frames();
   std::lock_guard lock(r.mutex);
-  if (!node->linked) return;
-  if (node->prev != nullptr) {
-    node->prev->next = node->next;
-  } else {
-    r.head = node->next;
-  }
-  if (node->next != nullptr) node->next->prev = node->prev;
-  node->prev = node->next = nullptr;
-  node->linked = false;
-  --r.count;
+  r.frames.Remove(node);
 }
 
 int DestroyAllFrames() {
@@ -159,13 +102,8 @@ int DestroyAllFrames() {
     std::coroutine_handle<> frame;
     {
       std::lock_guard lock(r.mutex);
-      FrameNode* node = r.head;
+      FrameNode* node = r.frames.PopFront();
       if (node == nullptr) break;
-      r.head = node->next;
-      if (r.head != nullptr) r.head->prev = nullptr;
-      node->prev = node->next = nullptr;
-      node->linked = false;
-      --r.count;
       frame = node->frame;
     }
     frame.destroy();
@@ -177,7 +115,7 @@ int DestroyAllFrames() {
 int LiveFrameCount() {
   auto& r = Frames();
   std::lock_guard lock(r.mutex);
-  return r.count;
+  return static_cast<int>(r.frames.size());
 }
 
 void SetUnhandledFailureHandler(UnhandledFailureHandler handler) { Handler() = std::move(handler); }

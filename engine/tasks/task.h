@@ -10,9 +10,29 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/scene/object.h"
+#include "engine/core/intrusive_list.h"
+#include "engine/core/object.h"
 #include "engine/tasks/cancellation.h"
 
+// Rules for writing coroutines (tasks and routines) in this code base:
+//
+// 1. A coroutine that touches a component must be that component's member (or take it as its
+//    first parameter): its frame then holds the component, and its game object, until it ends,
+//    so it may resume after the component was destroyed and still read its fields. Check
+//    IsDestroyed() (or the token) after each wait before doing more.
+// 2. Undo what the coroutine starts with a LifetimeScope, never by hand at the end of the body or
+//    in try/catch/rethrow: a scope that is a local of the frame ends however the body stops
+//    (normally, by an exception or cancellation, or with the frame destroyed unresumed at
+//    shutdown). What a behaviour starts for longer goes in its whileEnabled() or untilDestroyed().
+// 3. Wait with a token where the wait must end when its owner does (destroyCancellationToken(),
+//    a scope's Token()); a waited token ends the wait cancelled at its next poll.
+// 4. g++ 12 destroys a class temporary inside a `co_await` operand twice: a conditional
+//    (`co_await (a ? TaskA() : TaskB())`), a lambda that captures a Ref or shared_ptr, a Task
+//    returned by a call on a temporary. Build the awaitable in a local first, then await it:
+//        Task<> wait = Tasks::WaitUntil([self = Ref<Step>(this)] { return self && self->done; });
+//        co_await wait;
+// 5. Never drop a Task silently: await it, keep it, or call Forget() (a failure then reaches the
+//    unhandled-failure hook).
 namespace engine {
 
 enum class TaskStatus { Pending, Succeeded, Faulted, Canceled };
@@ -35,21 +55,13 @@ class TaskStateBase;
 // Something waiting for a task to end: an awaiter inside a suspended frame, a combinator.
 // It lives in the waiter's own memory and unlinks itself when destroyed, so a frame that is
 // destroyed while it awaits (at shutdown) leaves nothing dangling in the awaited task.
-class TaskContinuation {
+class TaskContinuation : public IntrusiveNode {
  public:
   TaskContinuation() = default;
-  TaskContinuation(const TaskContinuation&) = delete;
-  TaskContinuation& operator=(const TaskContinuation&) = delete;
   virtual void OnTaskCompleted() noexcept = 0;
 
  protected:
-  ~TaskContinuation();
-
- private:
-  friend class TaskStateBase;
-  TaskContinuation* prev_ = nullptr;
-  TaskContinuation* next_ = nullptr;
-  TaskStateBase* owner_ = nullptr;
+  ~TaskContinuation() = default;
 };
 
 // The shared state behind Task handles; frames and handles hold it by shared pointer.
@@ -58,7 +70,6 @@ class TaskStateBase {
   TaskStateBase() = default;
   TaskStateBase(const TaskStateBase&) = delete;
   TaskStateBase& operator=(const TaskStateBase&) = delete;
-  ~TaskStateBase();
 
   TaskStatus status = TaskStatus::Pending;
   std::exception_ptr error;
@@ -81,8 +92,7 @@ class TaskStateBase {
   void Forget();
 
  private:
-  TaskContinuation* head_ = nullptr;
-  TaskContinuation* tail_ = nullptr;
+  IntrusiveList<TaskContinuation> continuations_;
 };
 
 template <typename T>
@@ -94,11 +104,8 @@ template <>
 class TaskState<void> : public TaskStateBase {};
 
 // Suspended task frames, so that shutdown can destroy them without resuming them.
-struct FrameNode {
-  FrameNode* prev = nullptr;
-  FrameNode* next = nullptr;
+struct FrameNode : IntrusiveNode {
   std::coroutine_handle<> frame;
-  bool linked = false;
 };
 void RegisterFrame(FrameNode* node);
 void UnregisterFrame(FrameNode* node);

@@ -9,54 +9,34 @@
 #include "engine/runtime/clock.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
+#include "engine/tasks/wait.h"
 
 namespace engine {
 namespace {
 
-enum class PollKind { NextFrame, Scaled, Unscaled, Realtime, Until, While, EndOfFrame };
-
-// Rounding of summed frame deltas must not cost a delay a whole extra frame.
-constexpr double kTimeEpsilon = 1e-6;
+using detail::WaitCondition;
+using detail::WaitKind;
 
 // One suspended wait. It lives inside the waiting frame; the lists only point at it.
 struct PollNode {
-  PollKind kind = PollKind::NextFrame;
-  int frame = 0;  // the frame it started in: never polled in that frame
-  double until = 0.0;
-  Clock::TimePoint untilPoint;
-  std::function<bool()> predicate;
+  WaitCondition wait;
   CancellationToken token;
   std::exception_ptr error;
   std::coroutine_handle<> handle;
 
   // True once the wait has ended (normally or with `error`).
   bool Poll() {
-    if (kind == PollKind::EndOfFrame) return true;
+    if (wait.kind == WaitKind::EndOfFrame) return true;
     if (token.IsCancellationRequested()) {
       error = std::make_exception_ptr(OperationCanceledException());
       return true;
     }
-    switch (kind) {
-      case PollKind::NextFrame:
-        return true;
-      case PollKind::Scaled:
-        return Time::timeAsDouble() + kTimeEpsilon >= until;
-      case PollKind::Unscaled:
-        return Time::unscaledTimeAsDouble() + kTimeEpsilon >= until;
-      case PollKind::Realtime:
-        return Clock::Now() + std::chrono::microseconds(1) >= untilPoint;
-      case PollKind::Until:
-      case PollKind::While:
-        try {
-          return predicate() == (kind == PollKind::Until);
-        } catch (...) {
-          error = std::current_exception();
-          return true;
-        }
-      case PollKind::EndOfFrame:
-        break;
+    try {
+      return wait.Over();
+    } catch (...) {
+      error = std::current_exception();
+      return true;
     }
-    return true;
   }
 };
 
@@ -72,7 +52,7 @@ struct PollList {
     const int frame = Time::frameCount();
     for (size_t i = 0; i < walking.size(); ++i) {
       PollNode* n = walking[i];
-      if ((skipStartFrame && n->frame == frame) || !n->Poll()) {
+      if ((skipStartFrame && n->wait.frame == frame) || !n->Poll()) {
         active.push_back(n);
         continue;
       }
@@ -105,8 +85,8 @@ Waits& W() {
   return waits;
 }
 
-PollList& ListFor(PollKind kind, WaitTiming timing) {
-  if (kind == PollKind::EndOfFrame) return W().endOfFrame;
+PollList& ListFor(WaitKind kind, WaitTiming timing) {
+  if (kind == WaitKind::EndOfFrame) return W().endOfFrame;
   return timing == WaitTiming::FixedUpdate ? W().fixed : W().update;
 }
 
@@ -117,8 +97,7 @@ struct PollAwaiter {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) {
     node.handle = h;
-    node.frame = Time::frameCount();
-    ListFor(node.kind, timing).active.push_back(&node);
+    ListFor(node.wait.kind, timing).active.push_back(&node);
   }
   void await_resume() const {
     if (node.error) std::rethrow_exception(node.error);
@@ -162,23 +141,22 @@ void ResetTasks() {
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(FramePhase::UpdateTasks, [] {
+  Runtime::AddHook(FrameStep::TaskWaits, [] {
     W().dispatch.mainThread.store(std::this_thread::get_id());
     DrainDispatcher();
     W().update.Run(true);
   });
   Runtime::AddFixedHook(FixedPhase::Tasks, [] { W().fixed.Run(true); });
-  Runtime::AddHook(
-      FramePhase::EndOfFrame, [] { W().endOfFrame.Run(false); }, 0);
+  Runtime::AddHook(FrameStep::EndOfFrameWaits, [] { W().endOfFrame.Run(false); });
   // Before the scenes are dropped, so frames of components release them while they exist.
-  Runtime::AddReset(ResetTasks, 100);
+  Runtime::AddReset(ResetStage::Tasks, ResetTasks);
   return true;
 }();
 
-PollAwaiter MakeWait(PollKind kind, CancellationToken token, WaitTiming timing = WaitTiming::Update) {
+PollAwaiter MakeWait(WaitCondition wait, CancellationToken token, WaitTiming timing = WaitTiming::Update) {
   (void)kHooks;
   PollAwaiter a;
-  a.node.kind = kind;
+  a.node.wait = std::move(wait);
   a.node.token = std::move(token);
   a.timing = timing;
   return a;
@@ -218,37 +196,37 @@ void SwitchToMainThreadAwaiter::await_suspend(std::coroutine_handle<> h) {
 
 }  // namespace detail
 
-Task<> Tasks::NextFrame(CancellationToken token) { co_await MakeWait(PollKind::NextFrame, std::move(token)); }
+Task<> Tasks::NextFrame(CancellationToken token) {
+  auto wait = MakeWait(WaitCondition::Start(WaitKind::NextFrame), std::move(token));
+  co_await wait;
+}
 
 Task<> Tasks::Delay(int milliseconds, DelayType type, CancellationToken token) {
-  if (milliseconds < 0) milliseconds = 0;
-  PollKind kind = type == DelayType::Scaled     ? PollKind::Scaled
-                  : type == DelayType::Unscaled ? PollKind::Unscaled
-                                                : PollKind::Realtime;
-  auto wait = MakeWait(kind, std::move(token));
-  double seconds = milliseconds / 1000.0;
-  if (type == DelayType::Scaled) wait.node.until = Time::timeAsDouble() + seconds;
-  if (type == DelayType::Unscaled) wait.node.until = Time::unscaledTimeAsDouble() + seconds;
-  if (type == DelayType::Realtime)
-    wait.node.untilPoint = Clock::Now() + std::chrono::milliseconds(milliseconds);
+  WaitKind kind = type == DelayType::Scaled     ? WaitKind::Scaled
+                  : type == DelayType::Unscaled ? WaitKind::Unscaled
+                                                : WaitKind::Realtime;
+  auto wait = MakeWait(WaitCondition::Start(kind, milliseconds / 1000.0), std::move(token));
   co_await wait;
 }
 
 Task<> Tasks::WaitUntil(std::function<bool()> predicate, CancellationToken token, WaitTiming timing) {
   if (!predicate) throw std::invalid_argument("WaitUntil needs a predicate");
-  auto wait = MakeWait(PollKind::Until, std::move(token), timing);
-  wait.node.predicate = std::move(predicate);
+  auto wait =
+      MakeWait(WaitCondition::Start(WaitKind::Until, 0.0, std::move(predicate)), std::move(token), timing);
   co_await wait;
 }
 
 Task<> Tasks::WaitWhile(std::function<bool()> predicate, CancellationToken token, WaitTiming timing) {
   if (!predicate) throw std::invalid_argument("WaitWhile needs a predicate");
-  auto wait = MakeWait(PollKind::While, std::move(token), timing);
-  wait.node.predicate = std::move(predicate);
+  auto wait =
+      MakeWait(WaitCondition::Start(WaitKind::While, 0.0, std::move(predicate)), std::move(token), timing);
   co_await wait;
 }
 
-Task<> Tasks::WaitForEndOfFrame() { co_await MakeWait(PollKind::EndOfFrame, {}); }
+Task<> Tasks::WaitForEndOfFrame() {
+  auto wait = MakeWait(WaitCondition::Start(WaitKind::EndOfFrame), {});
+  co_await wait;
+}
 
 int Tasks::PendingWaitCount() {
   auto& w = W();

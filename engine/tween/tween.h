@@ -7,8 +7,10 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/scene/object.h"
+#include "engine/core/intrusive_list.h"
+#include "engine/core/object.h"
 #include "engine/tasks/cancellation.h"
+#include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
 #include "engine/tween/ease.h"
 
@@ -71,10 +73,7 @@ struct TweenTarget {
 };
 
 // A coroutine waiting for a tween; linked into the tween manager's list while it waits.
-struct TweenAwaitNode {
-  TweenAwaitNode* prev = nullptr;
-  TweenAwaitNode* next = nullptr;
-  void* list = nullptr;
+struct TweenAwaitNode : IntrusiveNode {
   std::uint32_t slot = 0;
   std::uint32_t generation = 0;
   CancellationToken token;
@@ -112,6 +111,9 @@ class TweenControl {
   // False: a completed tween stays (paused at its end) until killed, so it can be rewound/replayed.
   Self& SetAutoKill(bool autoKill = true);
   Self& SetId(std::string id);
+  // Kills the tween (without completing it) when the scope ends, for example a behaviour's
+  // whileEnabled() or untilDestroyed().
+  Self& KillWith(LifetimeScope& scope);
   template <typename T>
   Self& SetTarget(const T* target) {
     SetTargetImpl(detail::TweenTarget::Of(target));

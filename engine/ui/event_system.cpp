@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/animation/active_list.h"
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -29,7 +29,6 @@ struct PointerState {
 
 struct RoutingState {
   std::map<int, PointerState> pointers;
-  ActiveList<EventSystem> systems;
 };
 
 RoutingState& S() {
@@ -38,7 +37,7 @@ RoutingState& S() {
 }
 
 const bool kRegistered = [] {
-  Runtime::AddReset([] { EventSystem::Reset(); }, 500);
+  Runtime::AddReset(ResetStage::Services, [] { EventSystem::Reset(); });
   return true;
 }();
 
@@ -84,20 +83,12 @@ void Enter(PointerState& st, GameObject* hit) {
 
 }  // namespace
 
-EventSystem* EventSystem::current() {
-  EventSystem* found = nullptr;
-  S().systems.ForEach([&](EventSystem* e) {
-    if (!found) found = e;
-  });
-  return found;
-}
+EventSystem* EventSystem::current() { return World::First<EventSystem>(Phase::EventSystems); }
 
-EventSystem::~EventSystem() { S().systems.Remove(this); }
-void EventSystem::OnEnable() {
+EventSystem::EventSystem() {
   (void)kRegistered;
-  S().systems.Add(this);
+  UsePhase(Phase::EventSystems);
 }
-void EventSystem::OnDisable() { S().systems.Remove(this); }
 
 void EventSystem::Reset() { S().pointers.clear(); }
 

@@ -5,7 +5,7 @@
 
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/ui/pointer_events.h"
 
 namespace engine {
@@ -41,9 +41,7 @@ class EventSystem : public Behaviour {
   static bool IsPointerDown(int pointerId = 0);
   static void Reset();
 
-  void OnEnable() override;
-  void OnDisable() override;
-  ~EventSystem() override;
+  EventSystem();
 
  private:
   Ref<GameObject> selected_;

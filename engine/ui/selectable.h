@@ -5,7 +5,7 @@
 
 #include "engine/events/scene_event.h"
 #include "engine/scene/rect_transform.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
 

@@ -59,15 +59,15 @@ void AdapterDecorator::SetMrec(std::shared_ptr<IMrecAdapter> mrecAdapter) {
 BannerDecorator::BannerDecorator(std::shared_ptr<IBannerAdapter> adapter)
     : adapter(Required(std::move(adapter), "BannerDecorator")) {
   IBannerAdapter& inner = *this->adapter;
-  hooks_ += inner.OnLoadFailed.Subscribe(this, &BannerDecorator::LoadFailedHandler);
-  hooks_ += inner.OnLoadSucceeded.Subscribe(this, &BannerDecorator::LoadSucceededHandler);
-  hooks_ += inner.OnImpressionSuccess.Subscribe(this, &BannerDecorator::ImpressionSuccessHandler);
-  hooks_ += inner.OnClicked.Subscribe(this, &BannerDecorator::ClickedHandler);
-  hooks_ += inner.OnExpanded.Subscribe(this, &BannerDecorator::ExpandedHandler);
-  hooks_ += inner.OnCollapsed.Subscribe(this, &BannerDecorator::CollapsedHandler);
+  hooks_.Listen(inner.OnLoadFailed, this, &BannerDecorator::LoadFailedHandler);
+  hooks_.Listen(inner.OnLoadSucceeded, this, &BannerDecorator::LoadSucceededHandler);
+  hooks_.Listen(inner.OnImpressionSuccess, this, &BannerDecorator::ImpressionSuccessHandler);
+  hooks_.Listen(inner.OnClicked, this, &BannerDecorator::ClickedHandler);
+  hooks_.Listen(inner.OnExpanded, this, &BannerDecorator::ExpandedHandler);
+  hooks_.Listen(inner.OnCollapsed, this, &BannerDecorator::CollapsedHandler);
 }
 
-BannerDecorator::~BannerDecorator() { hooks_.Dispose(); }
+BannerDecorator::~BannerDecorator() { hooks_.End(); }
 
 void BannerDecorator::Load(AdPlacement placement, BannerSize size, BannerPosition position) {
   lastPlacement_ = placement;
@@ -95,16 +95,16 @@ void BannerDecorator::ClickedHandler(AdPlacement placement) { OnClicked.Invoke(s
 InterstitialDecorator::InterstitialDecorator(std::shared_ptr<IInterstitialAdapter> adapter)
     : adapter(Required(std::move(adapter), "InterstitialDecorator")) {
   IInterstitialAdapter& inner = *this->adapter;
-  hooks_ += inner.OnLoadFailed.Subscribe(this, &InterstitialDecorator::LoadFailedHandler);
-  hooks_ += inner.OnShowFailed.Subscribe(this, &InterstitialDecorator::ShowFailedHandler);
-  hooks_ += inner.OnShowSucceeded.Subscribe(this, &InterstitialDecorator::ShowSucceededHandler);
-  hooks_ += inner.OnClicked.Subscribe(this, &InterstitialDecorator::ClickHandler);
-  hooks_ += inner.OnImpressionSuccess.Subscribe(this, &InterstitialDecorator::ImpressionSuccessHandler);
-  hooks_ += inner.OnLoadSucceeded.Subscribe(this, &InterstitialDecorator::LoadSucceededHandler);
-  hooks_ += inner.OnClosed.Subscribe(this, &InterstitialDecorator::ClosedHandler);
+  hooks_.Listen(inner.OnLoadFailed, this, &InterstitialDecorator::LoadFailedHandler);
+  hooks_.Listen(inner.OnShowFailed, this, &InterstitialDecorator::ShowFailedHandler);
+  hooks_.Listen(inner.OnShowSucceeded, this, &InterstitialDecorator::ShowSucceededHandler);
+  hooks_.Listen(inner.OnClicked, this, &InterstitialDecorator::ClickHandler);
+  hooks_.Listen(inner.OnImpressionSuccess, this, &InterstitialDecorator::ImpressionSuccessHandler);
+  hooks_.Listen(inner.OnLoadSucceeded, this, &InterstitialDecorator::LoadSucceededHandler);
+  hooks_.Listen(inner.OnClosed, this, &InterstitialDecorator::ClosedHandler);
 }
 
-InterstitialDecorator::~InterstitialDecorator() { hooks_.Dispose(); }
+InterstitialDecorator::~InterstitialDecorator() { hooks_.End(); }
 
 bool InterstitialDecorator::IsReady() const { return adapter->IsReady(); }
 void InterstitialDecorator::Load() { adapter->Load(); }
@@ -129,15 +129,15 @@ void InterstitialDecorator::ClickHandler(AdPlacement placement) { OnClicked.Invo
 MrecDecorator::MrecDecorator(std::shared_ptr<IMrecAdapter> mrecAdapter)
     : mrecAdapter(Required(std::move(mrecAdapter), "MrecDecorator")) {
   IMrecAdapter& inner = *this->mrecAdapter;
-  hooks_ += inner.OnClicked.Subscribe(this, &MrecDecorator::ClickedHandler);
-  hooks_ += inner.OnImpressionSuccess.Subscribe(this, &MrecDecorator::ImpressionSuccessHandler);
-  hooks_ += inner.OnLoadFailed.Subscribe(this, &MrecDecorator::LoadFailedHandler);
-  hooks_ += inner.OnLoadSucceeded.Subscribe(this, &MrecDecorator::LoadSuccessHandler);
-  hooks_ += inner.OnDismissed.Subscribe(this, &MrecDecorator::DismissedHandler);
-  hooks_ += inner.OnExpanded.Subscribe(this, &MrecDecorator::ExpandedHandler);
+  hooks_.Listen(inner.OnClicked, this, &MrecDecorator::ClickedHandler);
+  hooks_.Listen(inner.OnImpressionSuccess, this, &MrecDecorator::ImpressionSuccessHandler);
+  hooks_.Listen(inner.OnLoadFailed, this, &MrecDecorator::LoadFailedHandler);
+  hooks_.Listen(inner.OnLoadSucceeded, this, &MrecDecorator::LoadSuccessHandler);
+  hooks_.Listen(inner.OnDismissed, this, &MrecDecorator::DismissedHandler);
+  hooks_.Listen(inner.OnExpanded, this, &MrecDecorator::ExpandedHandler);
 }
 
-MrecDecorator::~MrecDecorator() { hooks_.Dispose(); }
+MrecDecorator::~MrecDecorator() { hooks_.End(); }
 
 bool MrecDecorator::IsReady() const { return mrecAdapter->IsReady(); }
 void MrecDecorator::Show(AdPlacement adPlacement) { mrecAdapter->Show(std::move(adPlacement)); }
@@ -159,17 +159,17 @@ void MrecDecorator::ClickedHandler(AdPlacement placement) { OnClicked.Invoke(std
 RewardVideoDecorator::RewardVideoDecorator(std::shared_ptr<IRewardVideoAdapter> adapter)
     : adapter(Required(std::move(adapter), "RewardVideoDecorator")) {
   IRewardVideoAdapter& inner = *this->adapter;
-  hooks_ += inner.OnShowFailed.Subscribe(this, &RewardVideoDecorator::ShowFailedHandler);
-  hooks_ += inner.OnVideoOpened.Subscribe(this, &RewardVideoDecorator::VideoOpenedHandler);
-  hooks_ += inner.OnVideoClosed.Subscribe(this, &RewardVideoDecorator::VideoClosedHandler);
-  hooks_ += inner.OnRewarded.Subscribe(this, &RewardVideoDecorator::RewardHandler);
-  hooks_ += inner.OnLoadFailed.Subscribe(this, &RewardVideoDecorator::LoadFailedHandler);
-  hooks_ += inner.OnLoadSucceeded.Subscribe(this, &RewardVideoDecorator::LoadSucceededHandler);
-  hooks_ += inner.OnVideoClicked.Subscribe(this, &RewardVideoDecorator::VideoClickHandler);
-  hooks_ += inner.OnImpressionSuccess.Subscribe(this, &RewardVideoDecorator::ImpressionSuccessHandler);
+  hooks_.Listen(inner.OnShowFailed, this, &RewardVideoDecorator::ShowFailedHandler);
+  hooks_.Listen(inner.OnVideoOpened, this, &RewardVideoDecorator::VideoOpenedHandler);
+  hooks_.Listen(inner.OnVideoClosed, this, &RewardVideoDecorator::VideoClosedHandler);
+  hooks_.Listen(inner.OnRewarded, this, &RewardVideoDecorator::RewardHandler);
+  hooks_.Listen(inner.OnLoadFailed, this, &RewardVideoDecorator::LoadFailedHandler);
+  hooks_.Listen(inner.OnLoadSucceeded, this, &RewardVideoDecorator::LoadSucceededHandler);
+  hooks_.Listen(inner.OnVideoClicked, this, &RewardVideoDecorator::VideoClickHandler);
+  hooks_.Listen(inner.OnImpressionSuccess, this, &RewardVideoDecorator::ImpressionSuccessHandler);
 }
 
-RewardVideoDecorator::~RewardVideoDecorator() { hooks_.Dispose(); }
+RewardVideoDecorator::~RewardVideoDecorator() { hooks_.End(); }
 
 bool RewardVideoDecorator::IsReady() const { return adapter->IsReady(); }
 void RewardVideoDecorator::Load() { adapter->Load(); }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/events/subscription.h"
+#include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
 #include "framework/ads/ad_adapters.h"
 
@@ -82,7 +82,7 @@ class BannerDecorator : public IBannerAdapter {
   AdPlacement lastPlacement_;
   BannerSize lastSize_ = BannerSize::Standard;
   BannerPosition lastPosition_ = BannerPosition::Top;
-  engine::SubscriptionBag hooks_;
+  engine::LifetimeScope hooks_;
 };
 
 class InterstitialDecorator : public IInterstitialAdapter {
@@ -111,7 +111,7 @@ class InterstitialDecorator : public IInterstitialAdapter {
  private:
   void ClickHandler(AdPlacement placement);
 
-  engine::SubscriptionBag hooks_;
+  engine::LifetimeScope hooks_;
 };
 
 class MrecDecorator : public IMrecAdapter {
@@ -140,7 +140,7 @@ class MrecDecorator : public IMrecAdapter {
   const std::shared_ptr<IMrecAdapter> mrecAdapter;
 
  private:
-  engine::SubscriptionBag hooks_;
+  engine::LifetimeScope hooks_;
 };
 
 class RewardVideoDecorator : public IRewardVideoAdapter {
@@ -169,7 +169,7 @@ class RewardVideoDecorator : public IRewardVideoAdapter {
   const std::shared_ptr<IRewardVideoAdapter> adapter;
 
  private:
-  engine::SubscriptionBag hooks_;
+  engine::LifetimeScope hooks_;
 };
 
 }  // namespace framework

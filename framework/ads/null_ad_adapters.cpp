@@ -57,7 +57,7 @@ void ResetSharedAdapters() {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { ResetSharedAdapters(); }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { ResetSharedAdapters(); });
   return true;
 }();
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/render/sprite.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "engine/tasks/task.h"
 
 namespace framework {

@@ -10,7 +10,7 @@
 #include "engine/content/assets.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "engine/tasks/routine.h"
 
 namespace framework {

@@ -32,7 +32,7 @@ ENGINE_REGISTER(BaseContext).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(_sta
 namespace {
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { BaseContext::ResetStatics(); }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { BaseContext::ResetStatics(); });
   return true;
 }();
 
@@ -60,10 +60,8 @@ void BaseContext::Awake() {
 }
 
 void BaseContext::OnEnable() {
-  sceneLoadedSubscription_ = engine::SceneLoader::sceneLoaded().Subscribe(this, &BaseContext::OnSceneLoaded);
+  whileEnabled().Listen(engine::SceneLoader::sceneLoaded(), this, &BaseContext::OnSceneLoaded);
 }
-
-void BaseContext::OnDisable() { sceneLoadedSubscription_.Reset(); }
 
 void BaseContext::Update() {
   if (!IsInitialized()) return;

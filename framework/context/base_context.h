@@ -9,7 +9,7 @@
 #include "engine/content/scene_loader.h"
 #include "engine/events/subscription.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/routine.h"
 #include "engine/tasks/task.h"
 #include "framework/assets/asset_preloader.h"
@@ -88,7 +88,6 @@ class BaseContext : public engine::Behaviour, public ISceneLoader {
   // Engine notifications.
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
   void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationPause(bool pauseStatus) override;
@@ -140,7 +139,6 @@ class BaseContext : public engine::Behaviour, public ISceneLoader {
   bool isInitialized_ = false;
   bool _isLoading = false;
   engine::RoutineHandle _resetMessengerCor;
-  engine::Subscription sceneLoadedSubscription_;
 };
 
 }  // namespace framework

@@ -1,6 +1,6 @@
 #include "framework/dialogs/dialog_id.h"
 
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 
 namespace framework {
 

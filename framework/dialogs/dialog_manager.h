@@ -9,7 +9,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "framework/dialogs/dialog_id.h"
 #include "framework/dialogs/modal_dialog_data.h"
 #include "framework/dialogs/modal_dialogs.h"

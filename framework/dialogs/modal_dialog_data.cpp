@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 
 namespace framework {
 

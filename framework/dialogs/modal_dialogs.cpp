@@ -48,7 +48,7 @@ ENGINE_REGISTER(InputDialog)
 namespace {
 
 [[maybe_unused]] const bool kResetHooked = [] {
-  engine::Runtime::AddReset([] { BaseModalDialog::AdditionalSortOrder = 0; }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { BaseModalDialog::AdditionalSortOrder = 0; });
   return true;
 }();
 

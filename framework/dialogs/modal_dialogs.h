@@ -8,7 +8,7 @@
 #include "engine/events/scene_event.h"
 #include "engine/scene/component.h"
 #include "engine/scene/rect_transform.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"

@@ -118,7 +118,7 @@ void AsyncMessageBus::ResetForTests() {
 
 namespace {
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { AsyncMessageBus::Default().ResetForTests(); }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { AsyncMessageBus::Default().ResetForTests(); });
   return true;
 }();
 }  // namespace

@@ -1,6 +1,6 @@
 #include "framework/localization/localization_data.h"
 
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/core/type_registry.h"
 
 namespace framework {

@@ -1,7 +1,7 @@
 #include "framework/localization/localization_key.h"
 
 #include "engine/content/assets.h"
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/core/type_registry.h"
 #include "engine/runtime/runtime.h"
 
@@ -15,7 +15,7 @@ std::shared_ptr<const KeywordsConfig>& Kept() {
 }
 
 [[maybe_unused]] const bool resetRegistered = [] {
-  engine::Runtime::AddReset([] { Kept().reset(); }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { Kept().reset(); });
   return true;
 }();
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 
 namespace framework {
 

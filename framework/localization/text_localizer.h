@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/task.h"
 #include "engine/ui/graphic.h"

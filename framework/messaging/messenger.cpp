@@ -42,7 +42,7 @@ bool Messenger::HasEventType(const std::string& eventType, bool permanent) {
 
 namespace {
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { Messenger::Cleanup(true); }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { Messenger::Cleanup(true); });
   return true;
 }();
 }  // namespace

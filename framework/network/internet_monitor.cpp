@@ -21,7 +21,7 @@ int UnityInternetMonitor::currentDomainIndex_ = 0;
 
 namespace {
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { UnityInternetMonitor::ResetStatics(); }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { UnityInternetMonitor::ResetStatics(); });
   return true;
 }();
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "engine/events/event.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/routine.h"
 
 namespace framework {

@@ -23,15 +23,11 @@ ENGINE_REGISTER(ParticleAutoDestruct)
 // ---- AutoDestroyPool
 
 void AutoDestroyPool::Awake() {
-  spawnSubscription_ = PoolManager::OnSpawnEvent.Subscribe(this, &AutoDestroyPool::OnSpawned);
-  despawnSubscription_ = PoolManager::OnDespawnEvent.Subscribe(this, &AutoDestroyPool::OnDespawned);
+  untilDestroyed().Listen(PoolManager::OnSpawnEvent, this, &AutoDestroyPool::OnSpawned);
+  untilDestroyed().Listen(PoolManager::OnDespawnEvent, this, &AutoDestroyPool::OnDespawned);
 }
 
-void AutoDestroyPool::OnDestroy() {
-  spawnSubscription_.Reset();
-  despawnSubscription_.Reset();
-  KillTimer();
-}
+void AutoDestroyPool::OnDestroy() { KillTimer(); }
 
 void AutoDestroyPool::OnSpawned(engine::GameObject* go) {
   if (go == gameObject()) KillTimer();

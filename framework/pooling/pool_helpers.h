@@ -23,8 +23,6 @@ class AutoDestroyPool : public engine::Behaviour {
   void KillTimer();
 
   engine::CoroutineHandle timerCor;
-  engine::Subscription spawnSubscription_;
-  engine::Subscription despawnSubscription_;
 };
 
 // Despawns a particle effect's object once it has played for _duration seconds.

@@ -14,7 +14,7 @@ namespace {
 bool missingReported = false;
 
 [[maybe_unused]] const bool kResetHooked = [] {
-  engine::Runtime::AddReset([] { PoolManager::ResetStatics(); }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { PoolManager::ResetStatics(); });
   return true;
 }();
 

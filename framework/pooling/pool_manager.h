@@ -8,7 +8,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "framework/pooling/object_pool.h"
 #include "framework/singletons/singleton.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "framework/extensions/transform_extension.h"
 #include "framework/scenes/pooled_objects.h"
 

@@ -11,9 +11,9 @@
 #include "engine/log/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/ui/canvas.h"
-#include "framework/scenes/base_scene_controller.h"
+#include "framework/presentation/base_scene_controller.h"
 
 namespace framework {
 

@@ -11,7 +11,7 @@
 #include "engine/events/event.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "framework/context/base_context.h"
 #include "framework/localization/localization_service.h"

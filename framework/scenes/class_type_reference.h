@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/core/type_registry.h"
 
 namespace framework {

@@ -11,7 +11,7 @@ std::unordered_map<std::type_index, ServiceLocator::Entry>& ServiceLocator::Tabl
 
 namespace {
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { ServiceLocator::Reset(); }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { ServiceLocator::Reset(); });
   return true;
 }();
 }  // namespace

@@ -4,7 +4,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 
 namespace framework {
 

@@ -1,6 +1,6 @@
 #include "framework/sheets/rsd_asset.h"
 
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/log/log.h"
 #include "engine/tasks/routine.h"
 #include "engine/tasks/task.h"

@@ -10,7 +10,7 @@
 #include "engine/content/asset.h"
 #include "engine/core/type_registry.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "framework/sheets/rsd_serializer.h"
 #include "framework/sheets/rsd_sheet_desc.h"
 #include "framework/sheets/sheet_data.h"

@@ -1,6 +1,6 @@
 #include "framework/sheets/rsd_serializer.h"
 
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/log/log.h"
 #include "framework/sheets/sheet_value_types.h"
 #include "framework/utilities/text/text_format.h"

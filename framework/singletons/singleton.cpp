@@ -13,11 +13,9 @@ std::vector<std::function<void()>>& Resets() {
 }
 
 [[maybe_unused]] const bool kResetHooked = [] {
-  engine::Runtime::AddReset(
-      [] {
-        for (auto& reset : Resets()) reset();
-      },
-      500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] {
+    for (auto& reset : Resets()) reset();
+  });
   return true;
 }();
 }  // namespace

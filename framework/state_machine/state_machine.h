@@ -9,7 +9,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "framework/events/exceptions.h"
 #include "framework/singletons/singleton.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 

@@ -1,7 +1,7 @@
 #include "framework/testing/tree_test.h"
 
 #include "engine/content/content_loader.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 
 namespace framework::testing {
 

@@ -1,7 +1,7 @@
 #include "game/audio/pause_audio_on_paused_plugin.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 
 namespace game {

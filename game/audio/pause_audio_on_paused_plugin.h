@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "framework/plugins/disposable_bag.h"
 #include "framework/plugins/plugin.h"
 #include "game/context/game_context_services.h"

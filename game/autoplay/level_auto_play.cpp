@@ -1,7 +1,7 @@
 #include "game/autoplay/level_auto_play.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "framework/localization/localization_service.h"

@@ -5,7 +5,7 @@
 
 #include "engine/content/asset.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/task.h"
 #include "framework/dialogs/dialog_manager.h"
 #include "framework/services/service.h"

@@ -1,6 +1,6 @@
 #include "game/catalogue/level_rows.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace game {
 

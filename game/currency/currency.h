@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/task.h"
 #include "framework/dialogs/dialog_manager.h"
 #include "framework/utilities/stats/resource_value.h"

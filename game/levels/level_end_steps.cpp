@@ -1,6 +1,6 @@
 #include "game/levels/level_end_steps.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/tasks/tasks.h"
 #include "framework/messaging/message_names.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/task.h"
 #include "scripting/core/timeline.h"

@@ -1,7 +1,7 @@
 #include "game/levels/level_player.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "scripting/core/step_errors.h"
 
 namespace game {

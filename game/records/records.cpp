@@ -1,7 +1,7 @@
 #include "game/records/records.h"
 
-#include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/field_json.h"
+#include "engine/core/type_registry.h"
 
 namespace game {
 ENGINE_REGISTER(LevelStarted)

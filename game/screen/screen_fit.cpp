@@ -1,6 +1,6 @@
 #include "game/screen/screen_fit.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"

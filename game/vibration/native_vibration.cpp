@@ -1,6 +1,6 @@
 #include "game/vibration/native_vibration.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/selectable.h"
 #include "framework/services/service_locator.h"

@@ -2,7 +2,7 @@
 
 #include "engine/events/scene_event.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "framework/services/service.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/touch.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics.h"

@@ -7,7 +7,7 @@
 #include "engine/input/selectable_object.h"
 #include "engine/math/layer_mask.h"
 #include "engine/math/vector3.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "mechanics/drag/draggable.h"
 #include "scripting/core/loggable_action.h"

@@ -1,8 +1,8 @@
 #include "mechanics/drag/drag_in.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/field_json.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/touch.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"

@@ -6,7 +6,7 @@
 #include "engine/events/event.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/routine.h"
 #include "mechanics/drag/base_drag.h"
 #include "scripting/areas/base_area.h"

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/touch.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tweens.h"

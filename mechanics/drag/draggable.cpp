@@ -1,7 +1,7 @@
 #include "mechanics/drag/draggable.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 
 namespace mechanics {

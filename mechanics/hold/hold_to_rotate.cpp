@@ -1,6 +1,6 @@
 #include "mechanics/hold/hold_to_rotate.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/time.h"
 #include "mechanics/tap/tap_support.h"
 #include "platform/device/vibration.h"

@@ -5,7 +5,7 @@
 #include "engine/events/subscription.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "scripting/core/visual_action.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/field_json.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/rect_transform.h"
 #include "mechanics/tap/tap_support.h"

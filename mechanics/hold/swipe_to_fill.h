@@ -2,7 +2,7 @@
 
 #include "engine/events/subscription.h"
 #include "engine/input/touch.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
 #include "scripting/areas/box_area.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/field_json.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/field_json.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tweens.h"
 #include "mechanics/tap/tap_support.h"

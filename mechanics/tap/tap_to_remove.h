@@ -10,7 +10,7 @@
 #include "engine/math/vector3.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "scripting/areas/base_area.h"

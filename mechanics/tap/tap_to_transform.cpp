@@ -1,6 +1,6 @@
 #include "mechanics/tap/tap_to_transform.h"
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/tween/tweens.h"
 #include "mechanics/tap/tap_support.h"

@@ -7,7 +7,7 @@
 #include "engine/input/touch.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "engine/tween/ease.h"

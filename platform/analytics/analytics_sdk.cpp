@@ -27,7 +27,7 @@ AnalyticsState& A() {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { AnalyticsSdk::Reset(); }, 160);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { AnalyticsSdk::Reset(); });
   return true;
 }();
 

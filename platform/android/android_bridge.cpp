@@ -102,7 +102,7 @@ void InstallDefaults(BridgeState& state) {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { AndroidBridge::Reset(); }, 130);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { AndroidBridge::Reset(); });
   return true;
 }();
 

@@ -22,7 +22,7 @@ AttributionState& T() {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { AttributionSdk::Reset(); }, 180);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { AttributionSdk::Reset(); });
   return true;
 }();
 

@@ -78,8 +78,8 @@ void Deliver() {
 }
 
 const bool kHooks = [] {
-  engine::Runtime::AddHook(engine::FramePhase::UpdateTasks, Deliver, -50);
-  engine::Runtime::AddReset([] { Dispatcher::Reset(); }, 100);
+  engine::Runtime::AddHook(engine::FrameStep::SdkDeliveries, Deliver);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { Dispatcher::Reset(); });
   return true;
 }();
 

@@ -83,7 +83,7 @@ bool IsAlpha(std::string_view s) {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { Device::Reset(); }, 110);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { Device::Reset(); });
   return true;
 }();
 

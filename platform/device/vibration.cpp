@@ -36,12 +36,10 @@ void Pulse(const char* name, long long ms) {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset(
-      [] {
-        Vibration::Reset();
-        Haptics::Reset();
-      },
-      120);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] {
+    Vibration::Reset();
+    Haptics::Reset();
+  });
   return true;
 }();
 

@@ -27,7 +27,7 @@ MessagingState& M() {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { CloudMessagingSdk::Reset(); }, 170);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { CloudMessagingSdk::Reset(); });
   return true;
 }();
 

@@ -27,7 +27,7 @@ NetworkState& N() {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { Network::Reset(); }, 140);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { Network::Reset(); });
   return true;
 }();
 

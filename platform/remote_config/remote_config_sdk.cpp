@@ -41,7 +41,7 @@ ConfigState& C() {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { RemoteConfigSdk::Reset(); }, 150);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { RemoteConfigSdk::Reset(); });
   return true;
 }();
 

@@ -20,7 +20,7 @@ SocialState& F() {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { SocialSdk::Reset(); }, 190);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { SocialSdk::Reset(); });
   return true;
 }();
 

@@ -65,7 +65,7 @@ engine::Task<> MakeChoice::OnInitializing() {
   answers.clear();
   for (Answer* answer : gameObject()->GetComponentsInChildren<Answer>()) {
     answers.emplace_back(answer);
-    answer->OnChoose.Add(this, &MakeChoice::ChooseAnswerHandler);
+    answerHandlers_.Listen(answer->OnChoose, this, &MakeChoice::ChooseAnswerHandler);
   }
 }
 
@@ -98,21 +98,16 @@ engine::Task<> MakeChoice::OnExecuting(engine::CancellationToken token) {
   co_await engine::Tasks::WaitUntil([this] { return completeTrigger_; }, token);
   running = false;
   const auto linear = static_cast<int>(engine::Ease::Linear);
-  Unsubscribe();
+  answerHandlers_.End();
   for (const auto& entry : answers)
     if (Answer* answer = entry.get())
       engine::Tweens::Scale(answer->transform(), engine::Vector3::zero(), 0.2f).SetEase(linear);
 }
 
-void MakeChoice::Unsubscribe() {
-  for (const auto& entry : answers)
-    if (Answer* answer = entry.get()) answer->OnChoose.Remove(this, &MakeChoice::ChooseAnswerHandler);
-}
-
 void MakeChoice::Dispose() {
   VisualAction::Dispose();
   // The answers may outlive the step while the level is torn down.
-  Unsubscribe();
+  answerHandlers_.End();
 }
 
 // ---- MakeChoiceTimeLine
@@ -122,7 +117,7 @@ engine::Task<> MakeChoiceTimeLine::OnInitializing() {
   answers.clear();
   for (AnswerTimeline* answer : gameObject()->GetComponentsInChildren<AnswerTimeline>()) {
     answers.emplace_back(answer);
-    answer->OnChoose.Add(this, &MakeChoiceTimeLine::ChooseAnswerHandler);
+    answerHandlers_.Listen(answer->OnChoose, this, &MakeChoiceTimeLine::ChooseAnswerHandler);
   }
 }
 
@@ -158,9 +153,7 @@ engine::Task<> MakeChoiceTimeLine::OnExecuting(engine::CancellationToken token) 
 
 void MakeChoiceTimeLine::Dispose() {
   VisualAction::Dispose();
-  for (const auto& entry : answers)
-    if (AnswerTimeline* answer = entry.get())
-      answer->OnChoose.Remove(this, &MakeChoiceTimeLine::ChooseAnswerHandler);
+  answerHandlers_.End();
 }
 
 float MakeChoiceTimeLine::RandomFloat() const {

@@ -4,7 +4,7 @@
 
 #include "engine/events/event.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/selectable.h"
 #include "scripting/core/step_interfaces.h"
@@ -59,7 +59,8 @@ class MakeChoice : public VisualAction, public IMultiFrameAction {
 
  private:
   void ChooseAnswerHandler(Answer* answer);
-  void Unsubscribe();
+  // The handlers on the answers' OnChoose, from creation on.
+  engine::LifetimeScope answerHandlers_;
 
   bool completeTrigger_ = false;
 };
@@ -93,6 +94,8 @@ class MakeChoiceTimeLine : public VisualAction, public IMultiFrameAction {
   float RandomFloat() const;
 
   bool completeTrigger_ = false;
+  // The handlers on the answers' OnChoose, from creation on.
+  engine::LifetimeScope answerHandlers_;
 };
 
 }  // namespace scripting

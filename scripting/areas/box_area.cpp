@@ -6,7 +6,7 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
-#include "engine/physics/ray.h"
+#include "engine/math/ray.h"
 #include "engine/scene/game_object.h"
 
 namespace scripting {

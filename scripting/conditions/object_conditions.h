@@ -4,7 +4,7 @@
 
 #include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "scripting/conditions/correct_area.h"
 #include "scripting/conditions/switch_state.h"
 #include "scripting/core/visual_action.h"

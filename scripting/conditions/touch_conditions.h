@@ -2,7 +2,7 @@
 
 #include "engine/input/selectable_object.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "scripting/core/visual_condition.h"
 
 namespace scripting {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "scripting/core/step_interfaces.h"
 #include "scripting/core/visual_action.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/cancellation.h"
 #include "scripting/core/step_interfaces.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "scripting/core/step_interfaces.h"
 #include "scripting/core/visual_action.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/cancellation.h"
 #include "scripting/core/step_interfaces.h"
 #include "scripting/core/visual_action.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/type_registry.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/task.h"
 #include "scripting/core/visual_action.h"

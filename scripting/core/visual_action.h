@@ -4,7 +4,7 @@
 
 #include "engine/events/scene_event.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/task.h"
 #include "framework/events/disposable.h"

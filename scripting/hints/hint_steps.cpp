@@ -64,11 +64,19 @@ void RequirePath(const std::vector<engine::Vector3>& path, const engine::Compone
   if (path.empty()) throw std::runtime_error(Describe(step) + ": there is no path to show");
 }
 
-// Removes every addition of the handler (overlapping runs each add one).
-template <typename T>
-void RemoveAll(engine::Event<engine::Finger*>& event, T* owner, void (T::*handler)(engine::Finger*)) {
-  while (event.Remove(owner, handler)) {
-  }
+using EnteredRuns = std::vector<std::unique_ptr<engine::LifetimeScope>>;
+
+// A run entering: its own scope, for its finger handlers.
+engine::LifetimeScope& EnterRun(EnteredRuns& runs) {
+  return *runs.emplace_back(std::make_unique<engine::LifetimeScope>());
+}
+
+// The run now executing takes the scope it entered with (the newest).
+std::unique_ptr<engine::LifetimeScope> TakeRun(EnteredRuns& runs) {
+  if (runs.empty()) return std::make_unique<engine::LifetimeScope>();
+  auto run = std::move(runs.back());
+  runs.pop_back();
+  return run;
 }
 
 // Kills every tween aimed at the object, when it is still there.
@@ -165,8 +173,9 @@ engine::Task<> ShowHintPath::OnInitializing() {
 
 engine::Task<> ShowHintPath::OnEnter(engine::CancellationToken token) {
   co_await BaseHint::OnEnter(token);
-  engine::TouchInput::OnFingerDown.Add(this, &ShowHintPath::OnFingerDown);
-  engine::TouchInput::OnFingerUp.Add(this, &ShowHintPath::OnFingerUp);
+  engine::LifetimeScope& run = EnterRun(entered_);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &ShowHintPath::OnFingerDown);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &ShowHintPath::OnFingerUp);
 }
 
 void ShowHintPath::OnFingerDown(engine::Finger*) {
@@ -177,37 +186,28 @@ void ShowHintPath::OnFingerUp(engine::Finger*) {
   if (BaseHintGraphic* graphic = hintGraphic.get()) graphic->SetEnabled(true);
 }
 
-void ShowHintPath::Unsubscribe() {
-  engine::TouchInput::OnFingerDown.Remove(this, &ShowHintPath::OnFingerDown);
-  engine::TouchInput::OnFingerUp.Remove(this, &ShowHintPath::OnFingerUp);
-}
-
 engine::Task<> ShowHintPath::OnExecuting(engine::CancellationToken token) {
-  const engine::Ref<engine::GameObject> owner(gameObject());
-  std::exception_ptr failure;
-  try {
-    BaseHintGraphic& graphic = Require(hintGraphic, *this);
-    RequirePath(path, *this);
-    graphic.transform()->SetPosition(path[0]);
-    graphic.SetActive(true);
-    PathLoop(gameObject(), graphic.transform(), path, moveDuration).SetLoops(-1, engine::LoopType::Restart);
-    co_await engine::Tasks::WaitUntil([this] { return Completed(); }, token);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  Unsubscribe();
-  if (BaseHintGraphic* graphic = hintGraphic.get()) {
-    graphic->SetEnabled(false);
-    graphic->SetActive(false);
-  }
-  KillTweensOf(owner);
-  if (failure) std::rethrow_exception(failure);
+  // The run's scope is a local of its frame: however the run ends, the handlers go, the marker hides, the
+  // loop stops.
+  const std::unique_ptr<engine::LifetimeScope> run = TakeRun(entered_);
+  run->OnEnd([this, owner = engine::Ref<engine::GameObject>(gameObject())] {
+    if (BaseHintGraphic* graphic = hintGraphic.get()) {
+      graphic->SetEnabled(false);
+      graphic->SetActive(false);
+    }
+    KillTweensOf(owner);
+  });
+  BaseHintGraphic& graphic = Require(hintGraphic, *this);
+  RequirePath(path, *this);
+  graphic.transform()->SetPosition(path[0]);
+  graphic.SetActive(true);
+  PathLoop(gameObject(), graphic.transform(), path, moveDuration).SetLoops(-1, engine::LoopType::Restart);
+  co_await engine::Tasks::WaitUntil([this] { return Completed(); }, token);
 }
 
 void ShowHintPath::Dispose() {
   BaseHint::Dispose();
-  RemoveAll(engine::TouchInput::OnFingerDown, this, &ShowHintPath::OnFingerDown);
-  RemoveAll(engine::TouchInput::OnFingerUp, this, &ShowHintPath::OnFingerUp);
+  entered_.clear();  // runs that never got to execute
   KillTweensOf(gameObject());
 }
 
@@ -227,8 +227,9 @@ engine::Task<> HintMovePath::OnInitializing() {
 
 engine::Task<> HintMovePath::OnEnter(engine::CancellationToken token) {
   co_await BaseHint::OnEnter(token);
-  engine::TouchInput::OnFingerDown.Add(this, &HintMovePath::OnFingerDown);
-  engine::TouchInput::OnFingerUp.Add(this, &HintMovePath::OnFingerUp);
+  engine::LifetimeScope& run = EnterRun(entered_);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &HintMovePath::OnFingerDown);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &HintMovePath::OnFingerUp);
 }
 
 void HintMovePath::OnFingerDown(engine::Finger*) {
@@ -239,30 +240,22 @@ void HintMovePath::OnFingerUp(engine::Finger*) {
   if (SpirteHintGraphic* graphic = hintGraphic.get()) graphic->SetActive(!Completed());
 }
 
-void HintMovePath::Unsubscribe() {
-  engine::TouchInput::OnFingerDown.Remove(this, &HintMovePath::OnFingerDown);
-  engine::TouchInput::OnFingerUp.Remove(this, &HintMovePath::OnFingerUp);
-}
-
 engine::Task<> HintMovePath::OnExecuting(engine::CancellationToken token) {
-  const engine::Ref<engine::GameObject> owner(gameObject());
-  std::exception_ptr failure;
-  try {
-    SpirteHintGraphic& graphic = Require(hintGraphic, *this);
-    RequirePath(path, *this);
-    graphic.transform()->SetPosition(path[0]);
-    graphic.SetActive(true);
-    PathLoop(gameObject(), graphic.transform(), path, moveDuration).SetLoops(-1, engine::LoopType::Restart);
-    engine::Log::Info("try");
-    co_await engine::Tasks::WaitUntil([this] { return Completed(); }, token);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  engine::Log::Info("finally");
-  Unsubscribe();
-  if (SpirteHintGraphic* graphic = hintGraphic.get()) graphic->SetActive(false);
-  KillTweensOf(owner);
-  if (failure) std::rethrow_exception(failure);
+  // The run's scope is a local of its frame: however the run ends, "finally", the handlers go, the marker
+  // hides, the loop stops.
+  const std::unique_ptr<engine::LifetimeScope> run = TakeRun(entered_);
+  run->OnEnd([this, owner = engine::Ref<engine::GameObject>(gameObject())] {
+    engine::Log::Info("finally");
+    if (SpirteHintGraphic* graphic = hintGraphic.get()) graphic->SetActive(false);
+    KillTweensOf(owner);
+  });
+  SpirteHintGraphic& graphic = Require(hintGraphic, *this);
+  RequirePath(path, *this);
+  graphic.transform()->SetPosition(path[0]);
+  graphic.SetActive(true);
+  PathLoop(gameObject(), graphic.transform(), path, moveDuration).SetLoops(-1, engine::LoopType::Restart);
+  engine::Log::Info("try");
+  co_await engine::Tasks::WaitUntil([this] { return Completed(); }, token);
 }
 
 void HintMovePath::Dispose() {
@@ -272,8 +265,7 @@ void HintMovePath::Dispose() {
     graphic->SetActive(false);
     engine::Tweens::Kill(graphic);
   }
-  RemoveAll(engine::TouchInput::OnFingerDown, this, &HintMovePath::OnFingerDown);
-  RemoveAll(engine::TouchInput::OnFingerUp, this, &HintMovePath::OnFingerUp);
+  entered_.clear();  // runs that never got to execute
   // The travelling loop is aimed at the step's object; a run cut short by the level going away
   // must not leave it running.
   KillTweensOf(gameObject());
@@ -294,8 +286,9 @@ engine::Task<> ShowHintPathOldMechanic::OnInitializing() {
 
 engine::Task<> ShowHintPathOldMechanic::OnEnter(engine::CancellationToken token) {
   co_await VisualAction::OnEnter(token);
-  engine::TouchInput::OnFingerDown.Add(this, &ShowHintPathOldMechanic::OnFingerDown);
-  engine::TouchInput::OnFingerUp.Add(this, &ShowHintPathOldMechanic::OnFingerUp);
+  engine::LifetimeScope& run = EnterRun(entered_);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &ShowHintPathOldMechanic::OnFingerDown);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &ShowHintPathOldMechanic::OnFingerUp);
 }
 
 void ShowHintPathOldMechanic::OnFingerDown(engine::Finger*) {
@@ -306,37 +299,28 @@ void ShowHintPathOldMechanic::OnFingerUp(engine::Finger*) {
   if (engine::SpriteRenderer* r = renderer.get()) r->SetEnabled(true);
 }
 
-void ShowHintPathOldMechanic::Unsubscribe() {
-  engine::TouchInput::OnFingerDown.Remove(this, &ShowHintPathOldMechanic::OnFingerDown);
-  engine::TouchInput::OnFingerUp.Remove(this, &ShowHintPathOldMechanic::OnFingerUp);
-}
-
 engine::Task<> ShowHintPathOldMechanic::OnExecuting(engine::CancellationToken token) {
-  const engine::Ref<engine::GameObject> owner(gameObject());
-  std::exception_ptr failure;
-  try {
-    engine::SpriteRenderer& hand = Require(renderer, *this);
-    RequirePath(path, *this);
-    hand.SetEnabled(true);
-    hand.transform()->SetPosition(path[0]);
-    hand.SetColor(engine::Color(1.f, 1.f, 1.f, 1.f));
-    PathLoop(gameObject(), hand.transform(), path, moveDuration)
-        .Append(engine::Tweens::Fade(&hand, 0.f, fadeDuration))
-        .SetLoops(-1, engine::LoopType::Restart);
-    co_await engine::Tasks::WaitUntil([this] { return HintedActionComplete(); }, token);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  Unsubscribe();
-  if (engine::SpriteRenderer* r = renderer.get()) r->SetEnabled(false);
-  KillTweensOf(owner);
-  if (failure) std::rethrow_exception(failure);
+  // The run's scope is a local of its frame: however the run ends, the handlers go, the hand hides, the loop
+  // stops.
+  const std::unique_ptr<engine::LifetimeScope> run = TakeRun(entered_);
+  run->OnEnd([this, owner = engine::Ref<engine::GameObject>(gameObject())] {
+    if (engine::SpriteRenderer* r = renderer.get()) r->SetEnabled(false);
+    KillTweensOf(owner);
+  });
+  engine::SpriteRenderer& hand = Require(renderer, *this);
+  RequirePath(path, *this);
+  hand.SetEnabled(true);
+  hand.transform()->SetPosition(path[0]);
+  hand.SetColor(engine::Color(1.f, 1.f, 1.f, 1.f));
+  PathLoop(gameObject(), hand.transform(), path, moveDuration)
+      .Append(engine::Tweens::Fade(&hand, 0.f, fadeDuration))
+      .SetLoops(-1, engine::LoopType::Restart);
+  co_await engine::Tasks::WaitUntil([this] { return HintedActionComplete(); }, token);
 }
 
 void ShowHintPathOldMechanic::Dispose() {
   VisualAction::Dispose();
-  RemoveAll(engine::TouchInput::OnFingerDown, this, &ShowHintPathOldMechanic::OnFingerDown);
-  RemoveAll(engine::TouchInput::OnFingerUp, this, &ShowHintPathOldMechanic::OnFingerUp);
+  entered_.clear();  // runs that never got to execute
   KillTweensOf(gameObject());
 }
 

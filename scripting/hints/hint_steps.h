@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 #include "engine/math/vector3.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "engine/tween/ease.h"
@@ -90,7 +91,9 @@ class ShowHintPath : public BaseHint {
  private:
   void OnFingerDown(engine::Finger* finger);
   void OnFingerUp(engine::Finger* finger);
-  void Unsubscribe();
+  // Runs entered and not yet executing, newest last; each run takes its own scope (its finger
+  // handlers, then the marker and its loop) into its frame, which ends it however the run ends.
+  std::vector<std::unique_ptr<engine::LifetimeScope>> entered_;
 };
 
 // Moves hintGraphic through the positions of `point` in a loop until the hinted step is
@@ -112,7 +115,9 @@ class HintMovePath : public BaseHint {
  private:
   void OnFingerDown(engine::Finger* finger);
   void OnFingerUp(engine::Finger* finger);
-  void Unsubscribe();
+  // Runs entered and not yet executing, newest last; each run takes its own scope (its finger
+  // handlers, then the marker and its loop) into its frame, which ends it however the run ends.
+  std::vector<std::unique_ptr<engine::LifetimeScope>> entered_;
 };
 
 // The hand of the older levels: travels the hinted step's path, fades out, and starts again,
@@ -136,7 +141,9 @@ class ShowHintPathOldMechanic : public VisualAction {
  private:
   void OnFingerDown(engine::Finger* finger);
   void OnFingerUp(engine::Finger* finger);
-  void Unsubscribe();
+  // Runs entered and not yet executing, newest last; each run takes its own scope (its finger
+  // handlers, then the marker and its loop) into its frame, which ends it however the run ends.
+  std::vector<std::unique_ptr<engine::LifetimeScope>> entered_;
 };
 
 // Moves `hand` from the first waypoint to the second every `duration` seconds until the hinted

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/math/vector3.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tween/ease.h"
 #include "scripting/core/visual_action.h"

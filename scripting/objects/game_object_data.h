@@ -4,7 +4,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 
 namespace scripting {
 

@@ -10,7 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/legacy_animation.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "scripting/core/visual_action.h"
 #include "scripting/presentation/stopwatch.h"
 

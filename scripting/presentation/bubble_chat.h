@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/ui/graphic.h"
 #include "scripting/core/visual_action.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 
 namespace scripting {
 

@@ -1,7 +1,7 @@
 #include "scripting/signals/signal_steps.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/core/type_registry.h"
 #include "engine/tasks/tasks.h"
 #include "framework/messaging/message_names.h"

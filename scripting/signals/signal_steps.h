@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/input/selectable_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "scripting/core/loggable_action.h"
 #include "scripting/core/visual_action.h"
 #include "scripting/objects/game_object_data.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/animation/skeleton_animation.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "scripting/core/visual_action.h"
 #include "scripting/skeletal/skin_mixer.h"
 

@@ -7,7 +7,7 @@
 #include "engine/animation/skeleton.h"
 #include "engine/animation/skeleton_animation.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 
 namespace scripting {
 

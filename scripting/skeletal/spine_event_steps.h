@@ -5,7 +5,7 @@
 
 #include "engine/animation/skeleton_animation.h"
 #include "engine/events/subscription.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "scripting/core/timeline.h"
 #include "scripting/core/visual_action.h"
 

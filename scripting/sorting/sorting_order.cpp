@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/touch.h"
 #include "engine/log/log.h"
@@ -106,11 +106,7 @@ void TriggerOnLevelStart::Start() { Trigger(); }
 void TriggerOnSelect::Awake() { renderers.assign(1, nullptr); }
 
 void TriggerOnSelect::OnEnable() {
-  engine::TouchInput::OnFingerDown.Add(this, &TriggerOnSelect::OnFingerDown);
-}
-
-void TriggerOnSelect::OnDisable() {
-  engine::TouchInput::OnFingerDown.Remove(this, &TriggerOnSelect::OnFingerDown);
+  whileEnabled().Listen(engine::TouchInput::OnFingerDown, this, &TriggerOnSelect::OnFingerDown);
 }
 
 void TriggerOnSelect::OnFingerDown(engine::Finger* finger) {
@@ -131,11 +127,7 @@ SwipeDirection SwipeDirectionOf(float dx, float dy) {
 void TriggerOnSwipe::Awake() { renderers.assign(1, nullptr); }
 
 void TriggerOnSwipe::OnEnable() {
-  engine::TouchInput::OnFingerSwipe.Add(this, &TriggerOnSwipe::OnFingerSwipe);
-}
-
-void TriggerOnSwipe::OnDisable() {
-  engine::TouchInput::OnFingerSwipe.Remove(this, &TriggerOnSwipe::OnFingerSwipe);
+  whileEnabled().Listen(engine::TouchInput::OnFingerSwipe, this, &TriggerOnSwipe::OnFingerSwipe);
 }
 
 void TriggerOnSwipe::OnFingerSwipe(engine::Finger* finger) {

@@ -7,7 +7,7 @@
 #include "engine/math/layer_mask.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -113,7 +113,6 @@ class TriggerOnSelect : public BaseSortingOrderTrigger {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void OnFingerDown(engine::Finger* finger);
@@ -132,7 +131,6 @@ class TriggerOnSwipe : public BaseSortingOrderTrigger {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   void OnFingerSwipe(engine::Finger* finger);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "scripting/core/step_interfaces.h"
 #include "scripting/core/visual_action.h"

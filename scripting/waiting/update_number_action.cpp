@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/content/content_fields.h"
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/log/log.h"
 #include "engine/tasks/tasks.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/type_registry.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/cancellation.h"
 #include "scripting/core/visual_action.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "scripting/core/step_interfaces.h"
 #include "scripting/core/visual_action.h"
 #include "scripting/core/visual_condition.h"

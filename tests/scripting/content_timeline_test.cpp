@@ -5,7 +5,7 @@
 #include "engine/content/content_loader.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "scripting/control_flow/loop.h"
 #include "scripting/control_flow/parallel.h"
 #include "scripting/control_flow/sequence.h"

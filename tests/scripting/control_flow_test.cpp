@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "scripting/control_flow/execute_action.h"
 #include "scripting/control_flow/loop.h"
 #include "scripting/control_flow/parallel.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "scripting/control_flow/sequence.h"
 #include "scripting/core/call_function_visual_action.h"
 #include "scripting/core/start_visual_action.h"
@@ -117,6 +117,7 @@ TEST_F(StepModelTest, DestroyingAStepRemovesEveryListener) {
   ASSERT_TRUE(step->onEnter.AddPersistentListener(other, "SetActive", false));
   ASSERT_TRUE(step->onExit.AddPersistentListener(other, "SetActive", true));
   Watch(step);
+  auto held = step->SharedFromThis();  // as a running task of its own would; else it is freed
   Object::Destroy(step);
   Step();
   EXPECT_EQ(step->onEnter.GetPersistentEventCount(), 0);

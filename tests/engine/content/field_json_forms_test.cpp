@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 
 namespace engine {
 namespace {

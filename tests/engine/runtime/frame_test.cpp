@@ -34,7 +34,7 @@ class FrameTest : public engine::testing::WorldTest {
                              "Routines", "Tweens", "Animation", "LateUpdate", "Render", "EndOfFrame"};
       for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) {
         std::string name = std::string("hook:") + names[p];
-        Runtime::AddHook(static_cast<FramePhase>(p), [name] { seen.push_back(name); }, -1000);
+        Runtime::AddHook(static_cast<FramePhase>(p), [name] { seen.push_back(name); });
       }
     }
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/field_json.h"
+#include "engine/core/field_json.h"
 #include "engine/core/type_registry.h"
 #include "engine/testing/temp_data_dir.h"
 #include "engine/testing/world_test.h"

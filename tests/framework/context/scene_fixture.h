@@ -10,7 +10,7 @@
 #include "framework/context/base_context.h"
 #include "framework/pooling/pool_service.h"
 #include "framework/presentation/base_scene_presenter.h"
-#include "framework/scenes/base_scene_controller.h"
+#include "framework/presentation/base_scene_controller.h"
 #include "framework/scenes/loading_scene.h"
 #include "framework/scenes/scene_transition.h"
 #include "framework/testing/recording_services.h"

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/scene/game_object.h"
 #include "engine/tasks/tasks.h"
 #include "engine/testing/world_test.h"
 
@@ -76,6 +77,30 @@ TEST_F(BusTest, SameMemberHandlerTwiceRunsTwiceAndDisposingOneLeavesOne) {
   EXPECT_EQ(bus.SubscriberCount<Base>(), 1);
 }
 
+// A component keeps its bus subscription in its lifetime scope and has nothing to undo by hand.
+struct BusListener : engine::Behaviour {
+  AsyncMessageBus* bus = nullptr;
+  int heard = 0;
+  void Start() override {
+    framework::DisposeWith(bus->Subscribe<Base>(this, &BusListener::On), untilDestroyed());
+  }
+  Task<> On(Base, CancellationToken) {
+    ++heard;
+    co_return;
+  }
+};
+
+TEST_F(BusTest, SubscriptionDisposedWithItsScopeEndsWithTheComponent) {
+  auto* listener = engine::GameObject::Create("Listener")->AddComponent<BusListener>();
+  listener->bus = &bus;
+  Step(1);
+  bus.PublishAsync(Base{}).Forget();
+  EXPECT_EQ(listener->heard, 1);
+  engine::Object::Destroy(listener->gameObject());
+  Step(1);
+  EXPECT_EQ(bus.SubscriberCount<Base>(), 0);
+}
+
 TEST_F(BusTest, ChannelIsTheStaticTypeAndTheTokenIsPassedAsIs) {
   std::vector<bool> cancelled;
   auto b = bus.Subscribe<Base>([&](Base, CancellationToken t) {
@@ -114,7 +139,8 @@ TEST_F(BusTest, FailuresOfHandlers) {
   failing->Dispose();
 
   // A handler that throws before returning its task stops the fire and reaches the publisher.
-  auto early = bus.Subscribe<Base>([](Base, CancellationToken) -> Task<> { throw std::runtime_error("early"); });
+  auto early =
+      bus.Subscribe<Base>([](Base, CancellationToken) -> Task<> { throw std::runtime_error("early"); });
   auto after = bus.Subscribe<Base>([](Base, CancellationToken) {
     order.push_back("after");
     return Task<>::CompletedTask();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 
 namespace game {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_manager.h"
-#include "engine/content/type_registry.h"
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/storage/save_files.h"
 #include "engine/testing/world_test.h"

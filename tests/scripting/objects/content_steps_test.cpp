@@ -6,7 +6,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
 #include "framework/services/service_locator.h"

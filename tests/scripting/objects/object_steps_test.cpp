@@ -12,7 +12,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "scripting/control_flow/sequence.h"

@@ -8,7 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime/time.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "engine/ui/graphic.h"
 #include "framework/localization/localization_service.h"
 #include "framework/services/service_locator.h"

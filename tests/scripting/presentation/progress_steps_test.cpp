@@ -8,7 +8,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "engine/ui/graphic.h"
 #include "framework/services/service_locator.h"
 #include "framework/testing/recording_services.h"

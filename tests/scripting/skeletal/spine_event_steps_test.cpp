@@ -7,7 +7,7 @@
 #include "engine/content/content_loader.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "framework/services/service_locator.h"
 #include "framework/testing/recording_services.h"
 #include "scripting/control_flow/sequence.h"

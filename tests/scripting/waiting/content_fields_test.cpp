@@ -3,7 +3,7 @@
 
 #include "engine/content/content_loader.h"
 #include "engine/core/type_registry.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "scripting/areas/box_area.h"
 #include "scripting/areas/polygon_area.h"
 #include "scripting/conditions/area_conditions.h"

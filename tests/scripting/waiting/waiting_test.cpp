@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/runtime/time.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "framework/services/service.h"
 #include "framework/services/service_locator.h"
 #include "framework/testing/recording_services.h"

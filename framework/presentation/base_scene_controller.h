@@ -5,7 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "framework/context/base_context.h"
 #include "framework/events/exceptions.h"
 #include "framework/scenes/scene_controller.h"

@@ -1,4 +1,4 @@
-#include "framework/scenes/base_scene_controller.h"
+#include "framework/presentation/base_scene_controller.h"
 
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"

@@ -1,0 +1,257 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/log.h"
+#include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
+#include "engine/tween/tween_core.h"
+
+namespace engine {
+namespace detail {
+
+// ---- TweenManager ------------------------------------------------------------------------------
+
+namespace {
+
+struct Slot {
+  std::unique_ptr<TweenBase> tween;
+  std::uint32_t generation = 1;
+};
+
+using AwaitList = IntrusiveList<TweenAwaitNode>;
+
+struct ManagerState {
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+  std::vector<TweenBase*> active;  // top-level tweens in creation order (dead ones until compacted)
+  std::vector<TweenBase*> dead;
+  std::vector<TweenBase*> releasing;
+  AwaitList waiting;
+  AwaitList ready;
+  int live = 0;
+};
+
+constexpr double kSnap = 1e-5;
+
+// Never destroyed: behaviours freed by other statics' destructors at exit still kill their tweens.
+ManagerState& M() {
+  static ManagerState& s = *new ManagerState;
+  return s;
+}
+
+void KillNow(TweenBase* t) {
+  if (t->killed) return;
+  auto& m = M();
+  t->killed = true;
+  t->playing = false;
+  Slot& slot = m.slots[t->slot];
+  if (++slot.generation == 0) slot.generation = 1;
+  m.dead.push_back(t);
+  if (t->IsSequence()) {
+    for (const SequenceItem& it : static_cast<SequenceTween*>(t)->items()) {
+      if (it.tween != nullptr) KillNow(it.tween);
+    }
+  }
+  // No OnKill for a tween whose object is gone: the callback would most likely reach it.
+  if (t->onKill && t->CanTouch()) {
+    TweenCallback onKill = t->onKill;
+    onKill();
+  }
+}
+
+void Release() {
+  auto& m = M();
+  // Releasing runs callback destructors, which may kill more tweens: loop until none are left.
+  while (!m.dead.empty()) {
+    m.releasing.swap(m.dead);
+    for (TweenBase* t : m.releasing) {
+      std::uint32_t slot = t->slot;
+      m.slots[slot].tween.reset();
+      m.freeSlots.push_back(slot);
+      --m.live;
+    }
+    m.releasing.clear();
+  }
+}
+
+void CompleteNow(TweenBase* t) {
+  double target;
+  if (t->Endless()) {
+    // The end of the loop being played.
+    double d = t->duration;
+    target = (std::floor(t->position / d) + 1.0) * d;
+  } else {
+    target = t->FullDuration();
+  }
+  t->GotoTime(t->delay + target, false, true);
+  if (t->killed || t->lost) return;
+  if (!t->complete) {
+    t->complete = true;
+    if (t->onComplete) {
+      TweenCallback onComplete = t->onComplete;
+      onComplete();
+    }
+  }
+}
+
+void ResumeWaiters() {
+  auto& m = M();
+  for (TweenAwaitNode* n = m.waiting.Front(); n != nullptr;) {
+    TweenAwaitNode* next = AwaitList::Next(n);
+    TweenBase* t = TweenManager::Resolve(n->slot, n->generation);
+    bool done = t == nullptr || t->complete;
+    if (done || n->token.IsCancellationRequested()) {
+      n->cancelled = !done;
+      m.waiting.Remove(n);
+      m.ready.PushBack(n);
+    }
+    n = next;
+  }
+  // A resumed waiter may destroy others still in the ready list; they unlink themselves.
+  while (TweenAwaitNode* n = m.ready.PopFront()) n->waiter.resume();
+}
+
+const bool kTweenHooks = [] {
+  Runtime::AddHook(FramePhase::Tweens,
+                   [] { TweenManager::Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
+  Runtime::AddReset(ResetStage::Tweens, [] { TweenManager::Reset(); });
+  return true;
+}();
+
+}  // namespace
+
+TweenHandle TweenManager::Add(std::unique_ptr<TweenBase> tween) {
+  (void)kTweenHooks;
+  auto& m = M();
+  std::uint32_t index;
+  if (!m.freeSlots.empty()) {
+    index = m.freeSlots.back();
+    m.freeSlots.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(m.slots.size());
+    m.slots.emplace_back();
+  }
+  Slot& slot = m.slots[index];
+  tween->slot = index;
+  m.active.push_back(tween.get());
+  slot.tween = std::move(tween);
+  ++m.live;
+  return TweenHandle(index, slot.generation);
+}
+
+TweenSequence TweenManager::AddSequence() {
+  TweenHandle h = Add(std::make_unique<SequenceTween>());
+  return TweenSequence(h.slot(), h.generation());
+}
+
+TweenBase* TweenManager::Resolve(std::uint32_t slot, std::uint32_t generation) {
+  auto& m = M();
+  if (generation == 0 || slot >= m.slots.size()) return nullptr;
+  const Slot& s = m.slots[slot];
+  if (s.generation != generation || !s.tween || s.tween->killed) return nullptr;
+  return s.tween.get();
+}
+
+void TweenManager::Kill(TweenBase* tween, bool complete) {
+  if (tween == nullptr || tween->killed) return;
+  if (complete && !tween->complete) {
+    CompleteNow(tween);
+    if (tween->killed) return;
+  }
+  KillNow(tween);
+}
+
+void TweenManager::Complete(TweenBase* t) {
+  if (t == nullptr || t->killed || t->parent != nullptr || t->complete) return;
+  CompleteNow(t);
+  Settle(t);
+}
+
+void TweenManager::Settle(TweenBase* t) {
+  if (t == nullptr || t->killed || t->parent != nullptr) return;
+  if (t->lost) return KillNow(t);
+  if (t->complete) {
+    if (t->autoKill)
+      KillNow(t);
+    else
+      t->playing = false;
+  }
+}
+
+void TweenManager::Update(float scaledDelta, float unscaledDelta) {
+  auto& m = M();
+  // Tweens created by callbacks during this pass start with the next frame.
+  for (size_t i = 0, count = m.active.size(); i < count; ++i) {
+    TweenBase* t = m.active[i];
+    if (t->killed || t->parent != nullptr) continue;
+    if (!t->playing) {
+      // A paused tween does not wait for ever on a dead object.
+      if (!t->CanTouch()) KillNow(t);
+      continue;
+    }
+    double dt = static_cast<double>(t->unscaled ? unscaledDelta : scaledDelta) * t->timeScale;
+    if (!(dt > 0.0) && t->started) continue;
+    double next = t->elapsed + std::max(dt, 0.0);
+    // Frame deltas are floats: a tween of exactly N frames must end on the Nth, not one later.
+    // (A tween not started yet learns its length when it starts: a sequence, a speed-based one.)
+    if (t->started) {
+      double end = t->delay + t->FullDuration();
+      if (next > end - kSnap) next = end;
+    } else if (next < t->delay && next > t->delay - kSnap) {
+      next = t->delay;
+    }
+    t->GotoTime(next, false);
+    Settle(t);
+  }
+  size_t w = 0;
+  for (size_t r = 0; r < m.active.size(); ++r) {
+    TweenBase* t = m.active[r];
+    if (!t->killed && t->parent == nullptr) m.active[w++] = t;
+  }
+  m.active.resize(w);
+  Release();
+  ResumeWaiters();
+}
+
+void TweenManager::Reset() {
+  auto& m = M();
+  m.waiting.Clear();
+  m.ready.Clear();
+  std::vector<std::unique_ptr<TweenBase>> old;
+  old.reserve(m.slots.size());
+  m.freeSlots.clear();
+  for (std::uint32_t i = 0; i < m.slots.size(); ++i) {
+    Slot& s = m.slots[i];
+    if (s.tween) old.push_back(std::move(s.tween));
+    if (++s.generation == 0) s.generation = 1;
+  }
+  for (std::uint32_t i = static_cast<std::uint32_t>(m.slots.size()); i-- > 0;) m.freeSlots.push_back(i);
+  m.active.clear();
+  m.dead.clear();
+  m.live = 0;
+  for (auto& t : old) t->killed = true;
+  old.clear();
+}
+
+void TweenManager::Link(TweenAwaitNode* node) { M().waiting.PushBack(node); }
+
+void TweenManager::Unlink(TweenAwaitNode* node) { node->Unlink(); }
+
+std::vector<TweenBase*>& TweenManager::Active() { return M().active; }
+
+int TweenManager::ActiveCount() {
+  int n = 0;
+  for (TweenBase* t : M().active)
+    if (!t->killed && t->parent == nullptr) ++n;
+  return n;
+}
+
+int TweenManager::LiveCount() {
+  int n = 0;
+  for (const Slot& s : M().slots)
+    if (s.tween && !s.tween->killed) ++n;
+  return n;
+}
+
+}  // namespace detail
+}  // namespace engine

@@ -1,0 +1,2 @@
+#pragma once
+#include "engine/a/x.h"
