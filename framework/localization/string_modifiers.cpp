@@ -2,7 +2,7 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
-#include "framework/localization/culture_casing.h"
+#include "framework/utilities/text/culture_casing.h"
 #include "framework/utilities/extensions/string_extensions.h"
 #include "platform/device/device.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "framework/localization/culture_casing.h"
+#include "framework/utilities/text/culture_casing.h"
 #include "platform/device/device.h"
 
 namespace framework {

@@ -8,7 +8,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/testing/world_test.h"
 #include "engine/ui/graphic.h"
-#include "framework/localization/culture_casing.h"
+#include "framework/utilities/text/culture_casing.h"
 #include "framework/localization/localization_service.h"
 #include "framework/localization/string_modifiers.h"
 #include "framework/services/service_locator.h"

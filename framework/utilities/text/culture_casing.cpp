@@ -1,4 +1,4 @@
-#include "framework/localization/culture_casing.h"
+#include "framework/utilities/text/culture_casing.h"
 
 #include <cstdint>
 
