@@ -17,6 +17,7 @@ namespace mechanics {
 using scripting::Require;
 
 ENGINE_REGISTER(LinkedObject)
+    .Base<engine::Behaviour>()
     .Fields(ENGINE_FIELDS(selectArea, moveTransform, reverseGroup, winPosX, winPosY, upperLimit, lowerLimit,
                           rightLimit, leftLimit));
 ENGINE_REGISTER(DragToMoveLinkedObjects)
