@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/runtime/time.h"
+#include "framework/testing/tree_test.h"
 #include "tests/mechanics/tap/tap_fixture.h"
 
 namespace mechanics_test {
@@ -196,6 +197,29 @@ TEST_F(StretchTest, WithACompletionScaleAReleaseAfterReachingItCompletes) {
   pull({0.02f, -0.4f, 0.f});  // 1.16, then eased off: the reach counts
   EXPECT_TRUE(run.IsCompletedSuccessfully());
   EXPECT_EQ(Scale(), Vector3(1.f, 1.f, 1.f));
+}
+
+class DirectionContentTest : public framework::testing::TreeTest {};
+
+TEST_F(DirectionContentTest, StepsReadTheirFieldsFromContent) {
+  GameObject* level = Place(R"({"name": "Level", "children": [
+      {"name": "Crate", "components": [{"type": "SelectableObject"}]},
+      {"name": "Push", "components": [{"type": "MultipleDirectionDrag", "fields": {
+         "selectable": {"ref": "Crate", "component": "SelectableObject"}, "moveObject": {"ref": "Crate"},
+         "target": {"ref": "Crate"}, "dragDirections": [3, 0], "dragSound": "scrape"}}]},
+      {"name": "Stretch", "components": [{"type": "DragToStretch", "fields": {
+         "selectable": {"ref": "Crate", "component": "SelectableObject"}, "stretchObject": {"ref": "Crate"},
+         "completeScaleY": 1.5}}]}]})"_json);
+  ASSERT_NE(level, nullptr);
+  auto* push = At<MultipleDirectionDrag>(level, "Push");
+  ASSERT_NE(push, nullptr);
+  EXPECT_EQ(push->dragDirections, (std::vector<DragDirection>{DragDirection::Right, DragDirection::Up}));
+  EXPECT_EQ(push->speed, 0.2f);  // the default stays
+  EXPECT_EQ(push->moveObject.get(), Find(level, "Crate")->transform());
+  auto* stretch = At<DragToStretch>(level, "Stretch");
+  ASSERT_NE(stretch, nullptr);
+  EXPECT_EQ(stretch->completeScaleY, 1.5f);
+  EXPECT_EQ(stretch->selectable.get(), At<engine::SelectableObject>(level, "Crate"));
 }
 
 }  // namespace
