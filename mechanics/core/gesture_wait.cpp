@@ -1,5 +1,7 @@
 #include "mechanics/core/gesture_wait.h"
 
+#include <exception>
+
 #include "engine/tasks/tasks.h"
 
 namespace mechanics {
@@ -13,6 +15,18 @@ engine::Task<> WaitForFlag(const bool& flag, const scripting::VisualAction& step
       engine::Tasks::WaitUntil([watched, owner] { return *watched || owner->IsDestroyPending(); }, token);
   co_await wait;
   if (!*watched && owner->IsDestroyPending()) throw engine::OperationCanceledException();
+}
+
+engine::Task<> WaitForFlagThenUnhook(const bool& flag, const scripting::VisualAction& step,
+                                     engine::CancellationToken token, engine::SubscriptionBag& hooks) {
+  std::exception_ptr ended;
+  try {
+    co_await WaitForFlag(flag, step, token);
+  } catch (...) {
+    ended = std::current_exception();
+  }
+  hooks.Dispose();
+  if (ended) std::rethrow_exception(ended);
 }
 
 }  // namespace mechanics

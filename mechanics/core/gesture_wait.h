@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/events/subscription.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/task.h"
 #include "scripting/core/visual_action.h"
@@ -11,5 +12,10 @@ namespace mechanics {
 // neither the poll nor the rest of the script outlives the level.
 engine::Task<> WaitForFlag(const bool& flag, const scripting::VisualAction& step,
                            engine::CancellationToken token);
+
+// WaitForFlag, then `hooks` disposed however the wait ended; a cancellation or failure goes on out
+// of the run after the unhooking.
+engine::Task<> WaitForFlagThenUnhook(const bool& flag, const scripting::VisualAction& step,
+                                     engine::CancellationToken token, engine::SubscriptionBag& hooks);
 
 }  // namespace mechanics

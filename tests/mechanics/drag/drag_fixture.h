@@ -11,10 +11,10 @@
 #include "engine/runtime/time.h"
 #include "engine/testing/fingers.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 #include "mechanics/drag/draggable.h"
 #include "platform/device/vibration.h"
 #include "scripting/areas/box_area.h"
-#include "framework/testing/recording_services.h"
 #include "tests/scripting/step_fixture.h"
 
 namespace mechanics_test {
