@@ -35,7 +35,9 @@ ENGINE_REGISTER(StopReturnStartPosFromGameObjectData)
 void DraggableObject::OnEnable() {
   Hook();
   if (const engine::SpriteRenderer* r = spriteRenderer.get()) startOrderLayer = r->sortingOrder();
-  if (!startPosition) startPosition = transform();
+  // The object's own transform would be no home at all: it moves with the object.
+  if (!positionRecorded_) enabledPosition_ = transform()->position();
+  positionRecorded_ = true;
 }
 
 void DraggableObject::OnDisable() { hooks_.Dispose(); }
@@ -91,9 +93,13 @@ void DraggableObject::FingerUpHandler(engine::Finger*) {
   ReturnStartPos();
 }
 
+engine::Vector3 DraggableObject::ReturnPoint() const {
+  const engine::Transform* home = startPosition.get();
+  return home != nullptr ? home->position() : enabledPosition_;
+}
+
 void DraggableObject::ReturnStartPos() {
-  const engine::Transform* home = startPosition ? startPosition.get() : transform();
-  returnStartPosTween = engine::Tweens::Move(transform(), home->position(), duration);
+  returnStartPosTween = engine::Tweens::Move(transform(), ReturnPoint(), duration);
 }
 
 void DraggableObject::StopReturnStartPosTween() {

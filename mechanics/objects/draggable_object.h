@@ -30,7 +30,7 @@ class DraggableObject : public engine::Behaviour {
 
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
   float duration = 0.2f;
-  // Where the object returns; the component's own transform when left empty.
+  // Where the object returns; where it stood when the component was enabled when left empty.
   engine::Ref<engine::Transform> startPosition;
   std::string dropSound;
   // Run time.
@@ -62,12 +62,15 @@ class DraggableObject : public engine::Behaviour {
 
  protected:
   bool IsHeld() const;
+  engine::Vector3 ReturnPoint() const;
 
  private:
   void Hook();
   engine::Routine PickUpAtEndOfFrame();
 
   engine::SubscriptionBag hooks_;
+  engine::Vector3 enabledPosition_;  // at the first enabling
+  bool positionRecorded_ = false;
 };
 
 // Sounds for an object another component moves, and an optional move back on release.
