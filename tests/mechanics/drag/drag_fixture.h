@@ -11,10 +11,10 @@
 #include "engine/runtime/time.h"
 #include "engine/testing/fingers.h"
 #include "framework/services/service_locator.h"
+#include "framework/testing/recording_services.h"
 #include "mechanics/drag/draggable.h"
 #include "platform/device/vibration.h"
 #include "scripting/areas/box_area.h"
-#include "tests/scripting/presentation/audio_recorder.h"
 #include "tests/scripting/step_fixture.h"
 
 namespace mechanics_test {
@@ -81,7 +81,7 @@ class DragTest : public scripting_test::StepTest {
   }
 
   std::shared_ptr<engine::testing::Fingers> fingers;
-  scripting_test::AudioRecorder audio;
+  framework::testing::RecordingAudio audio;
 };
 
 }  // namespace mechanics_test
