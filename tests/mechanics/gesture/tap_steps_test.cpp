@@ -131,9 +131,9 @@ TEST_F(TapStepsTest, TapScreenTakesAnyTapOverTheInterfaceToo) {
     bool overInterface;
     int finger;
   };
-  const std::vector<Case> cases = {
-      {"anywhere", {2.f, -4.f, 0.f}, false, 0}, {"over the interface", {0.f, 0.f, 0.f}, true, 0},
-      {"a third finger", {1.f, 1.f, 0.f}, false, 2}};
+  const std::vector<Case> cases = {{"anywhere", {2.f, -4.f, 0.f}, false, 0},
+                                   {"over the interface", {0.f, 0.f, 0.f}, true, 0},
+                                   {"a third finger", {1.f, 1.f, 0.f}, false, 2}};
   Wake();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
