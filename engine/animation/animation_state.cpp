@@ -9,8 +9,9 @@ namespace engine {
 float TrackEntry::AnimationTime() const {
   const float dur = animation_->duration;
   if (dur <= 0.f) return 0.f;
-  if (loop) return std::fmod(trackTime, dur);
-  return std::min(trackTime, dur);
+  const float time = animationStart + trackTime;
+  if (loop) return std::fmod(time, dur);
+  return std::min(time, dur);
 }
 
 namespace {

@@ -22,8 +22,8 @@ class TrackEntry {
   // first loop is done).
   bool IsComplete() const { return trackTime >= animation_->duration; }
   bool isEmptyAnimation() const { return empty_; }
-  // Where in the animation the entry is: the track time wrapped for looping entries, clamped to
-  // the duration otherwise.
+  // Where in the animation the entry is: animationStart plus the track time, wrapped for looping
+  // entries, clamped to the duration otherwise.
   float AnimationTime() const;
   // The entry queued to follow this one on its track.
   std::shared_ptr<TrackEntry> next() const { return next_; }
@@ -35,6 +35,10 @@ class TrackEntry {
   float mixDuration = 0.f;
   float mixTime = 0.f;
   float alpha = 1.f;
+  // Where in the animation the entry's time starts, and the animation time it was last applied at.
+  // A scrubbing step freezes an entry (time scale 0) and sets both to show the pose at one time.
+  float animationStart = 0.f;
+  float animationLast = -1.f;
 
   engine::Event<TrackEntry*> Start;
   engine::Event<TrackEntry*> Interrupt;

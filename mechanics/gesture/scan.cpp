@@ -1,0 +1,131 @@
+#include "mechanics/gesture/scan.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "engine/content/content_fields.h"
+#include "engine/core/type_registry.h"
+#include "engine/log/log.h"
+#include "framework/pooling/pool_service.h"
+#include "framework/services/service_locator.h"
+#include "mechanics/gesture/gesture_support.h"
+#include "scripting/core/step_errors.h"
+
+namespace mechanics {
+
+using scripting::Require;
+
+ENGINE_REGISTER(Scan).Base<scripting::VisualAction>().Fields(ENGINE_FIELDS(target, startDragAction,
+                                                                           endDragAction, scannerPrefab,
+                                                                           scannerStartingPosition, startDrag,
+                                                                           onCompleted, endDrag, checkPos));
+
+engine::Task<> Scan::OnInitializing() {
+  co_await VisualAction::OnInitializing();
+  trans = transform();
+  startingPos = transform()->position();
+}
+
+void Scan::CreateScanner() {
+  engine::GameObject* prefab = scannerPrefab.get();
+  if (prefab == nullptr) throw scripting::MissingReference(*this, "scannerPrefab");
+  engine::GameObject* scanner = nullptr;
+  if (auto* pool = framework::ServiceLocator::GetService<framework::IPoolService>()) {
+    scanner = pool->Spawn(prefab);
+  } else {
+    engine::Log::Error(GetType().name() + " on \"" + name() + "\": no pool service; the scanner is copied");
+    scanner = engine::Object::Instantiate(prefab);
+  }
+  if (scanner == nullptr) throw scripting::MissingReference(*this, "scannerPrefab");
+  scannerTrans = scanner->transform();
+  scanner->transform()->SetParent(&Require(trans, *this), false);
+  scanner->transform()->SetLocalPosition(scannerStartingPosition);
+  selectable = scanner->GetComponent<engine::SelectableObject>();
+  draggable = scanner->GetComponent<Draggable>();
+  if (!selectable || !draggable)
+    throw std::runtime_error(GetType().name() + " on \"" + name() + "\": the scanner \"" + prefab->name() +
+                             "\" needs a SelectableObject and a Draggable");
+  // It was created at the template's place; its axis locks hold it where it now lies.
+  draggable->SetStartingPosition(scanner->transform()->position());
+  draggable->SetEnabled(false);
+}
+
+void Scan::DespawnScanner() {
+  engine::Transform* old = scannerTrans.get();
+  scannerTrans = nullptr;
+  selectable = nullptr;
+  draggable = nullptr;
+  if (old == nullptr) return;
+  if (auto* pool = framework::ServiceLocator::GetService<framework::IPoolService>())
+    pool->Despawn(old->gameObject());
+  else
+    engine::Object::Destroy(old->gameObject());
+}
+
+engine::Task<> Scan::OnExecuting(engine::CancellationToken token) {
+  // The scanner of an earlier run goes first, or every run would leave one more behind.
+  DespawnScanner();
+  CreateScanner();
+  cancellationToken = token;
+  engine::SelectableObject& s = Require(selectable, *this);
+  selected_ = s.OnSelected.Subscribe(this, &Scan::SelectHandler);
+  deselected_ = s.OnDeselected.Subscribe(this, &Scan::DeselectHandler);
+  fingerUpdate_ = engine::TouchInput::OnFingerUpdate.Subscribe(this, &Scan::FingerUpdateHandler);
+  fingerUp_ = engine::TouchInput::OnFingerUp.Subscribe(this, &Scan::FingerUpHandler);
+  const std::exception_ptr ended = co_await WaitForGesture(complete, *this, token, OnCancel::Leave);
+  Unhook();
+  if (ended) std::rethrow_exception(ended);
+}
+
+void Scan::StartSubStep(const engine::Ref<scripting::VisualAction>& step) {
+  // Not awaited, and started even while an earlier start still runs.
+  if (scripting::VisualAction* sub = step.get()) sub->Execute(cancellationToken).Forget();
+}
+
+void Scan::SelectHandler(engine::SelectableObject*) {
+  if (Draggable* d = draggable.get()) d->SetEnabled(true);
+  StartSubStep(startDragAction);
+  startDrag.Invoke();
+}
+
+void Scan::FingerUpdateHandler(engine::Finger*) {
+  const engine::SelectableObject* s = selectable.get();
+  scripting::BaseArea* area = target.get();
+  const engine::Transform* scanner = scannerTrans.get();
+  if (s == nullptr || !s->isSelected() || area == nullptr || !area->Active() || scanner == nullptr) return;
+  const engine::Vector3 p = scanner->position();
+  inside = area->ContainsWorldSpace({p.x, p.y});
+}
+
+void Scan::FingerUpHandler(engine::Finger*) {
+  if (engine::SelectableObject* s = selectable.get(); s != nullptr && s->isSelected()) s->Deselect();
+}
+
+void Scan::DeselectHandler(engine::SelectableObject*) {
+  if (Draggable* d = draggable.get()) d->SetEnabled(false);
+  if (inside) {
+    complete = true;
+    onCompleted.Invoke();
+    Require(target, *this).Occupy(checkPos);
+    gameObject()->SetActive(false);
+    return;
+  }
+  // The step's own object goes back; the scanner, its child, stays where it was let go.
+  Require(trans, *this).SetPosition(startingPos);
+  StartSubStep(endDragAction);
+  endDrag.Invoke();
+}
+
+void Scan::Unhook() {
+  selected_.Reset();
+  deselected_.Reset();
+  fingerUpdate_.Reset();
+  fingerUp_.Reset();
+}
+
+void Scan::Dispose() {
+  VisualAction::Dispose();
+  Unhook();
+}
+
+}  // namespace mechanics
