@@ -5,7 +5,7 @@
 
 #include "engine/events/subscription.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "game/analytics/analytics_services.h"
 #include "scripting/core/loggable_action.h"
 

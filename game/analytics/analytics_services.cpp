@@ -13,6 +13,7 @@ TrackerFactory& Factory() {
 }  // namespace
 
 void SetTrackerFactory(TrackerFactory factory) { Factory() = std::move(factory); }
+const TrackerFactory& InstalledTrackerFactory() { return Factory(); }
 
 std::unique_ptr<IAnalyticTracker> CreateTracker() {
   if (Factory()) {

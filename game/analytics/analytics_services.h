@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/type_registry.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 
 namespace scripting {
 class VisualAction;
@@ -60,6 +60,7 @@ class NullAnalyticTracker final : public IAnalyticTracker {
 // The analytics library installs the tracker's maker when it is linked in; the context only asks.
 using TrackerFactory = std::function<std::unique_ptr<IAnalyticTracker>()>;
 void SetTrackerFactory(TrackerFactory factory);
+const TrackerFactory& InstalledTrackerFactory();
 // A new tracker from the installed maker, or a NullAnalyticTracker when none is installed.
 std::unique_ptr<IAnalyticTracker> CreateTracker();
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 
 namespace scripting {
 class VisualAction;

@@ -7,7 +7,7 @@
 #include "engine/input/selectable_object.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "scripting/core/visual_action.h"
 

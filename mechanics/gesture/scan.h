@@ -8,7 +8,7 @@
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/cancellation.h"
 #include "mechanics/drag/draggable.h"

@@ -3,7 +3,7 @@
 #include "engine/events/event.h"
 #include "engine/events/subscription.h"
 #include "engine/input/touch.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/tasks/routine.h"
 #include "scripting/areas/base_area.h"
 #include "scripting/core/step_interfaces.h"

@@ -11,7 +11,7 @@
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/render/camera.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "scripting/areas/base_area.h"
 #include "scripting/core/step_interfaces.h"

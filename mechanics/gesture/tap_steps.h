@@ -9,7 +9,7 @@
 #include "engine/input/touch.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/cancellation.h"
 #include "scripting/areas/base_area.h"

@@ -6,7 +6,7 @@
 #include "engine/events/subscription.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "scripting/areas/box_area.h"
 #include "scripting/core/visual_action.h"

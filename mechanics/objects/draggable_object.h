@@ -9,7 +9,7 @@
 #include "engine/math/vector3.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "engine/tween/tween.h"

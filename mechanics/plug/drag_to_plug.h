@@ -5,7 +5,7 @@
 #include "engine/events/subscription.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector2.h"
-#include "engine/scene/ref.h"
+#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "engine/tween/scene_tween.h"

@@ -13,7 +13,11 @@ using LoggableActionsTest = framework::testing::TreeTest;
 
 // Without the analytics library the context still gets a tracker, one that sends nothing.
 TEST_F(LoggableActionsTest, WithoutAnalyticsTheContextGetsASilentTracker) {
+  // The game's tests link the analytics library, which installs its maker: take it away meanwhile.
+  const game::TrackerFactory installed = game::InstalledTrackerFactory();
+  game::SetTrackerFactory(nullptr);
   std::unique_ptr<game::IAnalyticTracker> tracker = game::CreateTracker();
+  game::SetTrackerFactory(installed);
   EXPECT_NE(dynamic_cast<game::NullAnalyticTracker*>(tracker.get()), nullptr);
 }
 
