@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/task.h"
 #include "scripting/core/visual_action.h"
@@ -11,5 +13,9 @@ namespace mechanics {
 // neither the poll nor the rest of the script outlives the level.
 engine::Task<> WaitForFlag(const bool& flag, const scripting::VisualAction& step,
                            engine::CancellationToken token);
+
+// The same wait for a completion test that is not a flag (an animation that has played out).
+engine::Task<> WaitForCondition(std::function<bool()> done, const scripting::VisualAction& step,
+                                engine::CancellationToken token);
 
 }  // namespace mechanics
