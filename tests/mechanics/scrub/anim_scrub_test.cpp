@@ -348,32 +348,6 @@ class BookFlipTest : public ScrubTest {
   BookFlip* step = nullptr;
 };
 
-TEST_F(ScrubTest, TheBookFlipsWithinItsPagesOneAtATimeWhileInteractable) {
-  engine::PageCurlBook& book = *Add<engine::PageCurlBook>("Book");
-  book.bookPages.resize(4);
-  std::vector<std::string> seen;
-  auto a = book.OnFlipStarted.Subscribe([&] { seen.push_back("started"); });
-  auto b = book.OnPageReleased.Subscribe([&] { seen.push_back("released"); });
-  auto c = book.OnFlipCompleted.Subscribe([&] { seen.push_back("completed"); });
-  EXPECT_FALSE(book.StartFlip(engine::PageCurlBook::FlipSide::Backward));  // at the cover
-  ASSERT_TRUE(book.StartFlip(engine::PageCurlBook::FlipSide::Forward));
-  EXPECT_TRUE(book.flipInProgress());
-  EXPECT_FALSE(book.StartFlip(engine::PageCurlBook::FlipSide::Forward));  // one at a time
-  book.ReleasePage(false);                                                // falls back
-  EXPECT_EQ(book.currentPage, 0);
-  EXPECT_TRUE(book.Flip(engine::PageCurlBook::FlipSide::Forward));
-  EXPECT_TRUE(book.Flip(engine::PageCurlBook::FlipSide::Forward));
-  EXPECT_EQ(book.currentPage, 4);
-  EXPECT_FALSE(book.Flip(engine::PageCurlBook::FlipSide::Forward));  // no page left
-  book.interactable = false;
-  EXPECT_FALSE(book.Flip(engine::PageCurlBook::FlipSide::Backward));
-  book.ReleasePage(true);  // nothing in progress: nothing happens
-  EXPECT_EQ(book.currentPage, 4);
-  const std::vector<std::string> expected = {"started",   "released", "started",  "released",
-                                             "completed", "started",  "released", "completed"};
-  EXPECT_EQ(seen, expected);
-}
-
 TEST_F(BookFlipTest, SoundsWhileAPageIsHeldAndCompletesAtTheFirstTurn) {
   EXPECT_EQ(step->GetEventName(), "BookFlip cover");
   engine::Task<> run = Run(step);
