@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/events/subscription.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/task.h"
@@ -17,5 +19,9 @@ engine::Task<> WaitForFlag(const bool& flag, const scripting::VisualAction& step
 // of the run after the unhooking.
 engine::Task<> WaitForFlagThenUnhook(const bool& flag, const scripting::VisualAction& step,
                                      engine::CancellationToken token, engine::SubscriptionBag& hooks);
+
+// The same wait for a completion test that is not a flag (an animation that has played out).
+engine::Task<> WaitForCondition(std::function<bool()> done, const scripting::VisualAction& step,
+                                engine::CancellationToken token);
 
 }  // namespace mechanics

@@ -33,14 +33,16 @@ bool AreaHoldsFinger(const engine::Ref<scripting::BaseArea>& area, const engine:
                                      camera != nullptr ? camera : engine::Camera::main());
 }
 
-void PlayTrack(const engine::Ref<engine::BaseSkeletonAnimation>& skeleton, int track,
-               const std::string& animation, bool loop, const engine::Object& owner) {
+std::shared_ptr<engine::TrackEntry> PlayTrack(const engine::Ref<engine::BaseSkeletonAnimation>& skeleton,
+                                              int track, const std::string& animation, bool loop,
+                                              const engine::Object& owner) {
   engine::AnimationState& state = scripting::RequireState(skeleton, owner);
   try {
-    state.SetAnimation(track, animation, loop);
+    return state.SetAnimation(track, animation, loop);
   } catch (const std::invalid_argument& e) {
     engine::Log::Error(owner.GetType().name() + " on \"" + owner.name() + "\": " + e.what());
   }
+  return nullptr;
 }
 
 }  // namespace mechanics

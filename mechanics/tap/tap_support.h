@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "engine/animation/skeleton_animation.h"
@@ -27,9 +28,10 @@ void RethrowIfSet(const std::exception_ptr& failure);
 bool AreaHoldsFinger(const engine::Ref<scripting::BaseArea>& area, const engine::Finger& finger,
                      engine::Camera* camera, const engine::Object& owner, const char* field);
 
-// Plays `animation` on the track. An animation the skeleton lacks is logged, naming the owner, and
-// the step goes on without it.
-void PlayTrack(const engine::Ref<engine::BaseSkeletonAnimation>& skeleton, int track,
-               const std::string& animation, bool loop, const engine::Object& owner);
+// Plays `animation` on the track and gives its entry. An animation the skeleton lacks is logged,
+// naming the owner, and the step goes on without it (a null entry).
+std::shared_ptr<engine::TrackEntry> PlayTrack(const engine::Ref<engine::BaseSkeletonAnimation>& skeleton,
+                                              int track, const std::string& animation, bool loop,
+                                              const engine::Object& owner);
 
 }  // namespace mechanics
