@@ -177,9 +177,14 @@ TEST_F(BootTest, PauseAndResumeAfterTheBootOnly) {
   Context()->OnApplicationPause(true);
   EXPECT_EQ(engine::Time::timeScale(), 0.f);
   EXPECT_EQ(paused, 1);
+  Step();
+  // The scene's audio plugin, installed after the boot, silences the buses.
+  EXPECT_EQ(engine::AudioManager::BusVolume("Music"), 0.f);
   Context()->OnApplicationPause(false);
   EXPECT_EQ(engine::Time::timeScale(), 1.f);
   EXPECT_EQ(resumed, 1);
+  Step();
+  EXPECT_GT(engine::AudioManager::BusVolume("Music"), 0.f);
 }
 
 TEST_F(BootTest, APushTokenIsKeptAndNeverLogged) {
