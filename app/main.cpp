@@ -16,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
 #include "game/autoplay/level_runner.h"
+#include "game/boot/null_boot_services.h"
 #include "platform/network/web_request.h"
 
 namespace {
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     return status;
   }
 
+  // What the player would see of the boot, as it happens.
+  game::PlayerView::Lines().Add([](const std::string& line) { std::printf("%s\n", line.c_str()); });
   std::string error;
   std::shared_ptr<engine::InputScript> script;
   if (!opt.input.empty() && !(script = engine::InputScript::Play(opt.input, error))) {
@@ -77,6 +80,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "puzzle: can't start: %s\n", error.c_str());
     return 1;
   }
+  // The game switches the log off as it starts; --log keeps it on.
+  if (opt.log) engine::Log::SetEnabled(true);
   engine::Scene* scene = engine::SceneManager::GetActiveScene();
   std::printf("Loaded scene '%s' with %d root objects from %s.\n", scene->name().c_str(), scene->rootCount(),
               opt.content.c_str());
@@ -85,8 +90,11 @@ int main(int argc, char** argv) {
   const long frames = static_cast<long>(opt.seconds * 60.0 + 0.5);
   for (long i = 0; i < frames && !engine::Runtime::quitRequested(); ++i) engine::Runtime::Step(kFrame);
   engine::Runtime::Quit();
+  const double ran = engine::Time::unscaledTime();
+  // Tear the world down while the engine's tables still exist, not in static destruction.
+  engine::Runtime::ResetAll();
 
-  std::printf("Ran %ld frames (%.1f s of virtual time).\n", frames, engine::Time::unscaledTime());
+  std::printf("Ran %ld frames (%.1f s of virtual time).\n", frames, ran);
   if (script)
     std::printf("Played %zu of %zu input events from %s.\n", script->played(), script->events().size(),
                 opt.input.c_str());

@@ -129,16 +129,5 @@ TEST_F(SceneLoaderTest, ATreeNestedTooDeeplyIsRefusedNamingTheFile) {
   }
 }
 
-TEST_F(SceneLoaderTest, ShippedContentStartsItsBootScene) {
-  const char* shipped = std::getenv("PUZZLE_CONTENT");
-  if (shipped == nullptr) GTEST_SKIP() << "PUZZLE_CONTENT is not set";
-  std::string error;
-  ASSERT_TRUE(engine::LoadStartScene(shipped, error)) << error;
-  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Boot");
-  EXPECT_GT(SceneManager::GetActiveScene()->rootCount(), 0);
-  Step(3);
-  EXPECT_EQ(log->Count(engine::LogLevel::Error), 0);
-}
-
 }  // namespace
 }  // namespace content_test

@@ -1,0 +1,177 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/transform.h"
+#include "engine/tasks/task.h"
+#include "framework/ads/ad_adapters.h"
+#include "framework/assets/asset_loader.h"
+#include "framework/config/config_provider.h"
+#include "framework/dialogs/dialog_manager.h"
+#include "framework/events/async_message_bus.h"
+#include "framework/presentation/base_scene_presenter.h"
+#include "framework/presentation/base_view_presenter.h"
+#include "framework/save/save_manager.h"
+#include "framework/services/service.h"
+#include "game/analytics/analytics_services.h"
+#include "platform/core/sdk.h"
+#include "scripting/core/visual_action.h"
+
+// What the boot calls of the screens, the ad stack and analytics. Those layers sit above the game
+// core: they implement these interfaces and install them through BootServices when they are
+// linked in. Until then the null objects below stand in, so the boot runs end to end.
+namespace game {
+
+class GameContext;
+class GameData;
+class CurrencyRepository;
+class ICurrencyConsumer;
+class ILevelRepository;
+class LevelConfig;
+class IGameSession;
+
+// ---- analytics ----
+
+// The tracker and the action-sequence recorder are declared with the game's analytics services.
+class IAnalyticsFactory {
+ public:
+  virtual ~IAnalyticsFactory() = default;
+  // The tracker over the analytics SDK's provider.
+  virtual std::shared_ptr<IAnalyticTracker> CreateTracker() = 0;
+  virtual std::shared_ptr<ISequenceActionLogger> CreateSequenceActionLogger() = 0;
+};
+
+// ---- advertising ----
+
+// The ad start-up steps the service task runs, each given the context whose Ads,
+// CollapsibleBanner and ad fields it sets.
+class IAdStartup {
+ public:
+  virtual ~IAdStartup() = default;
+  // The user-consent update and any form it needs.
+  virtual engine::Task<> InitAdmobConsent(GameContext& context) = 0;
+  // The mobile ads SDK; sets the context's CollapsibleBanner.
+  virtual engine::Task<> InitGoogleMobileAds(GameContext& context) = 0;
+  // The ad facade with its decorated adapters; sets the context's Ads.
+  virtual engine::Task<> InitAdsService(GameContext& context) = 0;
+  // The offline-ads SDK, when "is_use_playgap" is on; not awaited.
+  virtual void InitPlaygapSDK(GameContext& context) = 0;
+};
+
+// The ad facade of a game without an ad stack: every format is its null adapter.
+class NullAdAdapter final : public framework::IAdAdapter {
+ public:
+  static std::shared_ptr<framework::IAdAdapter> Create() { return std::make_shared<NullAdAdapter>(); }
+  std::shared_ptr<framework::IBannerAdapter> Banner() const override;
+  std::shared_ptr<framework::IInterstitialAdapter> Interstitial() const override;
+  std::shared_ptr<framework::IRewardVideoAdapter> RewardVideo() const override;
+  std::shared_ptr<framework::IAppOpenAdapter> AppOpen() const override;
+  std::shared_ptr<framework::IMrecAdapter> Mrec() const override;
+  engine::Task<> Initialize() override { co_return; }
+  void SetBanner(std::shared_ptr<framework::IBannerAdapter>) override {}
+  void SetInterstitial(std::shared_ptr<framework::IInterstitialAdapter>) override {}
+  void SetRewardVideo(std::shared_ptr<framework::IRewardVideoAdapter>) override {}
+  void SetAppOpen(std::shared_ptr<framework::IAppOpenAdapter>) override {}
+  void SetMrec(std::shared_ptr<framework::IMrecAdapter>) override {}
+};
+
+// ---- screens ----
+
+// What the boot calls of the splash presenter.
+class ISplashPresenter {
+ public:
+  virtual ~ISplashPresenter() = default;
+  // Moves the progress while the two start-up tasks run; a fault of either faults it.
+  virtual engine::Task<> Load(engine::Task<> initConfigTask, engine::Task<> initializeTask,
+                              GameContext& context) = 0;
+};
+
+// The constructors of the nine screen presenters. The first two arguments are always the game's
+// scene presenter and the presenter's root object; the others are the context's services.
+class IScreenPresenterFactory {
+ public:
+  using Presenter = std::shared_ptr<framework::BaseViewPresenter>;
+  using Scene = framework::BaseScenePresenter*;
+  using Root = engine::Transform*;
+  template <typename T>
+  using Sp = std::shared_ptr<T>;
+
+  virtual ~IScreenPresenterFactory() = default;
+
+  // The result is also an ISplashPresenter.
+  virtual Presenter SplashViewPresenter(Scene scenePresenter, Root transform,
+                                        Sp<IGameSession> gameSession) = 0;
+  virtual Presenter GameplayViewPresenter(
+      Scene scenePresenter, Root transform, GameData* gameData, Sp<framework::IAdAdapter> adAdapter,
+      framework::DialogManager* dialogManager, Sp<CurrencyRepository> currencyRepository,
+      Sp<ICurrencyConsumer> currencyConsumer, Sp<ILevelRepository> levelRepository,
+      framework::IAsyncSubscriber* subscriber, Sp<IAnalyticTracker> analyticTracker,
+      Sp<framework::ISaveManager> saveManager, Sp<framework::IAssetLoader> assetLoader,
+      framework::IAudioService* audioService, Sp<framework::IConfigProvider> configProvider,
+      framework::IAsyncPublisher* eventPublisher) = 0;
+  virtual Presenter SettingViewPresenter(Scene scenePresenter, Root transform,
+                                         framework::IAudioService* audioService, GameData* gameData,
+                                         Sp<framework::ISaveManager> saveManager,
+                                         framework::IVibrationService* vibrationService,
+                                         Sp<framework::IAdAdapter> adAdapter,
+                                         framework::IAsyncPublisher* eventPublisher) = 0;
+  virtual Presenter PauseViewPresenter(Scene scenePresenter, Root transform,
+                                       framework::IAudioService* audioService, GameData* gameData,
+                                       Sp<framework::ISaveManager> saveManager,
+                                       framework::IVibrationService* vibrationService,
+                                       Sp<framework::IAdAdapter> adAdapter,
+                                       framework::DialogManager* dialogManager,
+                                       framework::IAsyncPublisher* eventPublisher) = 0;
+  virtual Presenter SelectLevelPresenter(Scene scenePresenter, Root transform,
+                                         Sp<ILevelRepository> levelDataRepository, GameData* gameData,
+                                         framework::DialogManager* dialogManager,
+                                         framework::IAudioService* audioService,
+                                         Sp<framework::IAdAdapter> adAdapter,
+                                         framework::IAsyncPublisher* eventPublisher) = 0;
+  virtual Presenter WinViewPresenter(
+      Scene scenePresenter, Root transform, GameData* gameData, Sp<framework::IAdAdapter> adAdapter,
+      framework::DialogManager* dialogManager, Sp<ICurrencyConsumer> currencyConsumer,
+      Sp<framework::ICollapsible> collapsibleBanner, Sp<framework::IConfigProvider> configProvider,
+      LevelConfig* showAdLevelConfig, framework::IAsyncPublisher* eventPublisher) = 0;
+  virtual Presenter TimerViewPresenter(Scene scenePresenter, Root transform,
+                                       framework::IAudioService* audioService,
+                                       framework::DialogManager* dialogManager,
+                                       Sp<framework::IAdAdapter> adAdapter, GameData* gameData,
+                                       Sp<framework::ISaveManager> saveManager,
+                                       framework::IAsyncPublisher* eventPublisher) = 0;
+  virtual Presenter LoseViewPresenter(Scene scenePresenter, Root transform, GameData* gameData,
+                                      Sp<framework::IAdAdapter> adapter,
+                                      framework::DialogManager* dialogManager,
+                                      Sp<framework::ICollapsible> collapsibleBanner,
+                                      Sp<framework::IConfigProvider> configProvider,
+                                      framework::IAsyncPublisher* eventPublisher) = 0;
+  virtual Presenter ResultViewPresenter(Scene scenePresenter, Root transform,
+                                        framework::IAudioService* audioService) = 0;
+  virtual Presenter UnlockLevelPresenter(Scene scenePresenter, Root transform, GameData* gameData,
+                                         Sp<framework::IAdAdapter> adAdapter,
+                                         Sp<ILevelRepository> levelRepository,
+                                         framework::IAudioService* audioService,
+                                         framework::IAsyncPublisher* eventPublisher,
+                                         framework::DialogManager* dialogManager) = 0;
+};
+
+// ---- installation ----
+
+// The process-wide implementations; each starts as its null object. A layer above installs its
+// own at static initialisation; tests swap them and put the previous one back.
+class BootServices {
+ public:
+  static IAdStartup& AdStartup();
+  static IScreenPresenterFactory& Screens();
+  static IAnalyticsFactory& Analytics();
+
+  // Null puts the null object back. Each returns the one it replaced.
+  static std::shared_ptr<IAdStartup> SetAdStartup(std::shared_ptr<IAdStartup> startup);
+  static std::shared_ptr<IScreenPresenterFactory> SetScreens(
+      std::shared_ptr<IScreenPresenterFactory> screens);
+  static std::shared_ptr<IAnalyticsFactory> SetAnalytics(std::shared_ptr<IAnalyticsFactory> analytics);
+};
+
+}  // namespace game

@@ -1,0 +1,230 @@
+#include "game/boot/null_boot_services.h"
+
+#include <fmt/format.h>
+
+#include "engine/log/log.h"
+#include "engine/runtime/time.h"
+#include "engine/tasks/tasks.h"
+#include "framework/ads/null_ad_adapters.h"
+#include "framework/services/service_locator.h"
+#include "game/context/config_keys.h"
+#include "game/context/game_context.h"
+
+namespace game {
+
+namespace {
+
+template <typename T>
+std::shared_ptr<T>& Slot() {
+  static std::shared_ptr<T> slot;
+  return slot;
+}
+
+template <typename T, typename Null>
+T& Current() {
+  std::shared_ptr<T>& slot = Slot<T>();
+  if (!slot) slot = std::make_shared<Null>();
+  return *slot;
+}
+
+template <typename T, typename Null>
+std::shared_ptr<T> Replace(std::shared_ptr<T> next) {
+  Current<T, Null>();
+  std::shared_ptr<T> previous = std::move(Slot<T>());
+  Slot<T>() = next ? std::move(next) : std::make_shared<Null>();
+  return previous;
+}
+
+template <int N>
+std::shared_ptr<framework::BaseViewPresenter> MakeScreen(framework::BaseScenePresenter* scene,
+                                                         engine::Transform* root, const char* name) {
+  engine::Log::Info(std::string("[NullScreens] ") + name + " created");
+  return std::make_shared<NullScreen<N>>(scene, root, name);
+}
+
+}  // namespace
+
+// ---- installation ----
+
+IAdStartup& BootServices::AdStartup() { return Current<IAdStartup, NullAdStartup>(); }
+IScreenPresenterFactory& BootServices::Screens() {
+  return Current<IScreenPresenterFactory, NullScreenPresenterFactory>();
+}
+IAnalyticsFactory& BootServices::Analytics() { return Current<IAnalyticsFactory, NullAnalyticsFactory>(); }
+
+std::shared_ptr<IAdStartup> BootServices::SetAdStartup(std::shared_ptr<IAdStartup> startup) {
+  return Replace<IAdStartup, NullAdStartup>(std::move(startup));
+}
+std::shared_ptr<IScreenPresenterFactory> BootServices::SetScreens(
+    std::shared_ptr<IScreenPresenterFactory> screens) {
+  return Replace<IScreenPresenterFactory, NullScreenPresenterFactory>(std::move(screens));
+}
+std::shared_ptr<IAnalyticsFactory> BootServices::SetAnalytics(std::shared_ptr<IAnalyticsFactory> analytics) {
+  return Replace<IAnalyticsFactory, NullAnalyticsFactory>(std::move(analytics));
+}
+
+// ---- the player's view ----
+
+engine::Event<const std::string&>& PlayerView::Lines() {
+  static engine::Event<const std::string&> lines;
+  return lines;
+}
+
+// ---- ads ----
+
+std::shared_ptr<framework::IBannerAdapter> NullAdAdapter::Banner() const {
+  return framework::NullBannerAdapter::Instance();
+}
+std::shared_ptr<framework::IInterstitialAdapter> NullAdAdapter::Interstitial() const {
+  return framework::NullInterstitialAdapter::Instance();
+}
+std::shared_ptr<framework::IRewardVideoAdapter> NullAdAdapter::RewardVideo() const {
+  return framework::NullRewardVideoAdapter::Instance();
+}
+std::shared_ptr<framework::IAppOpenAdapter> NullAdAdapter::AppOpen() const {
+  return framework::NullAppOpenAdapter::Instance();
+}
+std::shared_ptr<framework::IMrecAdapter> NullAdAdapter::Mrec() const {
+  return framework::NullMrecAdapter::Instance();
+}
+
+engine::Task<> NullAdStartup::InitAdmobConsent(GameContext& context) {
+  engine::Log::Info("[NullAdStartup] InitAdmobConsent: no consent to ask for");
+  context.SetIsAdmobConsentUpdateCompleted(true);
+  co_return;
+}
+
+engine::Task<> NullAdStartup::InitGoogleMobileAds(GameContext& context) {
+  engine::Log::Info("[NullAdStartup] InitGoogleMobileAds: the null collapsible banner");
+  context.SetCollapsibleBanner(framework::NullCollapsible::Instance());
+  co_return;
+}
+
+engine::Task<> NullAdStartup::InitAdsService(GameContext& context) {
+  engine::Log::Info("[NullAdStartup] InitAdsService: the null ad facade");
+  context.SetAds(NullAdAdapter::Create());
+  co_return;
+}
+
+void NullAdStartup::InitPlaygapSDK(GameContext&) {
+  engine::Log::Info("[NullAdStartup] InitPlaygapSDK: no offline ads");
+}
+
+// ---- analytics ----
+
+// The analytics library's tracker when it is linked in, else one that sends nothing.
+std::shared_ptr<IAnalyticTracker> NullAnalyticsFactory::CreateTracker() { return game::CreateTracker(); }
+std::shared_ptr<ISequenceActionLogger> NullAnalyticsFactory::CreateSequenceActionLogger() {
+  return std::make_shared<NullSequenceActionLogger>();
+}
+
+// ---- screens ----
+
+NullScreenPresenter::NullScreenPresenter(framework::BaseScenePresenter* scenePresenter,
+                                         engine::Transform* transform, std::string screen)
+    : BaseViewPresenter(scenePresenter, transform), screen_(std::move(screen)) {}
+
+NullSplashViewPresenter::NullSplashViewPresenter(framework::BaseScenePresenter* scenePresenter,
+                                                 engine::Transform* transform,
+                                                 std::shared_ptr<IGameSession> gameSession)
+    : NullScreenPresenter(scenePresenter, transform, "SplashViewPresenter"),
+      gameSession_(std::move(gameSession)) {}
+
+void NullSplashViewPresenter::OnShow() { PlayerView::Show("Splash screen shown"); }
+
+engine::Task<> NullSplashViewPresenter::Stretch(float from, float to, float seconds) {
+  float t = 0.f;
+  progress_ = from;
+  while (t < seconds) {
+    engine::Task<> frame = engine::Tasks::NextFrame();
+    co_await frame;
+    t += engine::Time::deltaTime();
+    progress_ = t >= seconds ? to : from + (to - from) * (t / seconds);
+  }
+  progress_ = to;
+}
+
+engine::Task<> NullSplashViewPresenter::Load(engine::Task<> initConfigTask, engine::Task<> initializeTask,
+                                             GameContext& context) {
+  std::string marks;
+  auto mark = [this, &marks] {
+    marks += fmt::format("{}{:.0f}% at {:.2f} s", marks.empty() ? "" : ", ", progress_ * 100.f,
+                         engine::Time::unscaledTimeAsDouble());
+  };
+  engine::Task<> first = Stretch(0.f, 0.2f, 1.f);
+  engine::Task<> firstDone = engine::Tasks::WhenAll(first, initConfigTask);
+  co_await firstDone;
+  mark();
+  engine::Task<> pause = engine::Tasks::Delay(1000);
+  co_await pause;
+  if (framework::IAudioService* audio = context.AudioService()) audio->PlaySound("BgMusic_Loading");
+  const bool showAoa =
+      context.Config() != nullptr && context.Config()->GetValue(ConfigKey::IsShowAOA)->Boolean();
+  const float seconds = showAoa && !gameSession_->IsFirstSession() ? 10.f : 6.f;
+  engine::Task<> second = Stretch(0.2f, 0.8f, seconds);
+  engine::Task<> secondDone = engine::Tasks::WhenAll(second, initializeTask);
+  co_await secondDone;
+  mark();
+  engine::Task<> last = Stretch(0.8f, 1.f, 0.3f);
+  co_await last;
+  mark();
+  PlayerView::Show("Loading progress: " + marks);
+}
+
+using P = IScreenPresenterFactory::Presenter;
+
+P NullScreenPresenterFactory::SplashViewPresenter(Scene scene, Root root, Sp<IGameSession> gameSession) {
+  return std::make_shared<NullSplashViewPresenter>(scene, root, std::move(gameSession));
+}
+P NullScreenPresenterFactory::GameplayViewPresenter(Scene s, Root r, GameData*, Sp<framework::IAdAdapter>,
+                                                    framework::DialogManager*, Sp<CurrencyRepository>,
+                                                    Sp<ICurrencyConsumer>, Sp<ILevelRepository>,
+                                                    framework::IAsyncSubscriber*, Sp<IAnalyticTracker>,
+                                                    Sp<framework::ISaveManager>, Sp<framework::IAssetLoader>,
+                                                    framework::IAudioService*, Sp<framework::IConfigProvider>,
+                                                    framework::IAsyncPublisher*) {
+  return MakeScreen<1>(s, r, "GameplayViewPresenter");
+}
+P NullScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, framework::IAudioService*, GameData*,
+                                                   Sp<framework::ISaveManager>, framework::IVibrationService*,
+                                                   Sp<framework::IAdAdapter>, framework::IAsyncPublisher*) {
+  return MakeScreen<2>(s, r, "SettingViewPresenter");
+}
+P NullScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, framework::IAudioService*, GameData*,
+                                                 Sp<framework::ISaveManager>, framework::IVibrationService*,
+                                                 Sp<framework::IAdAdapter>, framework::DialogManager*,
+                                                 framework::IAsyncPublisher*) {
+  return MakeScreen<3>(s, r, "PauseViewPresenter");
+}
+P NullScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, Sp<ILevelRepository>, GameData*,
+                                                   framework::DialogManager*, framework::IAudioService*,
+                                                   Sp<framework::IAdAdapter>, framework::IAsyncPublisher*) {
+  return MakeScreen<4>(s, r, "SelectLevelPresenter");
+}
+P NullScreenPresenterFactory::WinViewPresenter(Scene s, Root r, GameData*, Sp<framework::IAdAdapter>,
+                                               framework::DialogManager*, Sp<ICurrencyConsumer>,
+                                               Sp<framework::ICollapsible>, Sp<framework::IConfigProvider>,
+                                               LevelConfig*, framework::IAsyncPublisher*) {
+  return MakeScreen<5>(s, r, "WinViewPresenter");
+}
+P NullScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, framework::IAudioService*,
+                                                 framework::DialogManager*, Sp<framework::IAdAdapter>,
+                                                 GameData*, Sp<framework::ISaveManager>,
+                                                 framework::IAsyncPublisher*) {
+  return MakeScreen<6>(s, r, "TimerViewPresenter");
+}
+P NullScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, GameData*, Sp<framework::IAdAdapter>,
+                                                framework::DialogManager*, Sp<framework::ICollapsible>,
+                                                Sp<framework::IConfigProvider>, framework::IAsyncPublisher*) {
+  return MakeScreen<7>(s, r, "LoseViewPresenter");
+}
+P NullScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, framework::IAudioService*) {
+  return MakeScreen<8>(s, r, "ResultViewPresenter");
+}
+P NullScreenPresenterFactory::UnlockLevelPresenter(Scene s, Root r, GameData*, Sp<framework::IAdAdapter>,
+                                                   Sp<ILevelRepository>, framework::IAudioService*,
+                                                   framework::IAsyncPublisher*, framework::DialogManager*) {
+  return MakeScreen<9>(s, r, "UnlockLevelPresenter");
+}
+
+}  // namespace game
