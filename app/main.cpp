@@ -16,7 +16,7 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
 #include "game/autoplay/level_runner.h"
-#include "game/boot/null_boot_services.h"
+#include "game/context/null_boot_services.h"
 #include "platform/network/web_request.h"
 
 namespace {

@@ -18,7 +18,11 @@ ENGINE_REGISTER(Transform).Base<Component>();
 ENGINE_REGISTER(RectTransform).Base<Transform>();
 
 GameObject::GameObject() { type_ = &TypeOf<GameObject>(); }
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  // A component may outlive its object in a holder of its own: it must not point at freed memory.
+  for (const auto& c : components_)
+    if (c) c->gameObject_ = nullptr;
+}
 
 std::shared_ptr<GameObject> GameObject::NewShared(std::string name, bool rectTransform) {
   std::shared_ptr<GameObject> go(new GameObject());

@@ -28,7 +28,9 @@ std::vector<IPlugin*> MonoPluginInstaller::modules() const {
 engine::Task<> MonoPluginInstaller::Walk(engine::Task<> (IPlugin::*step)()) {
   std::vector<std::shared_ptr<IPlugin>> plugins;
   for (auto& m : modules_)
-    if (auto owner = m.owner.lock()) plugins.emplace_back(owner, m.plugin);
+    // The component's full hold: it keeps the plugin's game object too, which the plugin's own
+    // coroutines need while the walk runs on after the object was destroyed.
+    if (auto owner = m.owner.lock()) plugins.emplace_back(owner->SharedFromThis(), m.plugin);
   for (auto& plugin : plugins) co_await ((*plugin).*step)();
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/ref.h"
 #include "framework/plugins/disposable_bag.h"
 #include "framework/plugins/plugin.h"
-#include "game/context/game_context_services.h"
+#include "game/services/game_context_services.h"
 #include "game/records/records.h"
 
 namespace game {

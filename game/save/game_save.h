@@ -6,7 +6,7 @@
 #include "framework/save/base_game_loader.h"
 #include "framework/save/base_game_saver.h"
 #include "framework/save/save_manager.h"
-#include "game/context/game_context_services.h"
+#include "game/services/game_context_services.h"
 #include "game/save/save_schema.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/tasks/tasks.h"
-#include "game/boot/boot_services.h"
+#include "game/context/boot_services.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/tasks/task.h"
-#include "framework/scenes/base_scene_controller.h"
-#include "game/boot/game_presenter.h"
+#include "framework/presentation/base_scene_controller.h"
+#include "game/scene/game_presenter.h"
 #include "game/context/game_context.h"
 
 namespace game {

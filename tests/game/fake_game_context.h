@@ -6,7 +6,7 @@
 #include "framework/events/async_message_bus.h"
 #include "game/audio/master_audio_service.h"
 #include "game/catalogue/level_repository.h"
-#include "game/context/game_context_services.h"
+#include "game/services/game_context_services.h"
 #include "game/currency/currency.h"
 #include "game/progress/game_data.h"
 #include "game/vibration/native_vibration.h"

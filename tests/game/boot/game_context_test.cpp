@@ -12,7 +12,7 @@
 #include "framework/localization/localization_service.h"
 #include "framework/pooling/pool_service.h"
 #include "framework/services/service_locator.h"
-#include "game/boot/null_boot_services.h"
+#include "game/context/null_boot_services.h"
 #include "game/catalogue/built_in_level_list.h"
 #include "game/records/records.h"
 #include "platform/ads/mobile_ads_sdk.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/events/event.h"
-#include "game/boot/boot_services.h"
+#include "game/context/boot_services.h"
 
 namespace game {
 

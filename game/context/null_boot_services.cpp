@@ -1,4 +1,4 @@
-#include "game/boot/null_boot_services.h"
+#include "game/context/null_boot_services.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "game/boot/game_presenter.h"
+#include "game/scene/game_presenter.h"
 
 #include <fmt/format.h>
 
@@ -9,8 +9,8 @@
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/tasks/tasks.h"
-#include "game/boot/boot_services.h"
-#include "game/boot/null_boot_services.h"
+#include "game/context/boot_services.h"
+#include "game/context/null_boot_services.h"
 #include "game/context/game_context.h"
 #include "game/records/records.h"
 #include "game/scene/game_scene.h"
