@@ -2,7 +2,7 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
-#include "engine/scene/object.h"
+#include "engine/core/object.h"
 #include "engine/tween/tweens.h"
 #include "mechanics/core/gesture_wait.h"
 #include "platform/device/vibration.h"
