@@ -16,10 +16,7 @@ import sys
 from collections import defaultdict
 
 # Headers on their way to another folder (in a branch of their own): counted where they go.
-MOVING = {
-    "engine/content/type_registry.h": "engine/core",
-    "engine/content/type_registry.cpp": "engine/core",
-}
+MOVING = {}
 # Known includes still to be taken out, each with its reason. Anything else that breaks the
 # layering fails the check, and so does an entry here that no longer exists.
 KNOWN = {

@@ -35,7 +35,7 @@ struct Statics {
 Statics& S() {
   static Statics* statics = [] {
     auto* s = new Statics();  // lives for the process
-    engine::Runtime::AddReset([s] { *s = Statics(); }, 160);
+    engine::Runtime::AddReset(engine::ResetStage::Services, [s] { *s = Statics(); });
     return s;
   }();
   return *statics;

@@ -22,7 +22,7 @@ struct EditorAdaptersAccess {
 namespace {
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { EditorAdaptersAccess::Reset(); }, 500);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { EditorAdaptersAccess::Reset(); });
   return true;
 }();
 

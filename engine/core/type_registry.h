@@ -250,10 +250,6 @@ class TypeRegistry {
   // name), or a qualified one, which sets both ("tests::Probe": "Probe" and "tests::Probe").
   template <typename T>
   static TypeBuilder<T> Register(std::string contentName);
-  // Transitional: both names spelled out. Use Register<T>() or Register<T>(name).
-  template <typename T>
-  static TypeBuilder<T> Register(std::string simpleName, std::string fullName);
-
   static std::string Demangle(const char* mangled);
 
  private:
@@ -441,17 +437,6 @@ TypeBuilder<T> TypeRegistry::Register(std::string contentName) {
   return TypeBuilder<T>(info);
 }
 
-template <typename T>
-TypeBuilder<T> TypeRegistry::Register(std::string simpleName, std::string fullName) {
-  TypeInfo& info = MutableTypeOf<T>();
-  TypeBuilder<T>::Init(info);
-  info.name_ = std::move(simpleName);
-  info.fullName_ = std::move(fullName);
-  info.registered_ = true;
-  Index(info);
-  return TypeBuilder<T>(info);
-}
-
 template <typename M, typename E>
 void FieldCopy<M, E>::Copy(M& dst, const M& src, const RefRemap& remap) {
   dst = src;
@@ -479,18 +464,16 @@ bool FieldLocate<M, E>::Holds(const M& value, const void* p) {
 //   ENGINE_REGISTER(Foo)             names from the class: "Foo", "game::Foo"
 //   ENGINE_REGISTER(Foo, "Bar")      content calls it "Bar"; the full name stays "game::Foo"
 //   ENGINE_REGISTER(Foo, "x::Bar")   content calls it "x::Bar" (simple name "Bar")
-//   ENGINE_REGISTER(Foo, "Foo", "game::Foo")   transitional form, both names spelled out
 #define ENGINE_REGISTER_CAT2(a, b) a##b
 #define ENGINE_REGISTER_CAT(a, b) ENGINE_REGISTER_CAT2(a, b)
-#define ENGINE_REGISTER_PICK(_1, _2, _3, NAME, ...) NAME
+#define ENGINE_REGISTER_PICK(_1, _2, NAME, ...) NAME
 #define ENGINE_REGISTER(...) \
-  ENGINE_REGISTER_PICK(__VA_ARGS__, ENGINE_REGISTER_3, ENGINE_REGISTER_2, ENGINE_REGISTER_1, )(__VA_ARGS__)
+  ENGINE_REGISTER_PICK(__VA_ARGS__, ENGINE_REGISTER_2, ENGINE_REGISTER_1, )(__VA_ARGS__)
 #define ENGINE_REGISTER_AT(T)                                                                           \
   [[maybe_unused]] static const ::engine::TypeInfo& ENGINE_REGISTER_CAT(engine_registered_, __LINE__) = \
       ::engine::TypeRegistry::Register<T>
 #define ENGINE_REGISTER_1(T) ENGINE_REGISTER_AT(T)()
 #define ENGINE_REGISTER_2(T, name) ENGINE_REGISTER_AT(T)(name)
-#define ENGINE_REGISTER_3(T, simple, full) ENGINE_REGISTER_AT(T)(simple, full)
 
 // ENGINE_FIELDS(a, b, c): for .Fields(...), registers the members a, b and c under their own names.
 #define ENGINE_FIELDS(...)                                                                      \
@@ -510,7 +493,3 @@ bool FieldLocate<M, E>::Holds(const M& value, const void* p) {
   macro(first) __VA_OPT__(ENGINE_FOR_EACH_AGAIN ENGINE_PARENS(macro, __VA_ARGS__))
 #define ENGINE_FOR_EACH_AGAIN() ENGINE_FOR_EACH_STEP
 
-// Transitional no-ops: a field's JSON form now comes with its registration.
-#define ENGINE_FIELD_JSON(...) static_assert(true)
-#define ENGINE_FIELD_JSON_RECORD(...) static_assert(true)
-#define ENGINE_FIELD_JSON_REF(...) static_assert(true)

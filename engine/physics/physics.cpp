@@ -16,7 +16,7 @@ std::vector<Collider*>& Live() {
 }
 
 const bool kReset = [] {
-  Runtime::AddReset([] { Live().clear(); }, 140);
+  Runtime::AddReset(engine::ResetStage::Services, [] { Live().clear(); });
   return true;
 }();
 

@@ -401,7 +401,7 @@ const bool kHooks = [] {
     if (S().autoSimulation) Physics2DAccess::Simulate(Time::fixedDeltaTime());
   });
   // Before the scenes are dropped: their colliders must not reach freed Box2D objects.
-  Runtime::AddReset([] { Physics2D::Reset(); }, 150);
+  Runtime::AddReset(engine::ResetStage::Services, [] { Physics2D::Reset(); });
   return true;
 }();
 

@@ -15,7 +15,7 @@ Vector3& Gravity() {
 }
 
 const bool kReset = [] {
-  Runtime::AddReset([] { Gravity() = Vector3(0.f, -9.81f, 0.f); }, 180);
+  Runtime::AddReset(engine::ResetStage::Services, [] { Gravity() = Vector3(0.f, -9.81f, 0.f); });
   return true;
 }();
 

@@ -156,19 +156,6 @@ void Runtime::AddReset(ResetStage stage, Hook reset) {
   H().resets[static_cast<int>(stage)].push_back(std::move(reset));
 }
 
-void Runtime::AddReset(Hook reset, int order) {
-  ResetStage stage = order < 80     ? ResetStage::Tweens
-                     : order < 100  ? ResetStage::Routines
-                     : order == 100 ? ResetStage::Tasks
-                     : order <= 500 ? ResetStage::Services
-                     : order < 810  ? ResetStage::Content
-                     : order < 900  ? ResetStage::SceneLoads
-                     : order < 910  ? ResetStage::World
-                     : order < 920  ? ResetStage::Scenes
-                                    : ResetStage::Clocks;
-  AddReset(stage, std::move(reset));
-}
-
 void Runtime::ResetAll() {
   (void)kEngineHooks;
   for (auto& stage : H().resets)

@@ -100,9 +100,6 @@ class Runtime {
   static void AddHook(FramePhase phase, Hook hook);
   static void AddFixedHook(FixedPhase phase, Hook hook);
   static void AddReset(ResetStage stage, Hook reset);
-  // The former numbered form, kept only until its last callers move to a stage: orders below
-  // 100 are Tweens/Routines, 100 Tasks, up to 500 Services, then Content, the world, scenes.
-  static void AddReset(Hook reset, int order);
   static void ResetAll();
 
   // Application state, raised by the runner.

@@ -17,7 +17,7 @@ bool& UnlockAll() {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { UnlockAll() = false; }, 600);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { UnlockAll() = false; });
   return true;
 }();
 

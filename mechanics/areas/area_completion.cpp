@@ -70,7 +70,7 @@ engine::Task<> CompleteWhenFingerInsideArea::OnExecuting(engine::CancellationTok
 }
 
 void CompleteWhenFingerInsideArea::FingerUpdateHandler(engine::Finger* finger) {
-  if (finger != nullptr && AreaHoldsFinger(targetArea, *finger, nullptr, *this, "targetArea"))
+  if (finger != nullptr && AreaHoldsFinger(targetArea, *finger, nullptr, *this))
     complete = true;
 }
 

@@ -169,13 +169,13 @@ engine::Task<> MoveToPlayAnim::OnExecuting(engine::CancellationToken token) {
 void MoveToPlayAnim::FingerDownHandler(engine::Finger* finger) {
   if (finger == nullptr) return;
   previousFingerPos = finger->screenPosition;
-  if (AreaHoldsFinger(moveArea, *finger, nullptr, *this, "moveArea")) touchedInside = true;
+  if (AreaHoldsFinger(moveArea, *finger, nullptr, *this)) touchedInside = true;
 }
 
 void MoveToPlayAnim::FingerUpdateHandler(engine::Finger* finger) {
   if (finger == nullptr) return;
   currentFingerPos = finger->screenPosition;
-  if (!touchedInside || !AreaHoldsFinger(moveArea, *finger, nullptr, *this, "moveArea")) {
+  if (!touchedInside || !AreaHoldsFinger(moveArea, *finger, nullptr, *this)) {
     previousFingerPos = currentFingerPos;
     SetTimeScale(0.f);
     return;

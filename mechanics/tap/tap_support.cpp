@@ -27,8 +27,8 @@ void RethrowIfSet(const std::exception_ptr& failure) {
 }
 
 bool AreaHoldsFinger(const engine::Ref<scripting::BaseArea>& area, const engine::Finger& finger,
-                     engine::Camera* camera, const engine::Object& owner, const char* field) {
-  scripting::BaseArea& held = scripting::Require(area, owner, field);
+                     engine::Camera* camera, const engine::Object& owner) {
+  scripting::BaseArea& held = scripting::Require(area, owner);
   return held.ContainsScreenPosition(finger.screenPosition,
                                      camera != nullptr ? camera : engine::Camera::main());
 }

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/animation/skeleton_animation.h"
-#include "engine/input/touch.h"
-#include "engine/render/camera.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/input/touch.h"
+#include "engine/render/camera.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/task.h"
 #include "scripting/areas/base_area.h"
@@ -26,7 +26,7 @@ void RethrowIfSet(const std::exception_ptr& failure);
 // Whether the area holds the finger's screen position, seen through `camera` (the main camera when
 // null). Names the owner when the area is not set.
 bool AreaHoldsFinger(const engine::Ref<scripting::BaseArea>& area, const engine::Finger& finger,
-                     engine::Camera* camera, const engine::Object& owner, const char* field);
+                     engine::Camera* camera, const engine::Object& owner);
 
 // Plays `animation` on the track and gives its entry. An animation the skeleton lacks is logged,
 // naming the owner, and the step goes on without it (a null entry).

@@ -37,7 +37,7 @@ engine::Task<> FingerDown::OnExecuting(engine::CancellationToken token) {
 }
 
 void FingerDown::FingerDownHandler(engine::Finger* finger) {
-  if (finger == nullptr || !AreaHoldsFinger(area, *finger, nullptr, *this, "area")) return;
+  if (finger == nullptr || !AreaHoldsFinger(area, *finger, nullptr, *this)) return;
   complete = true;
   scripting::PlayStepSound(*this, tapSound);
 }
@@ -165,7 +165,7 @@ engine::Task<> TapToRemove::OnExecuting(engine::CancellationToken token) {
 
 void TapToRemove::FingerTapHandler(engine::Finger* finger) {
   if (finger == nullptr || finger->isOverInterface) return;
-  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this, "tapArea")) return;
+  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this)) return;
   scripting::PlayStepSound(*this, tapSound);
   if (vibrateOnRemove) platform::Haptics::Medium();
   if (upBeforeDrop) StartCoroutine(RemoveEffectUp());

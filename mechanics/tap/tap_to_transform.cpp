@@ -69,7 +69,7 @@ engine::Task<> TapToSwitch::OnExecuting(engine::CancellationToken token) {
 }
 
 void TapToSwitch::FingerTapHandler(engine::Finger* finger) {
-  if (finger == nullptr || !AreaHoldsFinger(tapArea, *finger, mainCamera.get(), *this, "tapArea")) return;
+  if (finger == nullptr || !AreaHoldsFinger(tapArea, *finger, mainCamera.get(), *this)) return;
   SwitchState(!currentState);
   if (!canSwitchBack) switched = true;
   if (haveTargetState && currentState == targetState) completed = true;
@@ -77,7 +77,7 @@ void TapToSwitch::FingerTapHandler(engine::Finger* finger) {
 
 void TapToSwitch::FingerUpdateHandler(engine::Finger* finger) {
   if (finger == nullptr || BeyondScreen(*finger)) return;
-  if (!AreaHoldsFinger(tapArea, *finger, mainCamera.get(), *this, "tapArea") || !canDragSwitch) return;
+  if (!AreaHoldsFinger(tapArea, *finger, mainCamera.get(), *this) || !canDragSwitch) return;
   SwitchState(!currentState);
   if (!canSwitchBack) switched = true;
 }
@@ -129,7 +129,7 @@ engine::Task<> TapToSwitchAnim::OnExecuting(engine::CancellationToken token) {
 
 void TapToSwitchAnim::FingerTapHandler(engine::Finger* finger) {
   if (finger == nullptr || finger->isOverInterface) return;
-  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this, "tapArea")) return;
+  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this)) return;
   SwitchState(!currentState);
   if (!canSwitchBack) {
     switched = true;
@@ -139,7 +139,7 @@ void TapToSwitchAnim::FingerTapHandler(engine::Finger* finger) {
 
 void TapToSwitchAnim::FingerUpdateHandler(engine::Finger* finger) {
   if (finger == nullptr || BeyondScreen(*finger)) return;
-  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this, "tapArea") || !canDragSwitch) return;
+  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this) || !canDragSwitch) return;
   SwitchState(!currentState);
   if (!canSwitchBack) switched = true;
 }
@@ -191,7 +191,7 @@ engine::Task<> TapToRotateWithSnap::OnExecuting(engine::CancellationToken token)
 
 void TapToRotateWithSnap::FingerTapHandler(engine::Finger* finger) {
   if (finger == nullptr || finger->isOverInterface || isRotate) return;
-  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this, "tapArea")) return;
+  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this)) return;
   StartCoroutine(RotateEffect());
 }
 
@@ -234,7 +234,7 @@ engine::Task<> TapToScale::OnExecuting(engine::CancellationToken token) {
 
 void TapToScale::FingerTapHandler(engine::Finger* finger) {
   if (finger == nullptr || finger->isOverInterface || completed) return;
-  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this, "tapArea")) return;
+  if (!AreaHoldsFinger(tapArea, *finger, nullptr, *this)) return;
   StartCoroutine(ScaleEffect());
 }
 

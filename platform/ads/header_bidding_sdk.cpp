@@ -23,7 +23,7 @@ std::shared_ptr<SdkState>& Current() {
 SdkState& S() { return *Current(); }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { HeaderBiddingSdk::Reset(); }, 150);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { HeaderBiddingSdk::Reset(); });
   return true;
 }();
 

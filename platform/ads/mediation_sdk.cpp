@@ -110,7 +110,7 @@ std::shared_ptr<State>& Current() {
 State& S() { return *Current(); }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { MediationSdk::Reset(); }, 150);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { MediationSdk::Reset(); });
   return true;
 }();
 

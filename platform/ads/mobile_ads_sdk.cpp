@@ -41,7 +41,7 @@ std::shared_ptr<SdkState>& Current() {
 }
 
 const bool kReset = [] {
-  engine::Runtime::AddReset([] { MobileAdsSdk::Reset(); }, 150);
+  engine::Runtime::AddReset(engine::ResetStage::Services, [] { MobileAdsSdk::Reset(); });
   return true;
 }();
 

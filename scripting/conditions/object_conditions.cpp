@@ -37,11 +37,10 @@ bool IsActionComplete::Check() { return Require(visualAction, *this).Completed()
 bool IsAllCorrectSwitchState::Check() {
   const bool useFirst = !switchItems.empty();
   const auto& items = useFirst ? switchItems : switchAnimItems;
-  const char* field = useFirst ? "switchItems" : "switchAnimItems";
   if (items.empty()) return true;
-  const bool state = Require(items.front(), *this, field).CurrentState();
+  const bool state = Require(items.front(), *this).CurrentState();
   for (const auto& item : items)
-    if (Require(item, *this, field).CurrentState() != state) return false;
+    if (Require(item, *this).CurrentState() != state) return false;
   switch (targetState) {
     case TargetState::True:
       return state;

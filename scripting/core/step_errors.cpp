@@ -33,11 +33,4 @@ engine::Task<> ExecuteStep(const engine::Ref<VisualAction>& step, const engine::
   return target->Execute(token);
 }
 
-engine::Task<> ExecuteStep(const engine::Ref<VisualAction>& step, const engine::CancellationToken& token,
-                           const engine::Object& owner, const char* field) {
-  VisualAction* target = step.get();
-  if (target == nullptr) return engine::Task<>::FromException(MissingReference(owner, field));
-  return target->Execute(token);
-}
-
 }  // namespace scripting

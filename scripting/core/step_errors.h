@@ -35,20 +35,9 @@ T& Require(const engine::Ref<T>& ref, const engine::Object& owner) {
   return *target;
 }
 
-// Transitional form with the field's name typed out; use Require(ref, owner).
-template <typename T>
-T& Require(const engine::Ref<T>& ref, const engine::Object& owner, const char* field) {
-  T* target = ref.get();
-  if (target == nullptr) throw MissingReference(owner, field);
-  return *target;
-}
-
 // Runs the referenced step (a field of `owner`); an empty reference gives a failed run instead of a
 // crash.
 engine::Task<> ExecuteStep(const engine::Ref<VisualAction>& step, const engine::CancellationToken& token,
                            const engine::Object& owner);
-// Transitional form with the field's name typed out.
-engine::Task<> ExecuteStep(const engine::Ref<VisualAction>& step, const engine::CancellationToken& token,
-                           const engine::Object& owner, const char* field);
 
 }  // namespace scripting

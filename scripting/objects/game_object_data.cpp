@@ -10,14 +10,11 @@ ENGINE_REGISTER(GameObjectData)
     .Base<engine::Component>()
     .Fields(ENGINE_FIELDS(_gameObject))
     .Method("SetGameObject", &GameObjectData::SetGameObject);
-engine::GameObject& RequireHeld(const engine::Ref<GameObjectData>& data, const engine::Object& owner) {
-  return RequireHeld(data, owner, engine::FieldNameOf(owner, &data));
-}
 
-engine::GameObject& RequireHeld(const engine::Ref<GameObjectData>& data, const engine::Object& owner,
-                                const std::string& field) {
-  GameObjectData& variable = Require(data, owner, field.c_str());
+engine::GameObject& RequireHeld(const engine::Ref<GameObjectData>& data, const engine::Object& owner) {
+  GameObjectData& variable = Require(data, owner);
   engine::GameObject* held = variable.GetGameObject();
+  const std::string field = engine::FieldNameOf(owner, &data);
   if (held == nullptr)
     throw UnassignedReferenceException(owner.GetType().name() + " on \"" + owner.name() + "\": " + field +
                                        " holds no object");

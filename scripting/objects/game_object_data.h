@@ -24,8 +24,4 @@ class VisualAction;
 // The object held by `data`; throws UnassignedReferenceException naming the owner and field when
 // the variable is unassigned or holds nothing.
 engine::GameObject& RequireHeld(const engine::Ref<GameObjectData>& data, const engine::Object& owner);
-// Transitional form with the field's name typed out.
-engine::GameObject& RequireHeld(const engine::Ref<GameObjectData>& data, const engine::Object& owner,
-                                const std::string& field);
-
 }  // namespace scripting

@@ -32,15 +32,11 @@ ENGINE_REGISTER(RemoveSkin).Base<VisualAction>().Fields(ENGINE_FIELDS(skinMixer,
 
 engine::AnimationState& RequireState(const engine::Ref<engine::BaseSkeletonAnimation>& ref,
                                      const engine::Object& owner) {
-  return RequireState(ref, owner, engine::FieldNameOf(owner, &ref));
-}
-
-engine::AnimationState& RequireState(const engine::Ref<engine::BaseSkeletonAnimation>& ref,
-                                     const engine::Object& owner, const std::string& field) {
-  engine::BaseSkeletonAnimation& target = Require(ref, owner, field.c_str());
+  engine::BaseSkeletonAnimation& target = Require(ref, owner);
   if (target.state() == nullptr)
-    throw std::invalid_argument(owner.GetType().name() + " on \"" + owner.name() + "\": " + field + " (\"" +
-                                target.name() + "\") has no skeleton data");
+    throw std::invalid_argument(owner.GetType().name() + " on \"" + owner.name() +
+                                "\": " + engine::FieldNameOf(owner, &ref) + " (\"" + target.name() +
+                                "\") has no skeleton data");
   return *target.state();
 }
 

@@ -105,8 +105,4 @@ class RemoveSkin : public VisualAction {
 // or the skeleton has no valid data.
 engine::AnimationState& RequireState(const engine::Ref<engine::BaseSkeletonAnimation>& ref,
                                      const engine::Object& owner);
-// Transitional form with the field's name typed out.
-engine::AnimationState& RequireState(const engine::Ref<engine::BaseSkeletonAnimation>& ref,
-                                     const engine::Object& owner, const std::string& field);
-
 }  // namespace scripting
