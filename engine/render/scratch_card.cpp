@@ -191,7 +191,9 @@ void ScratchCard::Update() {
   const float depth =
       (t != nullptr ? t->position().z : 0.f) - camera->gameObject()->transform()->position().z;
   for (Finger* finger : TouchInput::fingers()) {
-    if (finger == nullptr || !finger->set || finger->isOverInterface) continue;
+    // A stroke that began on the interface is the interface's, wherever it goes.
+    if (finger == nullptr || !finger->set || finger->isOverInterface || finger->startedOverInterface)
+      continue;
     const Vector2 now = WorldToTexture(finger->GetWorldPosition(depth, camera));
     if (finger->down)
       ScratchAt(now);

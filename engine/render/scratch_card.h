@@ -26,9 +26,9 @@ enum class ScratchRenderType { MeshRenderer = 0, SpriteRenderer = 1, CanvasRende
 
 // A picture rubbed through a brush. The mask holds one alpha per texture pixel of the surface's
 // sprite (255: the surface shows, 0: rubbed out). Every frame the card stamps the brush under each
-// finger on the screen (not over the interface), whoever listens, as long as `inputEnabled` is on.
-// Stamping touches only the brush's rectangle and keeps a running erased sum, so the erased share
-// is known without rescanning the mask.
+// finger on the screen (not over the interface, nor one that went down there), whoever listens, as long as
+// `inputEnabled` is on. Stamping touches only the brush's rectangle and keeps a running erased sum, so the
+// erased share is known without rescanning the mask.
 class ScratchCard : public Behaviour {
  public:
   // The renderer's own shaders, by name (nothing draws them headless).
