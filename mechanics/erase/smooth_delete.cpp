@@ -78,8 +78,11 @@ void SmoothDelete::SetUpCard() {
 
   ComputePath();
   mainCamera = engine::Camera::main();
-  if (renderer.sprite() != nullptr && !spriteTexture_)
-    spriteTexture_ = engine::ScratchCard::LoadSpriteTexture(*renderer.sprite());
+  if (renderer.sprite() != texturedSprite_) {
+    texturedSprite_ = renderer.sprite();
+    spriteTexture_ =
+        texturedSprite_ != nullptr ? engine::ScratchCard::LoadSpriteTexture(*texturedSprite_) : nullptr;
+  }
 
   if (!card.surfaceMaterial)
     card.surfaceMaterial = engine::AssetRef<engine::Material>("", NewMaterial(maskShader, spriteTexture_));
@@ -176,6 +179,7 @@ void SmoothDelete::CopyAtlasSprite() {
   source.SetColor(faded);
   maskSpriteRenderer = renderer;
   spriteTexture_ = texture;
+  texturedSprite_ = own.get();
 }
 
 // ---- the run

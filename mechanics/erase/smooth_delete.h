@@ -128,6 +128,7 @@ class SmoothDelete : public scripting::VisualAction,
   std::vector<engine::Vector3> path_;
   std::string eventName_;
   std::shared_ptr<engine::Texture2D> spriteTexture_;  // the sprite's pixels, when readable
+  const engine::Sprite* texturedSprite_ = nullptr;    // the sprite spriteTexture_ was read for
   engine::LifetimeScope run_;                         // the finger handlers of the current run
   engine::ListenerToken renderTextureHook_;
 };
