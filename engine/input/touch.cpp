@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/scratch_card.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
@@ -51,6 +52,16 @@ std::function<bool(Vector2)>& OverInterfaceTest() {
 
 const bool kReset = [] {
   Runtime::AddReset(ResetStage::Services, [] { TouchInput::Reset(); });
+  return true;
+}();
+
+// Scratch cards rub under every finger on the screen but those on (or begun on) the interface.
+const bool kScratchStrokes = [] {
+  ScratchCard::SetStrokeSource([](std::vector<ScratchCard::Stroke>& out) {
+    for (Finger* finger : TouchInput::fingers())
+      if (finger != nullptr && finger->set && !finger->isOverInterface && !finger->startedOverInterface)
+        out.push_back({finger->screenPosition, finger->lastScreenPosition, finger->down});
+  });
   return true;
 }();
 

@@ -6,7 +6,6 @@
 #include "engine/content/assets.h"
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
-#include "engine/input/touch.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/game_object.h"
@@ -183,6 +182,13 @@ Vector2 ScratchCard::WorldToTexture(const Vector3& world) const {
   return {local.x * s.pixelsPerUnit() + pivot.x, local.y * s.pixelsPerUnit() + pivot.y};
 }
 
+ScratchCard::StrokeSource& ScratchCard::Source() {
+  static StrokeSource source;
+  return source;
+}
+
+void ScratchCard::SetStrokeSource(StrokeSource source) { Source() = std::move(source); }
+
 void ScratchCard::Update() {
   if (!inputEnabled || !IsInitialized()) return;
   const Camera* camera = scratchData.camera != nullptr ? scratchData.camera : Camera::main();
@@ -190,15 +196,18 @@ void ScratchCard::Update() {
   Transform* t = surface.get();
   const float depth =
       (t != nullptr ? t->position().z : 0.f) - camera->gameObject()->transform()->position().z;
-  for (Finger* finger : TouchInput::fingers()) {
-    // A stroke that began on the interface is the interface's, wherever it goes.
-    if (finger == nullptr || !finger->set || finger->isOverInterface || finger->startedOverInterface)
-      continue;
-    const Vector2 now = WorldToTexture(finger->GetWorldPosition(depth, camera));
-    if (finger->down)
+  static std::vector<Stroke> strokes;  // reused: a steady frame allocates nothing
+  strokes.clear();
+  if (StrokeSource& source = Source()) source(strokes);
+  for (const Stroke& stroke : strokes) {
+    const Vector2 now =
+        WorldToTexture(camera->ScreenToWorldPoint({stroke.screenPosition.x, stroke.screenPosition.y, depth}));
+    if (stroke.down)
       ScratchAt(now);
     else
-      ScratchLine(WorldToTexture(finger->GetLastWorldPosition(depth, camera)), now);
+      ScratchLine(WorldToTexture(camera->ScreenToWorldPoint(
+                      {stroke.lastScreenPosition.x, stroke.lastScreenPosition.y, depth})),
+                  now);
   }
 }
 

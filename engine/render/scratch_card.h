@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,16 @@ enum class ScratchRenderType { MeshRenderer = 0, SpriteRenderer = 1, CanvasRende
 // erased share is known without rescanning the mask.
 class ScratchCard : public Behaviour {
  public:
+  // A finger on the screen as the card sees it. The touch facility sits above the renderers and hands
+  // them in each frame through the source it installs (only fingers that rub: none over the interface).
+  struct Stroke {
+    Vector2 screenPosition;
+    Vector2 lastScreenPosition;
+    bool down = false;  // went down this frame: a dab, not a line
+  };
+  using StrokeSource = std::function<void(std::vector<Stroke>& out)>;
+  static void SetStrokeSource(StrokeSource source);
+
   // The renderer's own shaders, by name (nothing draws them headless).
   static constexpr const char* kMaskShader = "Scratch Card/Mask";
   static constexpr const char* kBrushShader = "Scratch Card/Brush";
@@ -98,6 +109,7 @@ class ScratchCard : public Behaviour {
   static std::shared_ptr<Texture2D> LoadSpriteTexture(const Sprite& sprite);
 
  private:
+  static StrokeSource& Source();
   SpriteRenderer* SurfaceRenderer() const;
   void SetAll(uint8_t value);
   void Recount();
