@@ -16,15 +16,6 @@ ENGINE_REGISTER(LogAdsRequest).Base<TrackingPlugin>();
 ENGINE_REGISTER(LogAdsImpression).Base<TrackingPlugin>();
 ENGINE_REGISTER(LogAdsComplete).Base<TrackingPlugin>();
 
-namespace {
-
-void Dispose(std::shared_ptr<framework::IDisposable>& subscription) {
-  if (subscription) subscription->Dispose();
-  subscription.reset();
-}
-
-}  // namespace
-
 void Stopwatch::Start() {
   if (running_) return;
   running_ = true;
@@ -51,7 +42,7 @@ engine::Task<> LogAdsRequest::Install() {
 }
 
 engine::Task<> LogAdsRequest::Uninstall() {
-  Dispose(AdsRequestSub);
+  DisposeSubscription(AdsRequestSub);
   framework::Messenger::RemoveListener(framework::MessageNames::StartTimer, this,
                                        &LogAdsRequest::StartTimerHandler);
   co_return;
@@ -80,7 +71,7 @@ engine::Task<> LogAdsImpression::Install() {
 }
 
 engine::Task<> LogAdsImpression::Uninstall() {
-  Dispose(AdsImpressionSub);
+  DisposeSubscription(AdsImpressionSub);
   co_return;
 }
 
@@ -103,7 +94,7 @@ engine::Task<> LogAdsComplete::Install() {
 }
 
 engine::Task<> LogAdsComplete::Uninstall() {
-  Dispose(AdsImpressionSub);
+  DisposeSubscription(AdsImpressionSub);
   co_return;
 }
 

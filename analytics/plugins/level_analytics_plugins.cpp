@@ -28,11 +28,6 @@ using platform::AndroidBridge;
 using platform::JavaObject;
 using platform::JavaValue;
 
-void Dispose(std::shared_ptr<framework::IDisposable>& subscription) {
-  if (subscription) subscription->Dispose();
-  subscription.reset();
-}
-
 // The handles one bridge conversation took, released in reverse when it ends, however it ends;
 // `call` names the bridge call under way, for the error line.
 struct BridgeSession {
@@ -68,7 +63,7 @@ engine::Task<> LogLevelStartPlugin::Install() {
 }
 
 engine::Task<> LogLevelStartPlugin::Uninstall() {
-  Dispose(levelStartedSub);
+  DisposeSubscription(levelStartedSub);
   co_return;
 }
 
@@ -93,8 +88,8 @@ engine::Task<> LogLevelCompletedPlugin::Install() {
 }
 
 engine::Task<> LogLevelCompletedPlugin::Uninstall() {
-  Dispose(levelCompletedSub);
-  Dispose(levelStartSub);
+  DisposeSubscription(levelCompletedSub);
+  DisposeSubscription(levelStartSub);
   co_return;
 }
 
@@ -244,8 +239,8 @@ void LevelAnalysisTracking::Start() {
 // The subscriptions are meant to last as long as the process; a destroyed component must still not
 // be called.
 void LevelAnalysisTracking::OnDestroy() {
-  Dispose(levelCompletedSub);
-  Dispose(levelStartSub);
+  DisposeSubscription(levelCompletedSub);
+  DisposeSubscription(levelStartSub);
 }
 
 engine::Task<> LevelAnalysisTracking::Install() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/core/ref.h"
@@ -11,6 +12,12 @@
 #include "game/context/game_context_services.h"
 
 namespace analytics {
+
+// Disposes a subscription and forgets it; nothing when there is none.
+inline void DisposeSubscription(std::shared_ptr<framework::IDisposable>& subscription) {
+  if (subscription) subscription->Dispose();
+  subscription.reset();
+}
 
 // Base of the analytics plugins: the game context comes from content, the tracker from whoever
 // builds the context (it is not part of the context's plugin-facing services).
