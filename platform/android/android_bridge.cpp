@@ -1,5 +1,6 @@
 #include "platform/android/android_bridge.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -18,6 +19,18 @@ struct BridgeState {
   std::map<std::pair<std::string, std::string>, BridgeAnswer> scripts;
   std::vector<BridgeCall> calls;
   JavaObject activity;
+  struct Intent {
+    std::string receiver;
+    std::vector<IntentExtra> extras;
+  };
+  std::map<int, Intent> intents;
+  struct Pending {
+    int requestCode = 0;
+    int flags = 0;
+    Intent intent;
+  };
+  std::map<int, Pending> pendings;
+  std::vector<ScheduledAlarm> alarms;
 };
 
 void InstallDefaults(BridgeState& state);
@@ -62,6 +75,24 @@ std::string ArgString(const std::vector<JavaValue>& args, size_t i) {
   return {};
 }
 
+const BridgeState::Pending& PendingOf(const JavaValue& value) {
+  auto* pending = std::get_if<JavaObject>(&value);
+  if (pending == nullptr || pending->IsNull())
+    throw AndroidJavaException("java.lang.NullPointerException", "the pending intent is null");
+  auto it = B().pendings.find(pending->id);
+  if (it == B().pendings.end())
+    throw AndroidJavaException("java.lang.IllegalArgumentException", "not a pending intent of getBroadcast");
+  return it->second;
+}
+
+// Pending intents match on their receiver and request code; extras and flags do not count.
+void RemoveAlarms(const BridgeState::Pending& p) {
+  auto& alarms = B().alarms;
+  std::erase_if(alarms, [&](const ScheduledAlarm& a) {
+    return a.receiver == p.intent.receiver && a.requestCode == p.requestCode;
+  });
+}
+
 void InstallDefaults(BridgeState& state) {
   auto& scripts = state.scripts;
   scripts[{AndroidBridge::kPlayerClass, "currentActivity"}] = [](const JavaObject&,
@@ -89,15 +120,60 @@ void InstallDefaults(BridgeState& state) {
   scripts[{"android.app.PendingIntent", "FLAG_IMMUTABLE"}] = [](const JavaObject&, const auto&) -> JavaValue {
     return 0x04000000;
   };
-  scripts[{"android.app.PendingIntent", "getBroadcast"}] = [](const JavaObject&, const auto&) -> JavaValue {
-    return AndroidBridge::MakeObject("android.app.PendingIntent");
-  };
   scripts[{"java.lang.System", "currentTimeMillis"}] = [](const JavaObject&, const auto&) -> JavaValue {
     return static_cast<long long>(engine::Clock::NowMilliseconds());
   };
-  // Java's putExtra returns the intent itself.
-  scripts[{"android.content.Intent", "putExtra"}] = [](const JavaObject& self, const auto&) -> JavaValue {
+  // An explicit intent: (context, the receiver's class).
+  scripts[{"android.content.Intent", "<init>"}] = [](const JavaObject& self, const auto& args) -> JavaValue {
+    BridgeState::Intent intent;
+    if (args.size() > 1)
+      if (auto* cls = std::get_if<JavaObject>(&args[1])) intent.receiver = cls->className;
+    B().intents[self.id] = std::move(intent);
+    return {};
+  };
+  // Java's putExtra returns the intent itself; a second value under one name replaces the first.
+  scripts[{"android.content.Intent", "putExtra"}] = [](const JavaObject& self,
+                                                       const auto& args) -> JavaValue {
+    if (args.size() > 1) {
+      auto& extras = B().intents[self.id].extras;
+      const std::string name = ArgString(args, 0);
+      auto it =
+          std::find_if(extras.begin(), extras.end(), [&](const IntentExtra& e) { return e.name == name; });
+      if (it != extras.end())
+        it->value = args[1];
+      else
+        extras.push_back({name, args[1]});
+    }
     return self;
+  };
+  // getBroadcast(context, requestCode, intent, flags)
+  scripts[{"android.app.PendingIntent", "getBroadcast"}] = [](const JavaObject&,
+                                                              const auto& args) -> JavaValue {
+    const JavaObject pending = AndroidBridge::MakeObject("android.app.PendingIntent");
+    BridgeState::Pending p;
+    if (args.size() > 3) {
+      p.requestCode = AndroidBridge::As<int>(args[1]);
+      p.flags = AndroidBridge::As<int>(args[3]);
+      if (auto* intent = std::get_if<JavaObject>(&args[2])) p.intent = B().intents[intent->id];
+    }
+    B().pendings[pending.id] = std::move(p);
+    return pending;
+  };
+  // set(type, triggerAtMillis, pendingIntent)
+  scripts[{"android.app.AlarmManager", "set"}] = [](const JavaObject&, const auto& args) -> JavaValue {
+    if (args.size() < 3)
+      throw AndroidJavaException("java.lang.IllegalArgumentException", "set needs 3 arguments");
+    const BridgeState::Pending& p = PendingOf(args[2]);
+    RemoveAlarms(p);
+    B().alarms.push_back({AndroidBridge::As<int>(args[0]), AndroidBridge::As<long long>(args[1]),
+                          p.intent.receiver, p.requestCode, p.flags, p.intent.extras});
+    return {};
+  };
+  scripts[{"android.app.AlarmManager", "cancel"}] = [](const JavaObject&, const auto& args) -> JavaValue {
+    if (args.empty())
+      throw AndroidJavaException("java.lang.IllegalArgumentException", "cancel needs an operation");
+    RemoveAlarms(PendingOf(args[0]));
+    return {};
   };
 }
 
@@ -173,9 +249,15 @@ JavaObject AndroidBridge::FindClass(const std::string& className) {
 
 JavaObject AndroidBridge::NewObject(const std::string& className, std::vector<JavaValue> args) {
   B().calls.push_back({BridgeOp::NewObject, className, 0, "<init>", args});
-  // A script for "<init>" may throw to fail the construction.
-  Answer(className, "<init>", JavaObject{}, args);
-  return MakeObject(className);
+  const JavaObject created = MakeObject(className);
+  try {
+    // A script for "<init>" may throw to fail the construction.
+    Answer(className, "<init>", created, args);
+  } catch (...) {
+    B().live.erase(created.id);
+    throw;
+  }
+  return created;
 }
 
 JavaValue AndroidBridge::CallStatic(const std::string& className, const std::string& method,
@@ -284,6 +366,8 @@ void AndroidBridge::ScriptThrow(const std::string& className, const std::string&
     throw AndroidJavaException(javaException, message);
   });
 }
+
+std::vector<ScheduledAlarm> AndroidBridge::ScheduledAlarms() { return B().alarms; }
 
 const std::vector<BridgeCall>& AndroidBridge::Calls() { return B().calls; }
 

@@ -49,14 +49,33 @@ struct BridgeCall {
   Json ToJson() const;
 };
 
-// Answers a scripted member: self is null for statics and constructors.
+// Answers a scripted member: self is null for statics; a constructor's answer gets the new object.
 using BridgeAnswer = std::function<JavaValue(const JavaObject& self, const std::vector<JavaValue>& args)>;
+
+// An extra put on an intent; the value's alternative is its Java type.
+struct IntentExtra {
+  std::string name;
+  JavaValue value;
+};
+
+// An alarm held by the stand-in alarm service: what "set" was given, with the pending intent's
+// request code and flags and the extras its intent carried, in the order put.
+struct ScheduledAlarm {
+  int type = 0;
+  long long triggerAtMillis = 0;
+  std::string receiver;  // the class the intent addresses
+  int requestCode = 0;
+  int flags = 0;
+  std::vector<IntentExtra> extras;
+};
 
 // The bridge to the Android runtime: classes and objects created and called by name. Every call
 // is recorded; answers come from scripts per (class, member), and an unscripted member answers
 // null. The defaults answer what the game asks of a phone: the player's current activity, its
 // content resolver, application context and alarm service, the settings store's "android_id",
-// the pending-intent flags and the system time.
+// the pending-intent flags and the system time. Intents keep their target class and extras, and
+// the alarm service keeps one alarm per broadcast pending intent (same receiver, same request
+// code): "set" replaces a matching alarm, "cancel" removes it.
 class AndroidBridge {
  public:
   // The engine's Android player class; its static field "currentActivity" is the game's activity.
@@ -89,6 +108,9 @@ class AndroidBridge {
   static void ScriptReturn(const std::string& className, const std::string& member, JavaValue value);
   static void ScriptThrow(const std::string& className, const std::string& member, std::string javaException,
                           std::string message);
+
+  // The alarms set and not cancelled, in the order set.
+  static std::vector<ScheduledAlarm> ScheduledAlarms();
 
   static const std::vector<BridgeCall>& Calls();
   // The calls of one member of one class, in order.

@@ -1,0 +1,76 @@
+#include "analytics/plugins/log_user_property.h"
+
+#include "engine/core/type_registry.h"
+#include "framework/messaging/message_names.h"
+#include "framework/messaging/messenger.h"
+
+namespace analytics {
+
+ENGINE_REGISTER(LogUserProperty).Base<TrackingPlugin>();
+
+namespace names = framework::MessageNames;
+using framework::Messenger;
+
+const char* ToString(ConnectionType value) {
+  switch (value) {
+    case ConnectionType::offline:
+      return "offline";
+    case ConnectionType::online:
+      return "online";
+    case ConnectionType::unknown:
+      return "unknown";
+  }
+  return "unknown";
+}
+
+engine::Task<> LogUserProperty::Install() {
+  Messenger::AddListener(names::UpdateCurrentLevel, this, &LogUserProperty::UpdateCurrentLevel);
+  Messenger::AddListener(names::UpdateCurrentMode, this, &LogUserProperty::UpdateCurrentMode);
+  Messenger::AddListener(names::UpdateConnectionType, this, &LogUserProperty::UpdateConnectionType);
+  Messenger::AddListener(names::UpdateWinStreak, this, &LogUserProperty::UpdateWinStreak);
+  Messenger::AddListener(names::UpdateLostStreak, this, &LogUserProperty::UpdateLoseStreak);
+  if (isFirstSession_ && isFirstSession_()) {
+    Set(USER_PROPERTIES_TYPE::current_level, "1");
+    Set(USER_PROPERTIES_TYPE::current_mode, "normal");
+    Set(USER_PROPERTIES_TYPE::connection_type, ToString(ConnectionType::online));
+    Set(USER_PROPERTIES_TYPE::win_streak, "0");
+    Set(USER_PROPERTIES_TYPE::lose_streak, "0");
+  }
+  co_return;
+}
+
+engine::Task<> LogUserProperty::Uninstall() {
+  Messenger::RemoveListener(names::UpdateCurrentLevel, this, &LogUserProperty::UpdateCurrentLevel);
+  Messenger::RemoveListener(names::UpdateCurrentMode, this, &LogUserProperty::UpdateCurrentMode);
+  Messenger::RemoveListener(names::UpdateConnectionType, this, &LogUserProperty::UpdateConnectionType);
+  Messenger::RemoveListener(names::UpdateWinStreak, this, &LogUserProperty::UpdateWinStreak);
+  Messenger::RemoveListener(names::UpdateLostStreak, this, &LogUserProperty::UpdateLoseStreak);
+  co_return;
+}
+
+void LogUserProperty::UpdateCurrentLevel(int level) {
+  Set(USER_PROPERTIES_TYPE::current_level, std::to_string(level));
+}
+void LogUserProperty::UpdateCurrentMode(std::string mode) {
+  Set(USER_PROPERTIES_TYPE::current_mode, std::move(mode));
+}
+void LogUserProperty::UpdateConnectionType(ConnectionType type) {
+  Set(USER_PROPERTIES_TYPE::connection_type, ToString(type));
+}
+void LogUserProperty::UpdateWinStreak(int streak) {
+  Set(USER_PROPERTIES_TYPE::win_streak, std::to_string(streak));
+}
+void LogUserProperty::UpdateLoseStreak(int streak) {
+  Set(USER_PROPERTIES_TYPE::lose_streak, std::to_string(streak));
+}
+
+void LogUserProperty::Set(USER_PROPERTIES_TYPE property, std::string value) {
+  game::IAnalyticTracker* tracker = Tracker();
+  if (tracker == nullptr) return;
+  USER_PROPERTIES record;
+  record.user_properties = property;
+  record.value = std::move(value);
+  tracker->SetUserProperties(record);
+}
+
+}  // namespace analytics
