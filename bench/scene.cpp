@@ -1,4 +1,8 @@
+#include "engine/scene/scene.h"
+
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
@@ -46,5 +50,44 @@ void BM_Instantiate200ObjectTree(benchmark::State& state) {
   engine::Runtime::ResetAll();
 }
 BENCHMARK(BM_Instantiate200ObjectTree);
+
+// Destroying n root objects (each with a behaviour) in one frame; the figure per object should not
+// grow with n. Compare the per-item times of the two sizes.
+void BM_DestroyRootsInOneFrame(benchmark::State& state) {
+  engine::Runtime::ResetAll();
+  const int count = static_cast<int>(state.range(0));
+  std::vector<engine::GameObject*> roots(static_cast<size_t>(count));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (auto& go : roots) {
+      go = engine::GameObject::Create("o");
+      go->AddComponent<Spinner>();
+    }
+    engine::Runtime::Step(1.f / 60.f);
+    state.ResumeTiming();
+    for (auto* go : roots) engine::Object::Destroy(go);
+    engine::Runtime::Step(1.f / 60.f);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  engine::Runtime::ResetAll();
+}
+BENCHMARK(BM_DestroyRootsInOneFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Unloading a scene of n roots at once.
+void BM_UnloadSceneOfRoots(benchmark::State& state) {
+  engine::Runtime::ResetAll();
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Scene* scene = engine::SceneManager::CreateScene("level", true);
+    for (int i = 0; i < count; ++i) engine::GameObject::Create("o")->AddComponent<Spinner>();
+    engine::Runtime::Step(1.f / 60.f);
+    state.ResumeTiming();
+    engine::SceneManager::UnloadScene(scene);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  engine::Runtime::ResetAll();
+}
+BENCHMARK(BM_UnloadSceneOfRoots)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -51,6 +52,22 @@ void BM_TasksThatNeverWait(benchmark::State& state) {
 }
 BENCHMARK(BM_TasksThatNeverWait)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The floor of the above: the same additions as plain calls the optimiser can't see through.
+[[gnu::noinline]] int PlainAdd(int a, int b) {
+  benchmark::ClobberMemory();
+  return a + b;
+}
+void BM_PlainCallsFloor(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    long long sum = 0;
+    for (int i = 0; i < count; ++i) sum += PlainAdd(i, 1);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PlainCallsFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The same through one awaiting coroutine: awaiting a completed task continues at once.
 void BM_AwaitCompletedTasks(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -80,6 +97,20 @@ void BM_FrameWithWaitingTasks(benchmark::State& state) {
   engine::Runtime::ResetAll();
 }
 BENCHMARK(BM_FrameWithWaitingTasks)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The floor of a frame of waits: polling the same predicates out of a vector.
+void BM_PollPredicatesFloor(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  bool release = false;
+  std::vector<std::function<bool()>> predicates(static_cast<size_t>(count), [&release] { return release; });
+  for (auto _ : state) {
+    int done = 0;
+    for (auto& p : predicates) done += p() ? 1 : 0;
+    benchmark::DoNotOptimize(done);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PollPredicatesFloor)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Starting and ending the waits themselves: suspend on WaitUntil, resume next frame.
 void BM_WaitUntilRoundTrip(benchmark::State& state) {

@@ -14,17 +14,75 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kRectKeys[] = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "rect"};
+// The keys of a transform, by their index in a slot table; the rect ones from kAnchorMin on.
+enum TransformKeys {
+  kPosition,
+  kEuler,
+  kScale,
+  kAnchorMin,
+  kAnchorMax,
+  kPivot,
+  kAnchoredPosition,
+  kSizeDelta,
+  kRect,
+  kTransformKeyCount
+};
+int TransformKey(std::string_view key) {
+  static constexpr std::string_view kNames[kTransformKeyCount] = {"position",         "euler",     "scale",
+                                                                  "anchorMin",        "anchorMax", "pivot",
+                                                                  "anchoredPosition", "sizeDelta", "rect"};
+  for (int i = 0; i < kTransformKeyCount; ++i)
+    if (kNames[i] == key) return i;
+  return -1;
+}
 
-bool IsRect(const json* transform) {
-  if (transform == nullptr || !transform->is_object()) return false;
-  for (const char* k : kRectKeys) {
-    auto it = transform->find(k);
-    if (it == transform->end()) continue;
-    if (std::string_view(k) == "rect" && it->is_boolean() && !it->get<bool>()) continue;
-    return true;
+// A transform's values by key, and its first unknown key, from one pass over it.
+struct TransformSlots {
+  const json* value[kTransformKeyCount] = {};
+  const std::string* unknown = nullptr;
+  explicit TransformSlots(const json* t) {
+    if (t == nullptr) return;
+    for (auto it = t->begin(); it != t->end(); ++it) {
+      int k = TransformKey(it.key());
+      if (k >= 0) {
+        value[k] = &*it;
+      } else if (unknown == nullptr) {
+        unknown = &it.key();
+      }
+    }
   }
-  return false;
+  // A rect transform is asked for by any rect key, save "rect": false.
+  bool IsRect() const {
+    for (int k = kAnchorMin; k < kTransformKeyCount; ++k) {
+      if (value[k] == nullptr) continue;
+      if (k == kRect && value[k]->is_boolean() && !value[k]->get<bool>()) continue;
+      return true;
+    }
+    return false;
+  }
+};
+
+// The keys of an object, by their index in the builder's slots; -1 for any other key.
+enum ObjectKeys { kName, kActive, kLayer, kTag, kTransform, kComponents, kChildren, kObjectKeyCount };
+int ObjectKey(std::string_view key) {
+  switch (key.size()) {
+    case 3:
+      return key == "tag" ? kTag : -1;
+    case 4:
+      return key == "name" ? kName : -1;
+    case 5:
+      return key == "layer" ? kLayer : -1;
+    case 6:
+      return key == "active" ? kActive : -1;
+    case 8:
+      return key == "children" ? kChildren : -1;
+    case 9:
+      return key == "transform" ? kTransform : -1;
+    case 10:
+      return key == "components" ? kComponents : -1;
+    default:
+      return -1;
+  }
 }
 
 // Trees are built (and later destroyed) recursively; a deeper file is refused rather than allowed to
@@ -94,40 +152,47 @@ class Builder {
            std::string("expected an object, found ") + field_json_detail::KindName(j));
       return nullptr;
     }
+    // One pass over the keys: each is classified once, the values are taken from the slots.
+    const json* slot[kObjectKeyCount] = {};
+    const std::string* unknown = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      int k = ObjectKey(it.key());
+      if (k < 0) {
+        if (unknown == nullptr) unknown = &it.key();
+      } else {
+        slot[k] = &*it;
+      }
+    }
     std::string name = "GameObject";
-    if (auto n = j.find("name"); n != j.end()) {
+    if (const json* n = slot[kName]) {
       if (!n->is_string()) {
         Fail(parentPath.empty() ? "(root)" : parentPath, at + "name",
              std::string("expected a string, found ") + field_json_detail::KindName(*n));
         return nullptr;
       }
-      name = n->get<std::string>();
+      name = n->get_ref<const std::string&>();
     }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    for (const auto& [key, value] : j.items()) {
-      if (key != "name" && key != "active" && key != "layer" && key != "tag" && key != "transform" &&
-          key != "components" && key != "children") {
-        Fail(path, key, "unknown key of an object");
-        return nullptr;
-      }
+    if (unknown != nullptr) {
+      Fail(path, *unknown, "unknown key of an object");
+      return nullptr;
     }
-    const json* transform = nullptr;
-    if (auto t = j.find("transform"); t != j.end()) {
-      if (!t->is_object()) {
-        Fail(path, "transform", std::string("expected an object, found ") + field_json_detail::KindName(*t));
-        return nullptr;
-      }
-      transform = &*t;
+    const json* transform = slot[kTransform];
+    if (transform != nullptr && !transform->is_object()) {
+      Fail(path, "transform",
+           std::string("expected an object, found ") + field_json_detail::KindName(*transform));
+      return nullptr;
     }
-    auto go = GameObject::CreateTemplate(name, IsRect(transform));
+    const TransformSlots transformSlots(transform);
+    auto go = GameObject::CreateTemplate(name, transformSlots.IsRect());
     if (parent != nullptr) go->transform()->SetParent(parent, false);
     root_ = parent == nullptr ? go.get() : root_;
 
-    if (auto a = j.find("active"); a != j.end()) {
+    if (const json* a = slot[kActive]) {
       if (!a->is_boolean()) return Wrong(path, "active", "a boolean", *a);
       go->SetActive(a->get<bool>());
     }
-    if (auto l = j.find("layer"); l != j.end()) {
+    if (const json* l = slot[kLayer]) {
       int layer = 0;
       JsonFieldContext ctx;
       if (!field_json_detail::ReadInteger(*l, layer, ctx)) return Null(Fail(path, "layer", ctx.Describe()));
@@ -135,18 +200,18 @@ class Builder {
         return Null(Fail(path, "layer", "a layer must be in [0, 31], found " + l->dump()));
       go->SetLayer(layer);
     }
-    if (auto t = j.find("tag"); t != j.end()) {
+    if (const json* t = slot[kTag]) {
       if (!t->is_string()) return Wrong(path, "tag", "a string", *t);
       go->SetTag(t->get<std::string>());
     }
-    if (transform != nullptr && !ApplyTransform(*transform, *go, path)) return nullptr;
+    if (transform != nullptr && !ApplyTransform(transformSlots, *go, path)) return nullptr;
 
-    if (auto cs = j.find("components"); cs != j.end()) {
+    if (const json* cs = slot[kComponents]) {
       if (!cs->is_array()) return Wrong(path, "components", "an array", *cs);
       for (size_t i = 0; i < cs->size(); ++i)
         if (!AddComponent((*cs)[i], *go, path, "components[" + std::to_string(i) + "]")) return nullptr;
     }
-    if (auto ch = j.find("children"); ch != j.end()) {
+    if (const json* ch = slot[kChildren]) {
       if (!ch->is_array()) return Wrong(path, "children", "an array", *ch);
       for (size_t i = 0; i < ch->size(); ++i)
         if (!BuildNode((*ch)[i], go->transform(), path, "children[" + std::to_string(i) + "]", depth + 1))
@@ -163,48 +228,45 @@ class Builder {
   }
 
   template <typename V>
-  bool ReadValue(const json& t, const char* key, V& out, bool& present, const std::string& path) {
-    auto it = t.find(key);
-    present = it != t.end();
+  bool ReadValue(const TransformSlots& t, int key, const char* name, V& out, bool& present,
+                 const std::string& path) {
+    const json* v = t.value[key];
+    present = v != nullptr;
     if (!present) return true;
     JsonFieldContext ctx;
-    if (FieldJson<V>::Read(*it, out, ctx)) return true;
-    return Fail(path, std::string("transform.") + key, ctx.Describe());
+    if (FieldJson<V>::Read(*v, out, ctx)) return true;
+    return Fail(path, std::string("transform.") + name, ctx.Describe());
   }
 
-  bool ApplyTransform(const json& t, GameObject& go, const std::string& path) {
+  bool ApplyTransform(const TransformSlots& t, GameObject& go, const std::string& path) {
     auto* rect = dynamic_cast<RectTransform*>(go.transform());
-    for (const auto& [key, value] : t.items()) {
-      bool known = key == "position" || key == "euler" || key == "scale";
-      for (const char* k : kRectKeys) known = known || key == k;
-      if (!known) return Fail(path, "transform." + key, "unknown key of a transform");
-    }
+    if (t.unknown != nullptr) return Fail(path, "transform." + *t.unknown, "unknown key of a transform");
     bool present = false;
     if (rect != nullptr) {
-      if (auto r = t.find("rect"); r != t.end() && !r->is_boolean())
+      if (const json* r = t.value[kRect]; r != nullptr && !r->is_boolean())
         return Fail(path, "transform.rect",
                     std::string("expected a boolean, found ") + field_json_detail::KindName(*r));
       Vector2 v;
       // Anchors, pivot and size first: the anchored position is measured from them.
-      if (!ReadValue(t, "anchorMin", v, present, path)) return false;
+      if (!ReadValue(t, kAnchorMin, "anchorMin", v, present, path)) return false;
       if (present) rect->SetAnchorMin(v);
-      if (!ReadValue(t, "anchorMax", v, present, path)) return false;
+      if (!ReadValue(t, kAnchorMax, "anchorMax", v, present, path)) return false;
       if (present) rect->SetAnchorMax(v);
-      if (!ReadValue(t, "pivot", v, present, path)) return false;
+      if (!ReadValue(t, kPivot, "pivot", v, present, path)) return false;
       if (present) rect->SetPivot(v);
-      if (!ReadValue(t, "sizeDelta", v, present, path)) return false;
+      if (!ReadValue(t, kSizeDelta, "sizeDelta", v, present, path)) return false;
       if (present) rect->SetSizeDelta(v);
     }
     Vector3 v3;
-    if (!ReadValue(t, "position", v3, present, path)) return false;
+    if (!ReadValue(t, kPosition, "position", v3, present, path)) return false;
     if (present) go.transform()->SetLocalPosition(v3);
-    if (!ReadValue(t, "euler", v3, present, path)) return false;
+    if (!ReadValue(t, kEuler, "euler", v3, present, path)) return false;
     if (present) go.transform()->SetLocalEulerAngles(v3);
-    if (!ReadValue(t, "scale", v3, present, path)) return false;
+    if (!ReadValue(t, kScale, "scale", v3, present, path)) return false;
     if (present) go.transform()->SetLocalScale(v3);
     if (rect != nullptr) {
       Vector2 v;
-      if (!ReadValue(t, "anchoredPosition", v, present, path)) return false;
+      if (!ReadValue(t, kAnchoredPosition, "anchoredPosition", v, present, path)) return false;
       if (present) rect->SetAnchoredPosition(v);
     }
     return true;
@@ -215,11 +277,20 @@ class Builder {
       return Fail(
           path, at,
           std::string("expected a component {\"type\": ...}, found ") + field_json_detail::KindName(c));
-    for (const auto& [key, value] : c.items())
-      if (key != "type" && key != "fields" && key != "enabled")
+    const json *t = nullptr, *f = nullptr, *e = nullptr;
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "type") {
+        t = &*it;
+      } else if (key == "fields") {
+        f = &*it;
+      } else if (key == "enabled") {
+        e = &*it;
+      } else {
         return Fail(path, at + "." + key, "unknown key of a component");
-    auto t = c.find("type");
-    if (t == c.end() || !t->is_string()) return Fail(path, at + ".type", "a component needs a type name");
+      }
+    }
+    if (t == nullptr || !t->is_string()) return Fail(path, at + ".type", "a component needs a type name");
     const std::string& typeName = t->get_ref<const std::string&>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (type == nullptr) return Fail(path, at + ".type", "unknown type \"" + typeName + "\"");
@@ -228,15 +299,15 @@ class Builder {
     if (!type->IsA(TypeOf<Component>()) || !type->CanCreate())
       return Fail(path, at + ".type", type->fullName() + " is not a component type that can be created");
     const json* fields = nullptr;
-    if (auto f = c.find("fields"); f != c.end()) {
+    if (f != nullptr) {
       if (!f->is_object())
         return Fail(path, at + ".fields",
                     std::string("expected an object, found ") + field_json_detail::KindName(*f));
-      fields = &*f;
+      fields = f;
     }
     Component* made = go.AddComponent(*type);
     if (made == nullptr) return Fail(path, at + ".type", type->fullName() + " could not be created");
-    if (auto e = c.find("enabled"); e != c.end()) {
+    if (e != nullptr) {
       auto* b = dynamic_cast<Behaviour*>(made);
       if (!e->is_boolean())
         return Fail(path, at + ".enabled",

@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/core/type_registry.h"
 #include "engine/scene/component.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -120,7 +120,7 @@ class GameObject : public Object {
     // An inactive object hides its subtree unless inactive ones are asked for.
     if (!includeInactive && !activeSelf_) return true;
     if (!visit(*this)) return false;
-    for (auto& child : transform_->children_)
+    for (auto& child : transform_->children())
       if (!child->Walk(includeInactive, visit)) return false;
     return true;
   }

@@ -29,9 +29,18 @@ void EnsureActive() {
 
 }  // namespace
 
+Scene::~Scene() {
+  if (rootsStale_) World::ForgetScene(this);
+}
+
+void Scene::Compact() const {
+  std::erase_if(roots_, [](const std::shared_ptr<GameObject>& r) { return r->IsDestroyed(); });
+  rootsStale_ = false;
+}
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> out;
-  for (auto& r : roots_) out.push_back(r.get());
+  for (auto& r : roots()) out.push_back(r.get());
   return out;
 }
 
@@ -57,8 +66,10 @@ void SceneManager::UnloadScene(Scene* scene) {
   auto& s = S();
   auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [scene](auto& p) { return p.get() == scene; });
   if (it == s.scenes.end()) return;
-  auto roots = scene->roots_;
+  auto roots = scene->roots();
+  World::BeginDestroyBatch();
   for (auto& r : roots) World::DestroyNow(r.get());
+  World::EndDestroyBatch();
   scene->loaded_ = false;
   std::unique_ptr<Scene> dead = std::move(*it);
   s.scenes.erase(it);

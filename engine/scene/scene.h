@@ -12,12 +12,22 @@ class GameObject;
 class Scene {
  public:
   explicit Scene(std::string name) : name_(std::move(name)) {}
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
   const std::string& name() const { return name_; }
   bool isLoaded() const { return loaded_; }
   int buildIndex() const { return buildIndex_; }
-  const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+  const std::vector<std::shared_ptr<GameObject>>& roots() const {
+    Settle();
+    return roots_;
+  }
   std::vector<GameObject*> GetRootGameObjects() const;
-  int rootCount() const { return static_cast<int>(roots_.size()); }
+  int rootCount() const { return static_cast<int>(roots().size()); }
+  // Drops roots destroyed in the current destroy batch from the list.
+  void Settle() const {
+    if (rootsStale_) Compact();
+  }
 
  private:
   friend class SceneManager;
@@ -25,8 +35,11 @@ class Scene {
   friend class GameObject;
   friend class Transform;
   friend class World;
+  void Compact() const;
   std::string name_;
-  std::vector<std::shared_ptr<GameObject>> roots_;
+  // Mutable for the const readers, which compact a list left stale by a destroy batch.
+  mutable std::vector<std::shared_ptr<GameObject>> roots_;
+  mutable bool rootsStale_ = false;
   bool loaded_ = true;
   int buildIndex_ = -1;
 };

@@ -17,13 +17,21 @@ Transform* Transform::root() const {
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) {
-    Log::ErrorF("Transform child out of bounds: index {} of {} children of '{}'", index, childCount(), name());
+    Log::ErrorF("Transform child out of bounds: index {} of {} children of '{}'", index, childCount(),
+                name());
     return nullptr;
   }
   return children_[static_cast<size_t>(index)]->transform();
 }
 
+void Transform::Compact() const {
+  std::erase_if(children_, [](const std::shared_ptr<GameObject>& c) { return c->IsDestroyed(); });
+  childrenStale_ = false;
+}
+
 int Transform::GetSiblingIndex() const {
+  if (parent_ != nullptr) parent_->Settle();
+  if (Scene* s = gameObject()->scene_) s->Settle();
   const auto* list = parent_ ? &parent_->children_ : nullptr;
   if (list == nullptr) {
     Scene* s = gameObject()->scene_;
@@ -36,6 +44,8 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  if (parent_ != nullptr) parent_->Settle();
+  if (Scene* s = gameObject()->scene_) s->Settle();
   auto* list = parent_ ? &parent_->children_ : nullptr;
   if (list == nullptr) {
     Scene* s = gameObject()->scene_;
@@ -66,7 +76,7 @@ Transform* Transform::Find(std::string_view path) const {
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     if (part.empty()) continue;
     const Transform* next = nullptr;
-    for (auto& c : t->children_)
+    for (auto& c : t->children())
       if (c->name() == part) {
         next = c->transform();
         break;
@@ -92,6 +102,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   Scene* scene = go->scene();
   std::shared_ptr<GameObject> self;
+  if (parent_ != nullptr) parent_->Settle();
+  if (go->scene_ != nullptr) go->scene_->Settle();
   auto take = [&](std::vector<std::shared_ptr<GameObject>>& list) {
     auto it = std::find_if(list.begin(), list.end(), [go](auto& p) { return p.get() == go; });
     if (it != list.end()) {
@@ -127,6 +139,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::DetachChildren() {
+  Settle();
   while (!children_.empty()) children_.back()->transform()->SetParent(nullptr, true);
 }
 
@@ -170,7 +183,9 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   return worldToLocalMatrix().MultiplyPoint3x4(p);
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+  return Quaternion::Inverse(rotation()) * d;
+}
 Vector3 Transform::TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
   return worldToLocalMatrix().MultiplyVector(v);

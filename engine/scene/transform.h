@@ -21,7 +21,10 @@ class Transform : public Component {
   Transform* parent() const { return parent_; }
   void SetParent(Transform* parent, bool worldPositionStays = true);
   Transform* root() const;
-  int childCount() const { return static_cast<int>(children_.size()); }
+  int childCount() const {
+    Settle();
+    return static_cast<int>(children_.size());
+  }
   Transform* GetChild(int index) const;
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -79,7 +82,14 @@ class Transform : public Component {
   void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::up());
 
   // Children as owned objects, in sibling order (for the scene code).
-  const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+  const std::vector<std::shared_ptr<GameObject>>& children() const {
+    Settle();
+    return children_;
+  }
+  // Drops children destroyed in the current destroy batch from the list.
+  void Settle() const {
+    if (childrenStale_) Compact();
+  }
 
   // Counts changes of any transform's pose or parent, so that a cache built from poses (the 2D
   // physics) can tell at once that nothing moved.
@@ -90,10 +100,13 @@ class Transform : public Component {
   friend class World;
   friend class Scene;
   virtual void CopyPoseFrom(const Transform& other);
+  void Compact() const;
   static void PoseChanged() { ++poseChanges_; }
 
   Transform* parent_ = nullptr;
-  std::vector<std::shared_ptr<GameObject>> children_;
+  // Mutable for the const readers, which compact a list left stale by a destroy batch.
+  mutable std::vector<std::shared_ptr<GameObject>> children_;
+  mutable bool childrenStale_ = false;
   Vector3 localPosition_ = Vector3::zero();
   Quaternion localRotation_ = Quaternion::identity();
   Vector3 localScale_ = Vector3::one();

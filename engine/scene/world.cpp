@@ -25,6 +25,10 @@ struct WorldState {
   std::vector<std::unique_ptr<World::BehaviourList>> phases;
   std::vector<StartEntry> starts;
   std::vector<std::shared_ptr<Object>> destroyQueue;
+  // Inside a destroy batch, lists that still hold destroyed objects, compacted when it ends.
+  int batchDepth = 0;
+  std::vector<std::weak_ptr<Object>> staleParents;
+  std::vector<Scene*> staleScenes;
 };
 
 // Never destroyed: components may still be freed by other statics' destructors at exit, and
@@ -236,8 +240,28 @@ void World::ProcessDestroyQueue() {
   while (!s.destroyQueue.empty()) {
     std::vector<std::shared_ptr<Object>> batch;
     batch.swap(s.destroyQueue);
+    BeginDestroyBatch();
     for (auto& o : batch) DestroyNow(o.get());
+    EndDestroyBatch();
   }
+}
+
+void World::BeginDestroyBatch() { ++S().batchDepth; }
+
+void World::EndDestroyBatch() {
+  auto& s = S();
+  if (--s.batchDepth > 0) return;
+  // Each list is compacted once, however many of its objects went.
+  for (auto& weak : s.staleParents)
+    if (auto parent = weak.lock()) static_cast<GameObject*>(parent.get())->transform()->Settle();
+  for (Scene* scene : s.staleScenes) scene->Settle();
+  s.staleParents.clear();
+  s.staleScenes.clear();
+}
+
+void World::ForgetScene(Scene* scene) {
+  auto& list = S().staleScenes;
+  list.erase(std::remove(list.begin(), list.end(), scene), list.end());
 }
 
 void World::DestroyNow(Object* object) {
@@ -271,12 +295,25 @@ void World::DestroyGameObject(GameObject* root) {
   // Cut the subtree loose: each object now lives only as long as somebody holds it.
   std::vector<std::shared_ptr<GameObject>> owned;
   owned.push_back(keep);
+  // In a batch the root stays in its list, marked destroyed, until the batch ends; every reader
+  // of the list compacts it first.
+  auto& s = S();
   if (Transform* parent = root->transform_->parent_) {
     auto& siblings = parent->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
+    if (s.batchDepth > 0) {
+      if (!parent->childrenStale_) s.staleParents.push_back(parent->gameObject()->WeakFromThis());
+      parent->childrenStale_ = true;
+    } else {
+      siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
+    }
   } else if (Scene* scene = root->scene_) {
     auto& roots = scene->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), keep), roots.end());
+    if (s.batchDepth > 0) {
+      if (!scene->rootsStale_) s.staleScenes.push_back(scene);
+      scene->rootsStale_ = true;
+    } else {
+      roots.erase(std::remove(roots.begin(), roots.end(), keep), roots.end());
+    }
   }
   for (GameObject* go : nodes) {
     go->destroyed_ = true;
@@ -316,6 +353,12 @@ void World::DestroyComponent(Component* c) {
 void World::Reset() {
   auto& s = S();
   for (auto& list : s.phases) list->Clear();
+  for (auto& weak : s.staleParents)
+    if (auto parent = weak.lock()) static_cast<GameObject*>(parent.get())->transform()->Settle();
+  for (Scene* scene : s.staleScenes) scene->Settle();
+  s.staleParents.clear();
+  s.staleScenes.clear();
+  s.batchDepth = 0;
   s.starts.clear();
   s.destroyQueue.clear();
 }

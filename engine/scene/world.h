@@ -9,6 +9,7 @@
 namespace engine {
 
 class GameObject;
+class Scene;
 
 // A behaviour's index in each phase list, and its sort key there (its type's execution order).
 struct PhaseSlots {
@@ -29,6 +30,11 @@ class World {
   static void BroadcastQuit();
 
   static void QueueDestroy(Object* object);
+  // Destroys between these two leave their roots' lists to be compacted once, at the end.
+  static void BeginDestroyBatch();
+  static void EndDestroyBatch();
+  // A scene is going away: drop it from the lists still to compact.
+  static void ForgetScene(Scene* scene);
   static void DestroyNow(Object* object);
 
   // Brings the activity of an object's subtree up to date and runs the callbacks that follow.

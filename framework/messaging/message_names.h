@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Argument types owned by the subsystems that send them; declared here only by name.
 namespace game {
@@ -22,8 +23,12 @@ namespace framework {
 // A message name with its one argument signature.
 template <typename... A>
 struct MessageName {
+  // Compile-time only: the messenger takes the text's address for the name.
+  consteval MessageName(const char* n) : name(n), length(std::char_traits<char>::length(n)) {}
   const char* name;
+  std::size_t length;
   operator std::string() const { return name; }
+  constexpr std::string_view view() const { return {name, length}; }
 };
 
 // Every name the game sends or listens to on the Messenger.

@@ -5,21 +5,17 @@
 
 namespace framework {
 
-Messenger::Table& Messenger::Scene() {
-  static Table table;
-  return table;
-}
-
-Messenger::Table& Messenger::Permanent() {
-  static Table table;
-  return table;
-}
-
 void Messenger::LogInfo(const std::string& text) { engine::Log::Info(text); }
 
 void Messenger::Cleanup(bool includePermanent) {
+  if (delivering_ > 0) {
+    for (auto& [name, entry] : Scene()) Replace(entry, nullptr);
+    if (includePermanent)
+      for (auto& [name, entry] : Permanent()) Replace(entry, nullptr);
+  }
   Scene().clear();
   if (includePermanent) Permanent().clear();
+  ++tableVersion_;
 }
 
 void Messenger::PrintEventTable() {

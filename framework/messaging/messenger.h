@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -27,8 +29,10 @@ class Callback {
   template <typename T, typename C>
   Callback(T* object, void (C::*method)(A...))
       : call_([object, method](A... a) { (object->*method)(a...); }),
-        identity_(Identity::Of(Identity::Kind::Member, static_cast<const void*>(static_cast<C*>(object)), method)) {
-    if (object == nullptr || method == nullptr) throw std::invalid_argument("Callback: null object or method");
+        identity_(
+            Identity::Of(Identity::Kind::Member, static_cast<const void*>(static_cast<C*>(object)), method)) {
+    if (object == nullptr || method == nullptr)
+      throw std::invalid_argument("Callback: null object or method");
   }
   template <typename F, typename = std::enable_if_t<std::is_invocable_v<F&, A...> &&
                                                     !std::is_pointer_v<std::decay_t<F>> &&
@@ -77,24 +81,25 @@ class Messenger {
     Table& table = permanent ? Permanent() : Scene();
     auto it = table.find(eventType);
     if (it != table.end() && it->second.type != typeid(List<A...>)) {
-      throw ListenerException("Attempting to add listener with inconsistent signature for event type " + eventType +
-                              ". Current listeners have type " + it->second.typeName +
+      throw ListenerException("Attempting to add listener with inconsistent signature for event type " +
+                              eventType + ". Current listeners have type " + it->second.typeName +
                               " and listener being added has type " + Callback<A...>::TypeName());
     }
     if (it == table.end()) {
       Entry e{typeid(List<A...>), Callback<A...>::TypeName(), std::make_shared<const List<A...>>()};
       it = table.emplace(eventType, std::move(e)).first;
+      ++tableVersion_;
     }
     auto list = std::static_pointer_cast<const List<A...>>(it->second.listeners);
     auto next = std::make_shared<List<A...>>(*list);
     next->push_back(std::move(handler));
     it->second.count = next->size();
-    it->second.listeners = std::move(next);
+    Replace(it->second, std::move(next));
   }
 
   template <typename... A>
-  static void RemoveListener(const std::string& eventType, const std::type_identity_t<Callback<A...>>& handler,
-                             bool permanent = false) {
+  static void RemoveListener(const std::string& eventType,
+                             const std::type_identity_t<Callback<A...>>& handler, bool permanent = false) {
     Table& table = permanent ? Permanent() : Scene();
     auto it = table.find(eventType);
     if (it == table.end()) {
@@ -104,8 +109,8 @@ class Messenger {
     }
     if (it->second.type != typeid(List<A...>)) {
       LogInfo("Attempting to remove listener with inconsistent signature for event type " + eventType +
-              ". Current listeners have type " + it->second.typeName + " and listener being removed has type " +
-              Callback<A...>::TypeName());
+              ". Current listeners have type " + it->second.typeName +
+              " and listener being removed has type " + Callback<A...>::TypeName());
       return;
     }
     auto list = std::static_pointer_cast<const List<A...>>(it->second.listeners);
@@ -114,10 +119,12 @@ class Messenger {
         auto next = std::make_shared<List<A...>>(*list);
         next->erase(next->begin() + static_cast<std::ptrdiff_t>(i - 1));
         if (next->empty()) {
+          Replace(it->second, nullptr);
           table.erase(it);
+          ++tableVersion_;
         } else {
           it->second.count = next->size();
-          it->second.listeners = std::move(next);
+          Replace(it->second, std::move(next));
         }
         return;
       }
@@ -126,7 +133,8 @@ class Messenger {
 
   // Member-function and free-function sugar.
   template <typename T, typename C, typename... A>
-  static void AddListener(const std::string& eventType, T* object, void (C::*method)(A...), bool permanent = false) {
+  static void AddListener(const std::string& eventType, T* object, void (C::*method)(A...),
+                          bool permanent = false) {
     AddListener<A...>(eventType, Callback<A...>(object, method), permanent);
   }
   template <typename T, typename C, typename... A>
@@ -138,7 +146,7 @@ class Messenger {
   // Runs the listeners of the scene table, then of the permanent table. The signature reached is
   // the one of the broadcast's static argument types.
   template <typename... A>
-  static void Broadcast(const std::string& eventType, A... args) {
+  static void Broadcast(std::string_view eventType, A... args) {
     Deliver<A...>(Scene(), eventType, args...);
     Deliver<A...>(Permanent(), eventType, args...);
   }
@@ -146,10 +154,12 @@ class Messenger {
   // Typed names: the signature is checked when the code is compiled.
   template <typename... A>
   static void Broadcast(const MessageName<A...>& name, std::type_identity_t<A>... args) {
-    Broadcast<A...>(std::string(name.name), args...);
+    Deliver<A...>(Scene(), Cached<A...>(Scene(), NameCache<A...>[0], name), name.view(), args...);
+    Deliver<A...>(Permanent(), Cached<A...>(Permanent(), NameCache<A...>[1], name), name.view(), args...);
   }
   template <typename T, typename C, typename... A>
-  static void AddListener(const MessageName<A...>& name, T* object, void (C::*method)(A...), bool permanent = false) {
+  static void AddListener(const MessageName<A...>& name, T* object, void (C::*method)(A...),
+                          bool permanent = false) {
     AddListener<A...>(std::string(name.name), Callback<A...>(object, method), permanent);
   }
   template <typename T, typename C, typename... A>
@@ -173,22 +183,74 @@ class Messenger {
     std::shared_ptr<const void> listeners;  // a List<A...>, copied on write
     size_t count = 0;
   };
-  using Table = std::map<std::string, Entry>;
-  static Table& Scene();
-  static Table& Permanent();
+  // Transparent: names are looked up as they come, without building a string.
+  using Table = std::map<std::string, Entry, std::less<>>;
+  static Table& Scene() {
+    static Table table;
+    return table;
+  }
+  static Table& Permanent() {
+    static Table table;
+    return table;
+  }
   static void LogInfo(const std::string& text);
+  // A broadcast walks its list without holding a reference: a list replaced while any broadcast
+  // runs is kept here until the outermost one ends.
+  static inline int delivering_ = 0;
+  static inline std::vector<std::shared_ptr<const void>> retired_;
+  static void Replace(Entry& entry, std::shared_ptr<const void> next) {
+    if (delivering_ > 0 && entry.listeners) retired_.push_back(std::move(entry.listeners));
+    entry.listeners = std::move(next);
+  }
+  struct DeliveryScope {
+    DeliveryScope() { ++delivering_; }
+    ~DeliveryScope() {
+      if (--delivering_ == 0 && !retired_.empty()) {
+        auto dead = std::move(retired_);  // freeing a list may run code that broadcasts
+        retired_.clear();
+      }
+    }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+  };
 
   template <typename... A>
-  static void Deliver(Table& table, const std::string& eventType, A... args) {
+  static void Deliver(Table& table, std::string_view eventType, A... args) {
+    if (table.empty()) return;
     auto it = table.find(eventType);
     if (it == table.end()) return;
-    if (it->second.type != typeid(List<A...>)) {
-      throw BroadcastException("Broadcasting message \"" + eventType +
+    Deliver<A...>(table, &it->second, eventType, args...);
+  }
+  template <typename... A>
+  static void Deliver(Table&, const Entry* entry, std::string_view eventType, A... args) {
+    if (entry == nullptr) return;
+    if (entry->type != typeid(List<A...>)) {
+      throw BroadcastException("Broadcasting message \"" + std::string(eventType) +
                                "\" but listeners have a different signature than the broadcaster.");
     }
     // The list as it is now: changes made by the listeners reach later broadcasts only.
-    auto list = std::static_pointer_cast<const List<A...>>(it->second.listeners);
-    for (const auto& listener : *list) listener(args...);
+    const auto& list = *static_cast<const List<A...>*>(entry->listeners.get());
+    DeliveryScope scope;
+    for (const auto& listener : list) listener(args...);
+  }
+
+  // The last typed name broadcast with a signature, per table, and where it was found. A typed
+  // name's text is a constant, so its address stands for it; any change to the table's keys
+  // (tableVersion_) makes the entry stale.
+  struct CachedName {
+    const char* name = nullptr;
+    uint64_t version = 0;
+    const Entry* entry = nullptr;
+  };
+  template <typename... A>
+  static inline CachedName NameCache[2];
+  static inline uint64_t tableVersion_ = 1;
+  template <typename... A>
+  static const Entry* Cached(Table& table, CachedName& cache, const MessageName<A...>& name) {
+    if (cache.name == name.name && cache.version == tableVersion_) return cache.entry;
+    auto it = table.find(name.view());
+    cache = {name.name, tableVersion_, it == table.end() ? nullptr : &it->second};
+    return cache.entry;
   }
 };
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/world.h"
 #include "engine/testing/world_test.h"
 
@@ -88,6 +89,57 @@ TEST_F(LifecycleTest, DestroyAtEndOfFrameChildrenFirst) {
   EXPECT_EQ(calls, (std::vector<std::string>{"p.Update", "c.Update", "c.OnDisable", "p.OnDisable",
                                              "c.OnDestroy", "p.OnDestroy"}));
   EXPECT_FALSE(ref);
+}
+
+// Reports, as it goes, how many siblings and roots are left: a destroy batch must not let a later
+// callback see the objects destroyed before it.
+int rootBase = 0;
+class CountOnDestroy : public Behaviour {
+ public:
+  void OnDestroy() override {
+    engine::Transform* parent = transform()->parent();
+    int siblings = parent ? parent->childCount() : 0;
+    int roots = gameObject()->scene() ? gameObject()->scene()->rootCount() - rootBase : -1;
+    calls.push_back(name() + " " + std::to_string(siblings) + " " + std::to_string(roots));
+  }
+};
+
+TEST_F(LifecycleTest, DestroyingManyInOneFrameKeepsTheListsExact) {
+  engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  const int rootsBefore = scene->rootCount();
+  rootBase = rootsBefore;
+  GameObject* parent = GameObject::Create("p");
+  std::vector<GameObject*> children, roots;
+  for (int i = 0; i < 4; ++i) {
+    children.push_back(GameObject::Create("c" + std::to_string(i)));
+    children.back()->transform()->SetParent(parent->transform());
+    children.back()->AddComponent<CountOnDestroy>();
+    roots.push_back(GameObject::Create("r" + std::to_string(i)));
+    roots.back()->AddComponent<CountOnDestroy>();
+  }
+  Step();
+  calls.clear();
+  Object::Destroy(children[0]);
+  Object::Destroy(children[2]);
+  Object::Destroy(roots[1]);
+  Object::Destroy(roots[3]);
+  Step();
+  // Each counts itself, not the ones destroyed before it.
+  EXPECT_EQ(calls, (std::vector<std::string>{"c0 4 5", "c2 3 5", "r1 0 5", "r3 0 4"}));
+  ASSERT_EQ(parent->transform()->childCount(), 2);
+  EXPECT_EQ(parent->transform()->GetChild(0)->name(), "c1");
+  EXPECT_EQ(parent->transform()->GetChild(1)->name(), "c3");
+  EXPECT_EQ(children[3]->transform()->GetSiblingIndex(), 1);
+  EXPECT_EQ(scene->rootCount(), rootsBefore + 3);
+  EXPECT_EQ(roots[2]->transform()->GetSiblingIndex(), rootsBefore + 2);
+
+  // A scene unloads the same way, in one batch.
+  engine::Scene* level = engine::SceneManager::CreateScene("level", true);
+  for (int i = 0; i < 3; ++i) GameObject::Create("u" + std::to_string(i))->AddComponent<CountOnDestroy>();
+  calls.clear();
+  rootBase = 0;
+  engine::SceneManager::UnloadScene(level);
+  EXPECT_EQ(calls, (std::vector<std::string>{"u0 0 3", "u1 0 2", "u2 0 1"}));
 }
 
 TEST_F(LifecycleTest, DestroyedComponentMemoryStaysValidForAHolder) {

@@ -48,9 +48,10 @@ TEST_F(MessengerTest, SignatureChecksAcrossTheTwoTables) {
     Messenger::AddListener<int>("n", WithInt);
     FAIL() << "expected ListenerException";
   } catch (const Messenger::ListenerException& e) {
-    EXPECT_STREQ(e.what(),
-                 "Attempting to add listener with inconsistent signature for event type n. Current listeners have "
-                 "type Callback and listener being added has type Callback`1");
+    EXPECT_STREQ(
+        e.what(),
+        "Attempting to add listener with inconsistent signature for event type n. Current listeners have "
+        "type Callback and listener being added has type Callback`1");
   }
   EXPECT_EQ(Messenger::ListenerCount("n"), 1);
   // The other table takes it; a Broadcast<int> then fails at the scene table first.
@@ -59,7 +60,8 @@ TEST_F(MessengerTest, SignatureChecksAcrossTheTwoTables) {
     Messenger::Broadcast("n", 3);
     FAIL() << "expected BroadcastException";
   } catch (const Messenger::BroadcastException& e) {
-    EXPECT_STREQ(e.what(), "Broadcasting message \"n\" but listeners have a different signature than the broadcaster.");
+    EXPECT_STREQ(e.what(),
+                 "Broadcasting message \"n\" but listeners have a different signature than the broadcaster.");
   }
   EXPECT_TRUE(heard.empty());
 }
@@ -89,24 +91,27 @@ TEST_F(MessengerTest, RemovalTakesTheLastOccurrenceAndDropsEmptyNames) {
 
 TEST_F(MessengerTest, RemovalMismatchesOnlyWriteTheirInformationLine) {
   Messenger::RemoveListener<>("ghost", Plain);
-  EXPECT_TRUE(log->Contains(engine::LogLevel::Info,
-                            "Attempting to remove listener for type \"ghost\" but Messenger doesn't know about this "
-                            "event type."));
+  EXPECT_TRUE(
+      log->Contains(engine::LogLevel::Info,
+                    "Attempting to remove listener for type \"ghost\" but Messenger doesn't know about this "
+                    "event type."));
   Messenger::AddListener<>("n", Plain);
   Messenger::RemoveListener<int>("n", WithInt);
-  EXPECT_TRUE(log->Contains(engine::LogLevel::Info,
-                            "Attempting to remove listener with inconsistent signature for event type n. Current "
-                            "listeners have type Callback and listener being removed has type Callback`1"));
+  EXPECT_TRUE(
+      log->Contains(engine::LogLevel::Info,
+                    "Attempting to remove listener with inconsistent signature for event type n. Current "
+                    "listeners have type Callback and listener being removed has type Callback`1"));
   EXPECT_EQ(Messenger::ListenerCount("n"), 1);
 }
 
 TEST_F(MessengerTest, SceneTableIsSnapshotPermanentTableIsLive) {
   Listener late{"late"}, perm{"perm"};
-  Messenger::AddListener<>("n", Callback<>([&] {
-    heard.push_back("first");
-    Messenger::AddListener("n", &late, &Listener::OnNone);        // scene: next broadcast only
-    Messenger::AddListener("n", &perm, &Listener::OnNone, true);  // permanent: seen this time
-  }));
+  Messenger::AddListener<>(
+      "n", Callback<>([&] {
+        heard.push_back("first");
+        Messenger::AddListener("n", &late, &Listener::OnNone);        // scene: next broadcast only
+        Messenger::AddListener("n", &perm, &Listener::OnNone, true);  // permanent: seen this time
+      }));
   Messenger::Broadcast("n");
   EXPECT_EQ(heard, (std::vector<std::string>{"first", "perm"}));
 }
@@ -137,6 +142,36 @@ TEST_F(MessengerTest, TypedNamesCarryTheirSignature) {
   Messenger::PrintEventTable();
   EXPECT_TRUE(log->Contains("\t\t\t=== MESSENGER PrintEventTable ==="));
   EXPECT_TRUE(log->Contains("\t\t\tplaylv\t\tCallback`1"));
+}
+
+TEST_F(MessengerTest, ListenersMayEmptyTheTablesWhileTheyRun) {
+  // The list being walked outlives the entries dropped under it.
+  Messenger::AddListener<>("n", Callback<>([] {
+                             heard.push_back("first");
+                             Messenger::RemoveListener<>("n", Plain);
+                             Messenger::Cleanup(true);
+                           }));
+  Messenger::AddListener<>("n", Plain);
+  Messenger::AddListener<>("n", Plain, true);
+  Messenger::Broadcast("n");
+  EXPECT_EQ(heard, (std::vector<std::string>{"first", "plain"}));
+  EXPECT_FALSE(Messenger::HasEventType("n"));
+  EXPECT_FALSE(Messenger::HasEventType("n", true));
+}
+
+TEST_F(MessengerTest, TypedBroadcastsFollowTableChanges) {
+  const auto& name = framework::MessageNames::PlayLevel;
+  Listener a{"a"}, b{"b"};
+  Messenger::Broadcast(name, 1);  // nobody yet
+  Messenger::AddListener(name, &a, &Listener::OnInt);
+  Messenger::Broadcast(name, 2);
+  Messenger::RemoveListener(name, &a, &Listener::OnInt);
+  Messenger::Broadcast(name, 3);
+  Messenger::AddListener(name, &b, &Listener::OnInt, true);
+  Messenger::Broadcast(name, 4);
+  Messenger::Cleanup(true);
+  Messenger::Broadcast(name, 5);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:2", "b:4"}));
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// The messenger side by side with its floor: a broadcast to one listener, against calling one
+// std::function out of a vector. Run with
+//   --benchmark_repetitions=11 --benchmark_enable_random_interleaving=true
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <vector>
+
+#include "framework/messaging/messenger.h"
+
+namespace {
+
+int g_sink = 0;
+void Listen(int v) { g_sink += v; }
+
+// Longer than the small-string buffer, as most of the game's names are.
+constexpr framework::MessageName<int> kLongName{"benchmark.longer.than.fifteen"};
+
+void BM_PlainFunctionCall(benchmark::State& state) {
+  std::vector<std::function<void(int)>> listeners{Listen};
+  for (auto _ : state)
+    for (auto& f : listeners) f(1);
+  benchmark::DoNotOptimize(g_sink);
+}
+BENCHMARK(BM_PlainFunctionCall);
+
+void BM_MessengerBroadcastByName(benchmark::State& state) {
+  framework::Messenger::Cleanup(true);
+  framework::Messenger::AddListener<int>("short", Listen);
+  for (auto _ : state) framework::Messenger::Broadcast<int>("short", 1);
+  benchmark::DoNotOptimize(g_sink);
+  framework::Messenger::Cleanup(true);
+}
+BENCHMARK(BM_MessengerBroadcastByName);
+
+void BM_MessengerBroadcastTyped(benchmark::State& state) {
+  framework::Messenger::Cleanup(true);
+  framework::Messenger::AddListener<int>(std::string(kLongName.name), Listen);
+  for (auto _ : state) framework::Messenger::Broadcast(kLongName, 1);
+  benchmark::DoNotOptimize(g_sink);
+  framework::Messenger::Cleanup(true);
+}
+BENCHMARK(BM_MessengerBroadcastTyped);
+
+}  // namespace
