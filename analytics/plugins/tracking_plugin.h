@@ -9,7 +9,7 @@
 #include "framework/plugins/disposable_bag.h"
 #include "framework/plugins/plugin.h"
 #include "game/analytics/analytics_services.h"
-#include "game/context/game_context_services.h"
+#include "game/services/game_context_services.h"
 
 namespace analytics {
 
