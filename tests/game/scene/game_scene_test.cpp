@@ -1,0 +1,186 @@
+#include "game/scene/game_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/scene/game_object.h"
+#include "framework/events/async_message_bus.h"
+#include "framework/messaging/message_names.h"
+#include "framework/messaging/messenger.h"
+#include "game/autoplay/level_runner.h"
+#include "game/records/records.h"
+#include "tests/game/boot/boot_fixture.h"
+
+namespace scene_test {
+
+namespace names = framework::MessageNames;
+using framework::Messenger;
+
+class GameSceneTest : public boot_test::BootTest {
+ protected:
+  void SetUp() override {
+    BootTest::SetUp();
+    if (IsSkipped()) return;
+    auto& bus = framework::AsyncMessageBus::Default();
+    started_ = bus.Subscribe<game::LevelStarted>([this](game::LevelStarted r, engine::CancellationToken) {
+      starts.push_back(r);
+      order.push_back("start " + std::to_string(r.LevelOrder) + " " + game::ToString(r.PlayType));
+      return engine::Task<>::CompletedTask();
+    });
+    completed_ =
+        bus.Subscribe<game::LevelCompleted>([this](game::LevelCompleted r, engine::CancellationToken) {
+          ends.push_back(r);
+          order.push_back("end " + std::to_string(r.LevelOrder) + " " + r.Result);
+          return engine::Task<>::CompletedTask();
+        });
+    Messenger::AddListener<>(
+        std::string("lvcomplete"), [this] { ++levelCompleteCount; }, true);
+  }
+  void TearDown() override {
+    started_.reset();
+    completed_.reset();
+    BootTest::TearDown();
+  }
+
+  game::GameScene* Scene() const {
+    for (game::GameScene* scene : engine::GameObject::FindObjectsOfType<game::GameScene>()) return scene;
+    return nullptr;
+  }
+  // Boots a first session and steps until its level is in place.
+  void StartFirstLevel() {
+    Boot();
+    ASSERT_TRUE(StepUntil([this] { return Scene() != nullptr && Scene()->LevelRoot() != nullptr; }, 600));
+  }
+  void PlayFingers(const std::string& address) {
+    std::string error;
+    auto script = engine::InputScript::LoadFile(
+        std::string(std::getenv("PUZZLE_CONTENT")) + "/levels/" + address + ".fingers", error);
+    ASSERT_TRUE(script) << error;
+    engine::Input::SetSource(std::make_shared<game::LevelInputSource>(script));
+  }
+  int Lines(const std::string& part) const {
+    int n = 0;
+    for (const auto& line : log->lines)
+      if (line.text.find(part) != std::string::npos) ++n;
+    return n;
+  }
+
+  std::vector<game::LevelStarted> starts;
+  std::vector<game::LevelCompleted> ends;
+  std::vector<std::string> order;
+  int levelCompleteCount = 0;
+
+ private:
+  std::shared_ptr<framework::IDisposable> started_;
+  std::shared_ptr<framework::IDisposable> completed_;
+};
+
+TEST_F(GameSceneTest, TheFirstSessionStartsTheTopLevelAndAWinMovesTheProgressOnce) {
+  StartFirstLevel();
+  game::GameScene* scene = Scene();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].LevelOrder, 1);
+  EXPECT_EQ(starts[0].PlayType, game::StartLevelLocation::home);
+  EXPECT_EQ(starts[0].PlayIndex, 1);
+  EXPECT_FALSE(scene->EntryCompleted()) << "the start record goes out before the splash hides";
+  EXPECT_EQ(Lines("[PlayLevelHandler] Current Level: 1 New_006"), 1);
+  EXPECT_EQ(Lines("[PlayLevelHandler] Next Level: 2 New_016"), 1);
+  EXPECT_EQ(Lines("[StartNewLevel] Load current Level prefab: "), 1);
+
+  Step(30);
+  // The win: "lvwin" as the level's last step sends it.
+  Messenger::Broadcast(names::LevelWin);
+  ASSERT_EQ(ends.size(), 1u);
+  game::GameData* data = Context()->GameData();
+  EXPECT_EQ(data->LastCompletedLevelOrder(), 1);
+  EXPECT_EQ(data->CurrentLevelOrder(), 2);
+  EXPECT_EQ(data->LevelTop(), 2);
+  EXPECT_EQ(data->WinStreak(), 1);
+  EXPECT_EQ(data->LoseStreak(), 0);
+  EXPECT_EQ(ends[0].Result, "win");
+  EXPECT_EQ(ends[0].LoseBy, "");
+  EXPECT_EQ(ends[0].PlayIndex, 1);
+  EXPECT_EQ(ends[0].TotalDurationEnd, 0);
+  EXPECT_LT(ends[0].RemainDuration, 0) << "untimed: nothing remains";
+  EXPECT_EQ(ends[0].RemainDuration, -ends[0].PlayDuration);
+  EXPECT_EQ(levelCompleteCount, 1);
+  EXPECT_EQ(Lines("[UpdateLevelProgress] Update Top Level: 2 New_016"), 1);
+
+  // A second win from the same level counts nothing.
+  Messenger::Broadcast(names::LevelWin);
+  Step(2);
+  EXPECT_EQ(ends.size(), 1u);
+  EXPECT_EQ(data->WinStreak(), 1);
+  EXPECT_EQ(levelCompleteCount, 1);
+
+  // Next: the following level starts with a fresh instance.
+  engine::GameObject* won = scene->LevelRoot();
+  Messenger::Broadcast(names::PlayLevel, data->CurrentLevelOrder());
+  Messenger::Broadcast(names::LogEventPlayLevel, game::StartLevelLocation::next);
+  ASSERT_TRUE(StepUntil([&] { return scene->LevelRoot() != nullptr && scene->LevelRoot() != won; }, 600));
+  EXPECT_EQ(scene->CurrentLevel()->Order(), 2);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[1].LevelOrder, 2);
+  EXPECT_EQ(starts[1].PlayType, game::StartLevelLocation::next);
+}
+
+TEST_F(GameSceneTest, AReplayPublishesItsStartAtOnceAndClearingTwiceDoesNothingMore) {
+  StartFirstLevel();
+  game::GameScene* scene = Scene();
+  engine::GameObject* first = scene->LevelRoot();
+  Messenger::Broadcast(names::PlayAgain);
+  ASSERT_EQ(starts.size(), 2u) << "the replay's record goes out as it starts";
+  EXPECT_EQ(starts[1].PlayType, game::StartLevelLocation::restart);
+  EXPECT_EQ(starts[1].PlayIndex, 2);
+  ASSERT_TRUE(StepUntil([&] { return scene->LevelRoot() != nullptr && scene->LevelRoot() != first; }, 600));
+  // A replay abandoned by another replay still counted as a start.
+  Messenger::Broadcast(names::PlayAgain);
+  EXPECT_EQ(starts.size(), 3u);
+  Step(2);
+
+  Messenger::Broadcast(names::ClearLevel);
+  EXPECT_EQ(scene->LevelRoot(), nullptr);
+  Messenger::Broadcast(names::ClearLevel);
+  Step(2);
+  EXPECT_EQ(scene->LevelRoot(), nullptr);
+  EXPECT_EQ(scene->CurrentLevel()->Order(), 1) << "the current level stays set";
+  EXPECT_TRUE(ends.empty());
+}
+
+TEST_F(GameSceneTest, ASkipCountsAsAWinAndStartsTheNextLevel) {
+  StartFirstLevel();
+  game::GameScene* scene = Scene();
+  Messenger::Broadcast(names::SkipLevel);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].Result, "win");
+  game::GameData* data = Context()->GameData();
+  EXPECT_EQ(data->LevelTop(), 2);
+  EXPECT_EQ(data->WinStreak(), 1);
+  ASSERT_TRUE(StepUntil([&] { return scene->LevelRoot() != nullptr; }, 600));
+  EXPECT_EQ(scene->CurrentLevel()->Order(), 2);
+  EXPECT_FALSE(scene->IsLevelCompleted());
+}
+
+TEST_F(GameSceneTest, TimeAccountingCountsATimeOutAndExtraTime) {
+  StartFirstLevel();
+  game::GameScene* scene = Scene();
+  Messenger::Broadcast(names::StopStopwatch);
+  Messenger::Broadcast(names::AddTime);
+  EXPECT_EQ(scene->CurrentLevelTotalTime(), scene->CurrentLevel()->CountDownTime() + 60);
+  EXPECT_EQ(scene->CurrentPlayTime(), scene->CurrentLevel()->CountDownTime() * 1000);
+  Messenger::Broadcast(names::ResumeStopwatch);
+  Step(60);
+  game::LevelCompleted exit = scene->GetCurrentExitLevelCompleted();
+  EXPECT_EQ(exit.Result, "exit");
+  EXPECT_EQ(exit.LoseBy, "none");
+  EXPECT_EQ(exit.TotalDurationEnd, scene->CurrentLevelTotalTime() * 1000);
+  EXPECT_GE(exit.PlayDuration, scene->CurrentPlayTime() + 900);
+}
+
+}  // namespace scene_test
