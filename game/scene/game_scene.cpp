@@ -96,7 +96,9 @@ engine::Task<> GameScene::EnterScene() {
   if (auto* splash = dynamic_cast<framework::BaseViewPresenter*>(Screen<ISplashPresenter>())) splash->Hide();
   if (!firstSession) {
     if (framework::BaseViewPresenter* select = ScreenView<ISelectLevelScreen>()) select->Show();
-    PlayerView::Show("Level select shows");
+    if (GameData* data = context->GameData())
+      PlayerView::Show(fmt::format("Level select shows: top level {}, last completed {}, win streak {}",
+                                   data->LevelTop(), data->LastCompletedLevelOrder(), data->WinStreak()));
   }
   entryCompleted_ = true;
 }

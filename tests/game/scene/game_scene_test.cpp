@@ -15,6 +15,8 @@
 #include "framework/messaging/messenger.h"
 #include "game/autoplay/level_runner.h"
 #include "game/records/records.h"
+#include "scripting/core/timeline.h"
+#include "scripting/signals/signal_steps.h"
 #include "tests/game/boot/boot_fixture.h"
 
 namespace scene_test {
@@ -181,6 +183,29 @@ TEST_F(GameSceneTest, TimeAccountingCountsATimeOutAndExtraTime) {
   EXPECT_EQ(exit.LoseBy, "none");
   EXPECT_EQ(exit.TotalDurationEnd, scene->CurrentLevelTotalTime() * 1000);
   EXPECT_GE(exit.PlayDuration, scene->CurrentPlayTime() + 900);
+}
+
+TEST_F(GameSceneTest, APlayAgainStepReplaysItsOwnLevelWithoutTouchingItAfterwards) {
+  StartFirstLevel();
+  game::GameScene* scene = Scene();
+  engine::Ref<engine::GameObject> first = scene->LevelRoot();
+  // A replay step inside the running level, run with the level's own token.
+  engine::GameObject* holder = engine::GameObject::Create("Replay");
+  holder->transform()->SetParent(first->transform());
+  engine::Ref<scripting::PlayAgain> step = holder->AddComponent<scripting::PlayAgain>();
+  engine::CancellationToken token = scene->CurrentLevelPlayer()->timeline->tokenSource.Token();
+  engine::Task<> run = step->Execute(token);
+
+  ASSERT_TRUE(run.IsCompleted());
+  EXPECT_TRUE(run.IsCanceled()) << "the run of the replayed level ends cancelled";
+  EXPECT_FALSE(step->Completed());
+  EXPECT_TRUE(first) << "the old level goes at the end of the frame, not inside the step";
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[1].PlayType, game::StartLevelLocation::restart);
+  ASSERT_TRUE(StepUntil([&] { return scene->LevelRoot() != nullptr && !first; }, 600));
+  EXPECT_FALSE(step);
+  Step(30);
+  EXPECT_TRUE(ends.empty());
 }
 
 }  // namespace scene_test
