@@ -15,6 +15,7 @@
 #include "game/analytics/loggable_actions.h"
 #include "game/context/boot_services.h"
 #include "game/context/null_boot_services.h"
+#include "game/scene/rate_dialog.h"
 
 namespace game {
 
@@ -361,6 +362,11 @@ void GameScene::LevelCompleteHandler() {
         monitor && !monitor->IsMonitoring())
       monitor->StartMonitor();
   UpdateLevelProgress();
+  const auto& config = context->Config();
+  if (config && !context->GameData()->Rated() &&
+      config->GetValue("rating_location")->Int() == currentLevel_->Order() &&
+      config->GetValue("rating_popup")->Boolean())
+    ShowRate();
   PlayerView::Show(
       fmt::format("Level {} won at {:.2f} s", currentLevel_->Order(), engine::Time::unscaledTimeAsDouble()));
   ShowLevelComplete();
@@ -435,6 +441,26 @@ void GameScene::ShowLevelComplete() {
     return;
   Messenger::Broadcast(names::LevelComplete);
 }
+
+void GameScene::ShowRate() {
+  GameContext* context = Context();
+  framework::DialogManager* dialogs = context != nullptr ? context->DialogManager() : nullptr;
+  RateDialog* dialog = nullptr;
+  if (dialogs == nullptr || !dialogs->TryShowModalDialogOnce(framework::DialogId::Rate, dialog) ||
+      dialog == nullptr)
+    return;
+  dialog->OnHiding.Remove(this, &GameScene::CloseRateHandler);
+  dialog->OnHiding.Add(this, &GameScene::CloseRateHandler);
+  dialog->OnRated.Remove(this, &GameScene::RateHandler);
+  dialog->OnRated.Add(this, &GameScene::RateHandler);
+}
+
+void GameScene::RateHandler(int) {
+  if (GameContext* context = Context())
+    if (GameData* data = context->GameData()) data->SetRated(true);
+}
+
+void GameScene::CloseRateHandler(framework::BaseModalDialog*) { ShowLevelComplete(); }
 
 void GameScene::SkipLevel() {
   GameContext* context = Context();

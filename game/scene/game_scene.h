@@ -61,6 +61,9 @@ class GameScene : public framework::BaseSceneControllerOf<GameContext, GamePrese
   void UpdateStreak();
   void SkipLevel();
   void ShowLevelComplete();
+  void ShowRate();
+  void RateHandler(int stars);
+  void CloseRateHandler(framework::BaseModalDialog* dialog);
   // The record of the level being abandoned, not published.
   LevelCompleted GetCurrentExitLevelCompleted() const;
 

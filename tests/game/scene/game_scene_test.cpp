@@ -10,11 +10,14 @@
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/scene/game_object.h"
+#include "framework/dialogs/dialog_manager.h"
+#include "framework/dialogs/modal_dialog_data.h"
 #include "framework/events/async_message_bus.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
 #include "game/autoplay/level_runner.h"
 #include "game/records/records.h"
+#include "game/scene/rate_dialog.h"
 #include "scripting/core/timeline.h"
 #include "scripting/signals/signal_steps.h"
 #include "tests/game/boot/boot_fixture.h"
@@ -206,6 +209,46 @@ TEST_F(GameSceneTest, APlayAgainStepReplaysItsOwnLevelWithoutTouchingItAfterward
   EXPECT_FALSE(step);
   Step(30);
   EXPECT_TRUE(ends.empty());
+}
+
+TEST_F(GameSceneTest, TheRatingDialogFollowsTheWinOfItsLevelUntilThePlayerRates) {
+  StartFirstLevel();
+  game::GameScene* scene = Scene();
+  // A rating dialog in the dialog table.
+  framework::DialogManager* dialogs = Context()->DialogManager();
+  ASSERT_NE(dialogs, nullptr);
+  std::shared_ptr<engine::GameObject> prefab = engine::GameObject::CreateTemplate("RateDialog");
+  prefab->AddComponent<game::RateDialog>();
+  auto entry = std::make_shared<framework::ModalDialogData>();
+  entry->modelType = "RateDialog";
+  entry->id = framework::DialogId::Rate;
+  entry->modalPrefab = engine::AssetRef<engine::GameObject>("test/RateDialog", prefab);
+  dialogs->modalDialogData.push_back(engine::AssetRef<framework::ModalDialogData>("test/RateEntry", entry));
+  dialogs->Initialize();
+
+  // Level 3 is "rating_location" by default.
+  Messenger::Broadcast(names::PlayLevel, 3);
+  ASSERT_TRUE(
+      StepUntil([&] { return scene->LevelRoot() != nullptr && scene->CurrentLevel()->Order() == 3; }, 600));
+  Messenger::Broadcast(names::LevelWin);
+  EXPECT_EQ(levelCompleteCount, 1);
+  std::vector<framework::BaseModalDialog*> shown = dialogs->CurrentShowDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  auto* rate = dynamic_cast<game::RateDialog*>(shown[0]);
+  ASSERT_NE(rate, nullptr);
+  rate->Rate(4);
+  EXPECT_TRUE(Context()->GameData()->Rated());
+  rate->Hide();
+  EXPECT_EQ(levelCompleteCount, 2) << "once more when the dialog hides";
+  Step(5);
+
+  // Rated: the next win of level 3 offers nothing.
+  Messenger::Broadcast(names::PlayAgain);
+  ASSERT_TRUE(StepUntil([&] { return scene->LevelRoot() != nullptr; }, 600));
+  Step(2);
+  Messenger::Broadcast(names::LevelWin);
+  EXPECT_EQ(levelCompleteCount, 3);
+  EXPECT_TRUE(dialogs->CurrentShowDialogs().empty());
 }
 
 }  // namespace scene_test
