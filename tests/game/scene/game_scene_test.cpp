@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
+#include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/testing/fingers.h"
 #include "framework/dialogs/dialog_manager.h"
 #include "framework/dialogs/modal_dialog_data.h"
 #include "framework/events/async_message_bus.h"
@@ -21,6 +24,7 @@
 #include "scripting/core/timeline.h"
 #include "scripting/signals/signal_steps.h"
 #include "tests/game/boot/boot_fixture.h"
+#include "tests/game/scene/recording_screens.h"
 
 namespace scene_test {
 
@@ -249,6 +253,89 @@ TEST_F(GameSceneTest, TheRatingDialogFollowsTheWinOfItsLevelUntilThePlayerRates)
   Messenger::Broadcast(names::LevelWin);
   EXPECT_EQ(levelCompleteCount, 3);
   EXPECT_TRUE(dialogs->CurrentShowDialogs().empty());
+}
+
+// The scene's calls on recording gameplay, timer and lose screens.
+class GameSceneScreensTest : public GameSceneTest {
+ protected:
+  void SetUp() override {
+    ScreenCalls().clear();
+    previous_ = game::BootServices::SetScreens(std::make_shared<RecordingScreens>());
+    GameSceneTest::SetUp();
+  }
+  void TearDown() override {
+    game::BootServices::SetScreens(previous_);
+    GameSceneTest::TearDown();
+  }
+  template <typename T>
+  framework::BaseViewPresenter* View() const {
+    return dynamic_cast<framework::BaseViewPresenter*>(Presenter()->FindPresenter<T>());
+  }
+  int Calls(const std::string& call) const {
+    return static_cast<int>(std::count(ScreenCalls().begin(), ScreenCalls().end(), call));
+  }
+
+ private:
+  std::shared_ptr<game::IScreenPresenterFactory> previous_;
+};
+
+TEST_F(GameSceneScreensTest, ATimedLevelCountsDownFromTheFirstTouchAndItsRecordsCarryTheTimes) {
+  StartFirstLevel();
+  game::GameScene* scene = Scene();
+  EXPECT_EQ(Calls("PlayBgMusic BgMusic_Level"), 1);
+  EXPECT_EQ(Calls("FadeBackground 0.800000 1.000000"), 1);
+  EXPECT_EQ(Calls("StopTimer"), 1) << "an untimed level stops the countdown";
+  EXPECT_FALSE(View<game::ITimerScreen>()->IsShowing());
+
+  Context()->LevelRepository()->GetByOrder(2)->SetCountDownTime(30);
+  Messenger::Broadcast(names::PlayLevel, 2);
+  Messenger::Broadcast(names::LogEventPlayLevel, game::StartLevelLocation::next);
+  ASSERT_TRUE(
+      StepUntil([&] { return scene->LevelRoot() != nullptr && scene->CurrentLevel()->Order() == 2; }, 600));
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[1].TotalDurationStart, 30000);
+  EXPECT_TRUE(View<game::ITimerScreen>()->IsShowing());
+  EXPECT_EQ(Calls("StartTimer 30"), 0) << "not before the first touch";
+
+  auto fingers = engine::testing::Fingers::Install();
+  fingers->Down(0, {100, 100}).Up(0, engine::Time::frameCount() + 3);
+  fingers->Down(1, {200, 200}, engine::Time::frameCount() + 5).Up(1, engine::Time::frameCount() + 6);
+  Step(8);
+  EXPECT_EQ(Calls("ShowTimer"), 1);
+  EXPECT_EQ(Calls("StartTimer 30"), 1) << "once, at the first touch";
+  EXPECT_TRUE(scene->IsTimerStarted());
+
+  // A time-out, extra time, then play on for a second and win.
+  Messenger::Broadcast(names::StopStopwatch);
+  Messenger::Broadcast(names::AddTime);
+  Messenger::Broadcast(names::ResumeStopwatch);
+  Step(60);
+  Messenger::Broadcast(names::LevelWin);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].LevelOrder, 2);
+  EXPECT_EQ(ends[0].TotalDurationStart, 30000);
+  EXPECT_EQ(ends[0].TotalDurationEnd, 90000);
+  EXPECT_GE(ends[0].PlayDuration, 30000 + 990);
+  EXPECT_LE(ends[0].PlayDuration, 30000 + 1050);
+  EXPECT_EQ(ends[0].RemainDuration, 90000 - ends[0].PlayDuration);
+  EXPECT_FALSE(scene->IsTimerStarted());
+
+  // A start while the countdown screen shows leaves it as it is.
+  const int stops = Calls("StopTimer");
+  Messenger::Broadcast(names::PlayLevel, 1);
+  ASSERT_TRUE(
+      StepUntil([&] { return scene->LevelRoot() != nullptr && scene->CurrentLevel()->Order() == 1; }, 600));
+  EXPECT_TRUE(View<game::ITimerScreen>()->IsShowing());
+  EXPECT_EQ(Calls("StopTimer"), stops);
+}
+
+TEST_F(GameSceneScreensTest, AWinWhileTheLoseScreenShowsSendsNoLevelComplete) {
+  StartFirstLevel();
+  View<game::ILoseScreen>()->Show();
+  Messenger::Broadcast(names::LevelWin);
+  EXPECT_EQ(levelCompleteCount, 0);
+  ASSERT_EQ(ends.size(), 1u) << "the progress and the record still count the win";
+  EXPECT_EQ(Context()->GameData()->LevelTop(), 2);
 }
 
 }  // namespace scene_test
