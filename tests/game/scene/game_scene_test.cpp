@@ -12,6 +12,7 @@
 #include "engine/input/input_script.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/storage/player_prefs.h"
 #include "engine/testing/fingers.h"
 #include "framework/dialogs/dialog_manager.h"
 #include "framework/dialogs/modal_dialog_data.h"
@@ -19,6 +20,7 @@
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
 #include "game/autoplay/level_runner.h"
+#include "game/progress/game_data.h"
 #include "game/records/records.h"
 #include "game/scene/rate_dialog.h"
 #include "scripting/core/timeline.h"
@@ -253,6 +255,41 @@ TEST_F(GameSceneTest, TheRatingDialogFollowsTheWinOfItsLevelUntilThePlayerRates)
   Messenger::Broadcast(names::LevelWin);
   EXPECT_EQ(levelCompleteCount, 3);
   EXPECT_TRUE(dialogs->CurrentShowDialogs().empty());
+}
+
+TEST_F(GameSceneTest, ALaterSessionShowsLevelSelectASecondAfterTheBootAndStartsNothing) {
+  engine::PlayerPrefs::SetInt("session_count", 1);
+  Boot();
+  const int bootFrame = engine::Time::frameCount();
+  game::GameScene* scene = Scene();
+  ASSERT_TRUE(StepUntil([&] { return scene->EntryCompleted(); }, 120));
+  EXPECT_NEAR(engine::Time::frameCount() - bootFrame, 60, 2);
+  EXPECT_EQ(scene->LevelRoot(), nullptr);
+  EXPECT_TRUE(starts.empty());
+  framework::BaseViewPresenter* select =
+      dynamic_cast<framework::BaseViewPresenter*>(Presenter()->FindPresenter<game::ISelectLevelScreen>());
+  ASSERT_NE(select, nullptr);
+  EXPECT_TRUE(select->IsShowing());
+  // "hint" with no level in place does nothing.
+  Messenger::Broadcast(names::Hint);
+
+  // An order the level list lacks is a clear line; the game goes on.
+  Messenger::Broadcast(names::PlayLevel, 99);
+  EXPECT_EQ(Lines("[PlayLevelHandler] No level of order 99 in the level list"), 1);
+  EXPECT_EQ(scene->LevelRoot(), nullptr);
+  Messenger::Broadcast(names::PlayLevel, 2);
+  ASSERT_TRUE(StepUntil([&] { return scene->LevelRoot() != nullptr; }, 600));
+  EXPECT_EQ(scene->CurrentLevel()->Order(), 2);
+}
+
+TEST_F(GameSceneTest, AHintLevelShowsItsFirstHintOnlyTheFirstTime) {
+  StartFirstLevel();
+  ASSERT_TRUE(Context()->HintLevelConfig().HasLevel("1"));
+  EXPECT_EQ(game::GameData::HintLevelTop(), 1) << "raised by the first start of level 1";
+  game::GameData::SetHintLevelTop(5);
+  Messenger::Broadcast(names::PlayAgain);
+  Step(2);
+  EXPECT_EQ(game::GameData::HintLevelTop(), 5) << "a lower level shows no automatic hint";
 }
 
 // The scene's calls on recording gameplay, timer and lose screens.
