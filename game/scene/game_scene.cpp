@@ -145,6 +145,19 @@ void GameScene::InterstitialShowFailedHandler(framework::AdPlacement placement, 
   InterstitialClosedHandler(std::move(placement));
 }
 
+void GameScene::ShowLevelCompleteInterstitial() {
+  GameContext* context = Context();
+  if (context == nullptr || !context->Ads()) return;
+  std::shared_ptr<framework::IInterstitialAdapter> interstitial = context->Ads()->Interstitial();
+  if (!interstitial) return;
+  showInterstitial_ = true;
+  interstitial->Show(framework::AdPlacement("LevelComplete"));
+}
+
+void GameScene::GetActionLogger(const std::vector<engine::Ref<scripting::VisualAction>>& visualActions) {
+  if (sequenceActionLogger_) sequenceActionLogger_->SetActions(visualActions);
+}
+
 void GameScene::HintHandler() {
   if (!levelRoot_ || !hintPlayer_) return;
   hintPlayer_->ShowNextHint().Forget();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/events/event.h"
@@ -64,6 +65,10 @@ class GameScene : public framework::BaseSceneControllerOf<GameContext, GamePrese
   void ShowRate();
   void RateHandler(int stars);
   void CloseRateHandler(framework::BaseModalDialog* dialog);
+  // Shows the level-complete interstitial; "lvcomplete" then waits for it to close or fail.
+  void ShowLevelCompleteInterstitial();
+  // Hands a list of steps to the action-sequence recorder.
+  void GetActionLogger(const std::vector<engine::Ref<scripting::VisualAction>>& visualActions);
   // The record of the level being abandoned, not published.
   LevelCompleted GetCurrentExitLevelCompleted() const;
 
