@@ -311,6 +311,10 @@ void GameScene::CleanCurrentLevel() {
   if (levelPlayer_) levelPlayer_->Cancel();
   isTimerStarted_ = false;
   if (sequenceActionLogger_) sequenceActionLogger_->ClearActions();
+  DespawnLevel();
+}
+
+void GameScene::DespawnLevel() {
   if (engine::GameObject* root = levelRoot_.get()) {
     if (auto* pool = framework::ServiceLocator::GetService<framework::IPoolService>())
       pool->Despawn(root);
@@ -328,15 +332,7 @@ void GameScene::ClearLevelHandler() {
   if (currentLevel_ && levelLoader_) levelLoader_->Release(currentLevel_->Id());
   if (sequenceActionLogger_) sequenceActionLogger_->ClearActions();
   if (levelPlayer_) levelPlayer_->Cancel();
-  if (engine::GameObject* root = levelRoot_.get()) {
-    if (auto* pool = framework::ServiceLocator::GetService<framework::IPoolService>())
-      pool->Despawn(root);
-    else
-      engine::Object::Destroy(root);
-  }
-  levelRoot_ = nullptr;
-  levelPlayer_ = nullptr;
-  hintPlayer_ = nullptr;
+  DespawnLevel();
 }
 
 void GameScene::LogLevelStart(StartLevelLocation location) { PublishLevelStart(location).Forget(); }

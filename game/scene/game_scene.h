@@ -98,6 +98,9 @@ class GameScene : public framework::BaseSceneControllerOf<GameContext, GamePrese
   engine::Task<> PublishLevelEnd(LevelCompleted record);
   LevelCompleted BuildEndRecord(LevelEndResult result, std::string loseBy) const;
   void OnFingerDown(engine::Finger* finger);
+  // Gives the level instance back to the pool (which destroys it at the end of the frame) and
+  // forgets it with its players.
+  void DespawnLevel();
   void Save() const;
   void AddListeners();
   // Presenters by their role, through the scene presenter.
