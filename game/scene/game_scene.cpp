@@ -45,6 +45,12 @@ void GameScene::OnEnter() {
 
 void GameScene::OnDestroy() {
   engine::TouchInput::OnFingerDown.Remove(fingerDown_);
+  if (auto interstitial = hookedInterstitial_.lock()) {
+    interstitial->OnClosed.Remove(this, &GameScene::InterstitialClosedHandler);
+    interstitial->OnShowFailed.Remove(this, &GameScene::InterstitialShowFailedHandler);
+  }
+  if (auto banner = hookedBanner_.lock())
+    banner->OnLoadSucceeded.Remove(this, &GameScene::BannerLoadSucceededHandler);
   BaseSceneControllerOf::OnDestroy();
 }
 
@@ -72,6 +78,9 @@ engine::Task<> GameScene::EnterScene() {
     interstitial->OnShowFailed.Add(this, &GameScene::InterstitialShowFailedHandler);
   }
   if (banner) banner->OnLoadSucceeded.Add(this, &GameScene::BannerLoadSucceededHandler);
+  // Kept to unhook when the scene goes: adapters may be shared beyond this scene.
+  hookedInterstitial_ = interstitial;
+  hookedBanner_ = banner;
   if (GameData* data = context->GameData(); data != nullptr && !data->IsConnectedInternet())
     PlayerView::Show("Offline: the offline-ads banner shows");
   fingerDown_ = engine::TouchInput::OnFingerDown.Add(this, &GameScene::OnFingerDown);

@@ -8,6 +8,7 @@
 #include "engine/events/event.h"
 #include "engine/scene/game_object.h"
 #include "engine/tasks/task.h"
+#include "framework/ads/ad_adapters.h"
 #include "framework/ads/ad_records.h"
 #include "framework/presentation/base_scene_controller.h"
 #include "game/catalogue/level_runtime.h"
@@ -132,6 +133,8 @@ class GameScene : public framework::BaseSceneControllerOf<GameContext, GamePrese
   long levelSession_ = 0;
   long wonSession_ = -1;
   engine::ListenerToken fingerDown_{};
+  std::weak_ptr<framework::IInterstitialAdapter> hookedInterstitial_;
+  std::weak_ptr<framework::IBannerAdapter> hookedBanner_;
 };
 
 }  // namespace game
