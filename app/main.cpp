@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/scene_loader.h"
+#include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
@@ -17,6 +17,7 @@
 #include "engine/storage/data_directory.h"
 #include "game/autoplay/level_runner.h"
 #include "game/context/null_boot_services.h"
+#include "game/scene/game_scene.h"
 #include "platform/network/web_request.h"
 
 namespace {
@@ -72,10 +73,17 @@ int main(int argc, char** argv) {
   game::PlayerView::Lines().Add([](const std::string& line) { std::printf("%s\n", line.c_str()); });
   std::string error;
   std::shared_ptr<engine::InputScript> script;
-  if (!opt.input.empty() && !(script = engine::InputScript::Play(opt.input, error))) {
+  if (!opt.input.empty() && !(script = engine::InputScript::LoadFile(opt.input, error))) {
     std::fprintf(stderr, "puzzle: can't play the input: %s\n", error.c_str());
     return 1;
   }
+  // A level's finger script counts from the level's start: it begins with the first level spawned.
+  if (script)
+    game::GameScene::OnLevelSpawned().Add([script, started = false](int) mutable {
+      if (started) return;
+      started = true;
+      engine::Input::SetSource(std::make_shared<game::LevelInputSource>(script));
+    });
   if (!engine::LoadStartScene(opt.content, error)) {
     std::fprintf(stderr, "puzzle: can't start: %s\n", error.c_str());
     return 1;

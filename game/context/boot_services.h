@@ -88,6 +88,42 @@ class ISplashPresenter {
                               GameContext& context) = 0;
 };
 
+// What the game scene calls of the screens, beside Show, Hide and IsShowing. Each screen's
+// presenter implements its role; the scene finds it by the role.
+class IGameplayScreen {
+ public:
+  virtual ~IGameplayScreen() = default;
+  // Stops the other music groups and plays this one.
+  virtual void PlayBgMusic(const std::string& name) = 0;
+  // The gameplay view's background image shows at `alpha` and fades out over `seconds`.
+  virtual void FadeBackground(float alpha, float seconds) = 0;
+};
+
+class ITimerScreen {
+ public:
+  virtual ~ITimerScreen() = default;
+  // Shows the countdown display.
+  virtual void ShowTimer() = 0;
+  virtual void StartTimer(int seconds) = 0;
+  virtual void StopTimer() = 0;
+};
+
+class ILoseScreen {
+ public:
+  virtual ~ILoseScreen() = default;
+  virtual int GetCurrentLevelLoseCount() const = 0;
+};
+
+class ISelectLevelScreen {
+ public:
+  virtual ~ISelectLevelScreen() = default;
+};
+
+class IResultScreen {
+ public:
+  virtual ~IResultScreen() = default;
+};
+
 // The constructors of the nine screen presenters. The first two arguments are always the game's
 // scene presenter and the presenter's root object; the others are the context's services.
 class IScreenPresenterFactory {

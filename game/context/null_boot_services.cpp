@@ -44,6 +44,14 @@ std::shared_ptr<framework::BaseViewPresenter> MakeScreen(framework::BaseScenePre
 
 }  // namespace
 
+void NullScreenRole<1>::PlayBgMusic(const std::string& name) {
+  engine::Log::Info("[NullScreens] music " + name);
+}
+
+void NullScreenRole<6>::StartTimer(int seconds) {
+  engine::Log::Info("[NullScreens] countdown of " + std::to_string(seconds) + " s started");
+}
+
 // ---- installation ----
 
 IAdStartup& BootServices::AdStartup() { return Current<IAdStartup, NullAdStartup>(); }

@@ -32,9 +32,32 @@ class NullScreenPresenter : public framework::BaseViewPresenter {
   std::string screen_;
 };
 
+// The role a null screen plays for the game scene (none by default): each call is logged.
+template <int N>
+struct NullScreenRole {};
+template <>
+struct NullScreenRole<1> : IGameplayScreen {
+  void PlayBgMusic(const std::string& name) override;
+  void FadeBackground(float, float) override {}
+};
+template <>
+struct NullScreenRole<4> : ISelectLevelScreen {};
+template <>
+struct NullScreenRole<6> : ITimerScreen {
+  void ShowTimer() override {}
+  void StartTimer(int seconds) override;
+  void StopTimer() override {}
+};
+template <>
+struct NullScreenRole<7> : ILoseScreen {
+  int GetCurrentLevelLoseCount() const override { return 0; }
+};
+template <>
+struct NullScreenRole<8> : IResultScreen {};
+
 // One class per screen, so each registers under its own type and "default".
 template <int N>
-class NullScreen final : public NullScreenPresenter {
+class NullScreen final : public NullScreenPresenter, public NullScreenRole<N> {
  public:
   using NullScreenPresenter::NullScreenPresenter;
 };

@@ -10,8 +10,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/tasks/tasks.h"
 #include "game/context/boot_services.h"
-#include "game/context/null_boot_services.h"
 #include "game/context/game_context.h"
+#include "game/context/null_boot_services.h"
 #include "game/records/records.h"
 #include "game/scene/game_scene.h"
 

@@ -32,8 +32,11 @@ engine::Task<> Done() { return engine::Task<>::CompletedTask(); }
 
 }  // namespace
 
-engine::Task<> PlayAgain::OnExecuting(engine::CancellationToken) {
+engine::Task<> PlayAgain::OnExecuting(engine::CancellationToken token) {
   framework::Messenger::Broadcast(framework::MessageNames::PlayAgain);
+  // The replay has cancelled the run this step belongs to (its level goes at the end of the
+  // frame): the run ends here rather than going on in a level that is being taken down.
+  token.ThrowIfCancellationRequested();
   return Done();
 }
 

@@ -37,10 +37,14 @@ printf '{"t": 0, "finger": 0, "phase": "down", "x": 540, "y": 960}\n{"t": 0.1, "
 expect fail "can't play the input: $tmp/bad.fingers:2: not valid JSON" --content "$content" --input "$tmp/bad.fingers"
 expect fail "is a folder, not an input script" --content "$content" --input "$tmp/folder"
 
-# A good script is played: its times count from the start of the run.
+# A good script is played: its times count from the first level's start (about 8.4 s into a
+# first session), as a level's solution script does.
 printf '{"t": 0.1, "finger": 0, "phase": "down", "x": 540, "y": 960}\n{"t": 0.2, "finger": 0, "phase": "up"}\n{"t": 5, "pause": true}\n' \
   >"$tmp/tap.fingers"
-expect 0 "Played 2 of 3 input events from $tmp/tap.fingers." --content "$content" --seconds 1 --input "$tmp/tap.fingers"
+rm -rf "$tmp/data"
+expect 0 "Played 2 of 3 input events from $tmp/tap.fingers." --content "$content" --seconds 10 --input "$tmp/tap.fingers"
+rm -rf "$tmp/data"
+expect 0 "Played 0 of 3 input events from $tmp/tap.fingers." --content "$content" --seconds 1 --input "$tmp/tap.fingers"
 
 [ $failures -eq 0 ] && echo "all command-line cases pass"
 exit $((failures > 0))

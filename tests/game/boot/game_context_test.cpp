@@ -12,8 +12,8 @@
 #include "framework/localization/localization_service.h"
 #include "framework/pooling/pool_service.h"
 #include "framework/services/service_locator.h"
-#include "game/context/null_boot_services.h"
 #include "game/catalogue/built_in_level_list.h"
+#include "game/context/null_boot_services.h"
 #include "game/records/records.h"
 #include "platform/ads/mobile_ads_sdk.h"
 #include "platform/attribution/attribution_sdk.h"
@@ -94,14 +94,19 @@ TEST_F(BootTest, BootsInVirtualTimeWithTheServiceStepsInOrder) {
   EXPECT_TRUE(context->HintLevelConfig().HasLevel("1"));
   EXPECT_TRUE(context->RateConfig().HasLevel("29"));
 
-  // The splash and nine screens under "default", none of the nine shown.
+  // The splash and nine screens under "default"; the first session's level shows only the
+  // gameplay and result screens.
   game::GamePresenter* presenter = Presenter();
   ASSERT_NE(presenter, nullptr);
   ASSERT_EQ(presenter->Presenters().size(), 10u);
   EXPECT_TRUE(presenter->HasViewPresenter<game::NullSplashViewPresenter>("default"));
   EXPECT_TRUE(presenter->HasViewPresenter<game::NullScreen<9>>("default"));
-  for (size_t i = 1; i < presenter->Presenters().size(); ++i)
-    EXPECT_FALSE(presenter->Presenters()[i]->IsShowing());
+  for (size_t i = 1; i < presenter->Presenters().size(); ++i) {
+    framework::BaseViewPresenter* screen = presenter->Presenters()[i].get();
+    const bool levelScreen = dynamic_cast<game::IGameplayScreen*>(screen) != nullptr ||
+                             dynamic_cast<game::IResultScreen*>(screen) != nullptr;
+    EXPECT_EQ(screen->IsShowing(), levelScreen) << i;
+  }
   // The scene entry hides the splash a second after the boot.
   EXPECT_FALSE(presenter->Presenters()[0]->IsShowing());
 }

@@ -1,0 +1,78 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/content/scene_loader.h"
+#include "engine/log/log.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/game_object.h"
+#include "engine/storage/data_directory.h"
+#include "engine/storage/player_prefs.h"
+#include "framework/messaging/message_names.h"
+#include "framework/messaging/messenger.h"
+#include "game/scene/game_scene.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+// The shipped game booted as a first session, its first level running.
+game::GameScene* BootFirstSession(benchmark::State& state, const std::filesystem::path& data) {
+  const char* env = std::getenv("PUZZLE_CONTENT");
+  const std::string content = env != nullptr ? env : "content";
+  engine::Runtime::ResetAll();
+  engine::Log::ClearSinks();
+  engine::DataDirectory::Set(data.string());
+  engine::PlayerPrefs::DeleteAll();
+  std::string error;
+  if (!engine::LoadStartScene(content, error)) {
+    state.SkipWithError(("the game can't start: " + error).c_str());
+    return nullptr;
+  }
+  for (int i = 0; i < 60 * 120; ++i) {
+    engine::Runtime::Step(kFrame);
+    for (game::GameScene* scene : engine::GameObject::FindObjectsOfType<game::GameScene>())
+      if (scene->EntryCompleted() && scene->LevelRoot() != nullptr) return scene;
+  }
+  state.SkipWithError("the first level did not start");
+  return nullptr;
+}
+
+// A level start of the first shipped level: its asset released and loaded again, a fresh
+// instance spawned and its script started, counted until the instance is in place.
+void BM_LevelStart(benchmark::State& state) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "puzzle-bench-level-start";
+  std::filesystem::create_directories(data);
+  game::GameScene* scene = BootFirstSession(state, data);
+  long frames = 0;
+  if (scene != nullptr) {
+    for (auto _ : state) {
+      engine::GameObject* before = scene->LevelRoot();
+      framework::Messenger::Broadcast(framework::MessageNames::PlayLevel, 1);
+      while (scene->LevelRoot() == nullptr || scene->LevelRoot() == before) {
+        engine::Runtime::Step(kFrame);
+        ++frames;
+      }
+    }
+  }
+  state.counters["frames_per_start"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  engine::Runtime::ResetAll();
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_LevelStart)->Unit(benchmark::kMicrosecond);
+
+// One frame of the whole game while the first shipped level runs, waiting for the player.
+void BM_RunningLevelFrame(benchmark::State& state) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "puzzle-bench-level-frame";
+  std::filesystem::create_directories(data);
+  if (BootFirstSession(state, data) != nullptr)
+    for (auto _ : state) engine::Runtime::Step(kFrame);
+  engine::Runtime::ResetAll();
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_RunningLevelFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
