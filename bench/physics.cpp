@@ -9,28 +9,14 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engine/physics/physics2d.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -109,9 +95,9 @@ void BuildWrapperTriggers() {
 // Allocations per step over a few steps of an already running world.
 template <typename StepFn>
 double AllocationsPerStep(StepFn&& step) {
-  long long before = g_allocations.load();
+  long long before = bench::allocations.load();
   for (int i = 0; i < kSteadySteps; ++i) step();
-  return static_cast<double>(g_allocations.load() - before) / kSteadySteps;
+  return static_cast<double>(bench::allocations.load() - before) / kSteadySteps;
 }
 
 void BM_Wrapper500Boxes(benchmark::State& state) {
@@ -155,12 +141,12 @@ void BM_Wrapper10000Rays(benchmark::State& state) {
   for (auto _ : state) {
     hits = 0;
     distance = 0.;
-    long long before = g_allocations.load();
+    long long before = bench::allocations.load();
     for (const RayCase& r : rays) {
       engine::RaycastHit2D hit = Physics2D::Raycast(r.origin, r.direction, r.distance);
       if (hit) ++hits, distance += hit.distance;
     }
-    allocs = g_allocations.load() - before;
+    allocs = bench::allocations.load() - before;
   }
   state.counters["hits"] = hits;
   state.counters["distance_sum"] = distance;

@@ -3,29 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engine/runtime/runtime.h"
 #include "engine/tasks/task.h"
-
-// Counts heap allocations, to show that a steady frame of waiting tasks makes none. The
-// replaced operators pair malloc with free, which g++ cannot see through once inlined.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -86,10 +70,10 @@ void BM_FrameWithWaitingTasks(benchmark::State& state) {
   for (int i = 0; i < count; ++i) waits.push_back(engine::Tasks::WaitUntil([&release] { return release; }));
   engine::Runtime::Step(1.f / 60.f);  // warm the swap buffers
   engine::Runtime::Step(1.f / 60.f);
-  long long before = g_allocations.load();
+  long long before = bench::allocations.load();
   for (auto _ : state) engine::Runtime::Step(1.f / 60.f);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * count);
   release = true;
   engine::Runtime::Step(1.f / 60.f);

@@ -1,28 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tweens.h"
-
-// Counts heap allocations, to show that a steady frame of tweens allocates nothing.
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// The replacements pair malloc with free; GCC cannot see that they replace each other.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -40,15 +24,15 @@ void BM_Update10000PositionTweens(benchmark::State& state) {
         .SetLoops(-1, engine::LoopType::Yoyo);
   }
   engine::Tweens::Update(kFrame, kFrame);  // every tween has started
-  long before = gAllocations.load();
+  long before = bench::allocations.load();
   long frames = 0;
   for (auto _ : state) {
     engine::Tweens::Update(kFrame, kFrame);
     ++frames;
   }
   state.counters["tweens"] = kTweens;
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames));
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
   state.counters["ns_per_tween"] =
       benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(frames),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
