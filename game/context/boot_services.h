@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/events/event.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/task.h"
 #include "framework/ads/ad_adapters.h"
@@ -75,6 +79,65 @@ class NullAdAdapter final : public framework::IAdAdapter {
   void SetRewardVideo(std::shared_ptr<framework::IRewardVideoAdapter>) override {}
   void SetAppOpen(std::shared_ptr<framework::IAppOpenAdapter>) override {}
   void SetMrec(std::shared_ptr<framework::IMrecAdapter>) override {}
+};
+
+// ---- offline ads ----
+
+// What an offline ad asked for by a screen stands for. Each screen that asks for one keeps the value
+// of its last ask and acts on it when the offline-ads callback comes.
+enum class PlayGapAdPlacement : int32_t {
+  Home = 0,                   // interstitial; back to level select
+  NextLevel = 1,              // interstitial; the next level
+  Replay = 2,                 // interstitial; the level again
+  SkipReward = 3,             // rewarded; skip the level
+  HintReward = 4,             // rewarded; show the hint
+  GetMoreTimeReward = 5,      // rewarded; 60 s more on the countdown
+  OutOfTimeReviveReward = 6,  // rewarded; revive the timed level
+  UnlockAllLevel = 7,         // rewarded; the unlock-all step
+  UnlockLevel = 8,            // rewarded; unlock the level
+};
+const char* ToString(PlayGapAdPlacement placement);
+
+// What the game asks of the offline-ads SDK, which shows its own cached banner, interstitials and
+// rewarded ads while there is no connection and keeps the rewards of ads watched offline until the
+// player claims them. Every call is process-wide; the callbacks below come on later frames.
+class IOfflineAds {
+ public:
+  // Reward ids; a list the SDK has nothing for is missing.
+  struct Rewards {
+    std::optional<std::vector<std::string>> claimed;
+    std::optional<std::vector<std::string>> unclaimed;
+  };
+
+  virtual ~IOfflineAds() = default;
+  // The key is the publisher's (16 letters and digits), from the settings; OnInitializationComplete
+  // follows.
+  virtual void Initialize(const std::string& apiKey) = 0;
+  // The banner at the bottom centre, hidden until shown.
+  virtual void CreateBanner() = 0;
+  // OnBannerShowImpression follows, or OnBannerShowFailed.
+  virtual void ShowBanner() = 0;
+  virtual void HideBanner() = 0;
+  // OnShowCompleted follows the ad.
+  virtual void ShowInterstitial() = 0;
+  // OnUserEarnedReward follows a rewarded view.
+  virtual void ShowRewarded() = 0;
+  // The observer hears the connection state, and again whenever it changes.
+  virtual void ObserveNetwork(std::function<void(bool connected)> observer) = 0;
+  virtual Rewards CheckRewards() = 0;
+  // Opens the SDK's claim screen; claimed rewards arrive through OnUserClaimedRewards.
+  virtual void ClaimRewards() = 0;
+
+  // The error text, none on success.
+  engine::Event<const std::optional<std::string>&> OnInitializationComplete;
+  engine::Event<> OnShowCompleted;
+  // The reward id.
+  engine::Event<const std::string&> OnUserEarnedReward;
+  engine::Event<const std::vector<std::string>&> OnUserClaimedRewards;
+  // The error text.
+  engine::Event<const std::string&> OnBannerShowFailed;
+  // The SDK's information on the impression.
+  engine::Event<const std::string&> OnBannerShowImpression;
 };
 
 // ---- screens ----
@@ -202,12 +265,14 @@ class BootServices {
   static IAdStartup& AdStartup();
   static IScreenPresenterFactory& Screens();
   static IAnalyticsFactory& Analytics();
+  static IOfflineAds& OfflineAds();
 
   // Null puts the null object back. Each returns the one it replaced.
   static std::shared_ptr<IAdStartup> SetAdStartup(std::shared_ptr<IAdStartup> startup);
   static std::shared_ptr<IScreenPresenterFactory> SetScreens(
       std::shared_ptr<IScreenPresenterFactory> screens);
   static std::shared_ptr<IAnalyticsFactory> SetAnalytics(std::shared_ptr<IAnalyticsFactory> analytics);
+  static std::shared_ptr<IOfflineAds> SetOfflineAds(std::shared_ptr<IOfflineAds> offlineAds);
 };
 
 }  // namespace game

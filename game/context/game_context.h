@@ -40,6 +40,8 @@ class GameContext : public framework::BaseContext, public IGameContextServices {
   // The service task's pause before the synchronous steps (scaled time).
   static constexpr int kServiceDelayMs = 3000;
 
+  using PlayGapAdPlacement = game::PlayGapAdPlacement;
+
   GameContext();
   ~GameContext() override;
 

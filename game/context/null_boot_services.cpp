@@ -59,6 +59,7 @@ IScreenPresenterFactory& BootServices::Screens() {
   return Current<IScreenPresenterFactory, NullScreenPresenterFactory>();
 }
 IAnalyticsFactory& BootServices::Analytics() { return Current<IAnalyticsFactory, NullAnalyticsFactory>(); }
+IOfflineAds& BootServices::OfflineAds() { return Current<IOfflineAds, NullOfflineAds>(); }
 
 std::shared_ptr<IAdStartup> BootServices::SetAdStartup(std::shared_ptr<IAdStartup> startup) {
   return Replace<IAdStartup, NullAdStartup>(std::move(startup));
@@ -69,6 +70,9 @@ std::shared_ptr<IScreenPresenterFactory> BootServices::SetScreens(
 }
 std::shared_ptr<IAnalyticsFactory> BootServices::SetAnalytics(std::shared_ptr<IAnalyticsFactory> analytics) {
   return Replace<IAnalyticsFactory, NullAnalyticsFactory>(std::move(analytics));
+}
+std::shared_ptr<IOfflineAds> BootServices::SetOfflineAds(std::shared_ptr<IOfflineAds> offlineAds) {
+  return Replace<IOfflineAds, NullOfflineAds>(std::move(offlineAds));
 }
 
 // ---- the player's view ----
@@ -117,6 +121,49 @@ engine::Task<> NullAdStartup::InitAdsService(GameContext& context) {
 void NullAdStartup::InitPlaygapSDK(GameContext&) {
   engine::Log::Info("[NullAdStartup] InitPlaygapSDK: no offline ads");
 }
+
+// ---- offline ads ----
+
+const char* ToString(PlayGapAdPlacement placement) {
+  switch (placement) {
+    case PlayGapAdPlacement::Home:
+      return "Home";
+    case PlayGapAdPlacement::NextLevel:
+      return "NextLevel";
+    case PlayGapAdPlacement::Replay:
+      return "Replay";
+    case PlayGapAdPlacement::SkipReward:
+      return "SkipReward";
+    case PlayGapAdPlacement::HintReward:
+      return "HintReward";
+    case PlayGapAdPlacement::GetMoreTimeReward:
+      return "GetMoreTimeReward";
+    case PlayGapAdPlacement::OutOfTimeReviveReward:
+      return "OutOfTimeReviveReward";
+    case PlayGapAdPlacement::UnlockAllLevel:
+      return "UnlockAllLevel";
+    case PlayGapAdPlacement::UnlockLevel:
+      return "UnlockLevel";
+  }
+  return "Unknown";
+}
+
+// The key is not written: it is the publisher's secret.
+void NullOfflineAds::Initialize(const std::string&) {
+  engine::Log::Info("[NullOfflineAds] Initialize: no offline-ads SDK");
+}
+void NullOfflineAds::CreateBanner() { engine::Log::Info("[NullOfflineAds] CreateBanner"); }
+void NullOfflineAds::ShowBanner() {
+  engine::Log::Info("[NullOfflineAds] ShowBanner");
+  PlayerView::Show("Offline: no offline-ads banner to show");
+}
+void NullOfflineAds::HideBanner() { engine::Log::Info("[NullOfflineAds] HideBanner"); }
+void NullOfflineAds::ShowInterstitial() { engine::Log::Info("[NullOfflineAds] ShowInterstitial"); }
+void NullOfflineAds::ShowRewarded() { engine::Log::Info("[NullOfflineAds] ShowRewarded"); }
+void NullOfflineAds::ObserveNetwork(std::function<void(bool)>) {
+  engine::Log::Info("[NullOfflineAds] ObserveNetwork");
+}
+void NullOfflineAds::ClaimRewards() { engine::Log::Info("[NullOfflineAds] ClaimRewards"); }
 
 // ---- analytics ----
 

@@ -140,4 +140,19 @@ class NullAdStartup final : public IAdStartup {
   void InitPlaygapSDK(GameContext& context) override;
 };
 
+// No offline-ads SDK: every call is logged and nothing follows; the banner it cannot show is told
+// to the player.
+class NullOfflineAds final : public IOfflineAds {
+ public:
+  void Initialize(const std::string& apiKey) override;
+  void CreateBanner() override;
+  void ShowBanner() override;
+  void HideBanner() override;
+  void ShowInterstitial() override;
+  void ShowRewarded() override;
+  void ObserveNetwork(std::function<void(bool connected)> observer) override;
+  Rewards CheckRewards() override { return {}; }
+  void ClaimRewards() override;
+};
+
 }  // namespace game

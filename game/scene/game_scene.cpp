@@ -82,7 +82,7 @@ engine::Task<> GameScene::EnterScene() {
   hookedInterstitial_ = interstitial;
   hookedBanner_ = banner;
   if (GameData* data = context->GameData(); data != nullptr && !data->IsConnectedInternet())
-    PlayerView::Show("Offline: the offline-ads banner shows");
+    BootServices::OfflineAds().ShowBanner();
   fingerDown_ = engine::TouchInput::OnFingerDown.Add(this, &GameScene::OnFingerDown);
   AddListeners();
   std::weak_ptr<ILevelRepository> repository = context->LevelRepositoryShared();

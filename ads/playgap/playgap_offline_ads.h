@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ads/settings/ad_settings.h"
+#include "engine/events/subscription.h"
+#include "game/context/boot_services.h"
+
+namespace ads {
+
+// The game's offline-ads service over the offline-ads SDK; the ad layer installs it in place of the
+// null one. The SDK's callbacks are re-raised on the service's events. The SDK starts afresh at
+// every reset of the runtime, so the service hooks its callbacks again at its first call after one,
+// and drops the handlers of the game's events with the run they were added in.
+class PlaygapOfflineAds final : public game::IOfflineAds {
+ public:
+  // Where the ad settings file keeps the key.
+  static constexpr const char* kApiKeyField = "offlineAds.apiKey";
+
+  PlaygapOfflineAds();
+
+  // The key from the ad settings file. A missing or unreadable file, or a key that is missing or
+  // not 16 letters and digits, gives the empty text and an error line naming the file and the field
+  // (never the value); `errors`, when given, receives the same texts.
+  static std::string LoadApiKey(const std::filesystem::path& file = AdSettings::DefaultPath(),
+                                std::vector<std::string>* errors = nullptr);
+
+  // Initialises the SDK with the key of the settings file; without a usable key it does not ask.
+  // When the initialisation completes it logs "Initialization playgap completed triggered" and
+  // makes the bottom-centre banner, hidden; when it fails it logs "Initialzation playgap failed
+  // triggered: " and the error. Returns whether it asked.
+  bool InitializeFromSettings(const std::filesystem::path& file = AdSettings::DefaultPath());
+
+  void Initialize(const std::string& apiKey) override;
+  void CreateBanner() override;
+  void ShowBanner() override;
+  void HideBanner() override;
+  void ShowInterstitial() override;
+  void ShowRewarded() override;
+  void ObserveNetwork(std::function<void(bool connected)> observer) override;
+  Rewards CheckRewards() override;
+  void ClaimRewards() override;
+
+  // Drops every handler of the service's events (at each reset).
+  void ClearHandlers();
+
+ private:
+  void Hook();
+  void InitializationCompleted(const std::optional<std::string>& error);
+
+  int hookedGeneration_ = -1;
+  bool bootInitialization_ = false;
+  engine::SubscriptionBag sdkHooks_;
+};
+
+}  // namespace ads
