@@ -15,6 +15,25 @@ ENGINE_REGISTER(ImageEffect).Base<Behaviour>();
 
 namespace {
 
+// The source handed to the effects and the screen's stand-in, kept from frame to frame: a
+// screen-size texture is large.
+struct Scratch {
+  std::shared_ptr<RenderTexture> source;
+  std::shared_ptr<RenderTexture> screen;
+};
+
+Scratch& S() {
+  static Scratch scratch;
+  return scratch;
+}
+
+std::shared_ptr<RenderTexture>& Sized(std::shared_ptr<RenderTexture>& slot, int width, int height,
+                                      int depth) {
+  if (!slot || slot->width() != width || slot->height() != height || !slot->IsCreated())
+    slot = RenderTexture::Create(width, height, depth);
+  return slot;
+}
+
 // The frame of one camera: its effects in order, each one's destination the next one's source.
 void RenderCamera(Camera& camera) {
   std::vector<ImageEffect*> effects;
@@ -22,18 +41,18 @@ void RenderCamera(Camera& camera) {
     if (effect->isActiveAndEnabled()) effects.push_back(effect);
   if (effects.empty()) return;
   std::shared_ptr<RenderTexture> destination = camera.targetTexture();
-  if (!destination) destination = RenderTexture::GetTemporary(Screen::width(), Screen::height());
+  if (!destination) destination = Sized(S().screen, Screen::width(), Screen::height(), 24);
   if (!destination->IsCreated()) destination->Create();
   for (ImageEffect* effect : effects) {
-    const std::shared_ptr<RenderTexture> source =
-        RenderTexture::GetTemporary(destination->width(), destination->height(), destination->depth());
-    Graphics::Blit(*destination, *source);
-    effect->OnRenderImage(*source, *destination);
-    RenderTexture::ReleaseTemporary(source);
+    RenderTexture& source =
+        *Sized(S().source, destination->width(), destination->height(), destination->depth());
+    Graphics::Blit(*destination, source);
+    effect->OnRenderImage(source, *destination);
   }
 }
 
 const bool kHooks = [] {
+  Runtime::AddReset(ResetStage::Services, [] { S() = Scratch{}; });
   Runtime::AddHook(FrameStep::Render, [] {
     const std::vector<Camera*> cameras = Camera::allCameras();  // an effect may enable or disable one
     for (Camera* camera : cameras)

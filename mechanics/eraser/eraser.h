@@ -81,7 +81,8 @@ class Eraser : public engine::Behaviour {
 // The visible tool that follows the finger while the player rubs.
 class EraserBrush : public engine::Behaviour {
  public:
-  engine::Transform* Transform() const { return transform_.get(); }
+  // Its own transform unless another was set (also before Awake, while it starts inactive).
+  engine::Transform* Transform() const { return transform_ ? transform_.get() : transform(); }
   void SetTransform(engine::Transform* transform) { transform_ = transform; }
   void SetActive(bool active);
 
