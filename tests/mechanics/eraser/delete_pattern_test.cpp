@@ -185,7 +185,8 @@ TEST_F(DeletePatternTest, ACancelledWaitIsLoggedAndTheRunEndsNormally) {
   Step();
   EXPECT_TRUE(run.IsCompletedSuccessfully());
   EXPECT_TRUE(step->Completed());
-  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "\n  at DeletePattern.OnExecuting (Rub)"));
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error,
+                            "The operation was cancelled.\n  at DeletePattern.OnExecuting (Rub)"));
   EXPECT_EQ(Handlers(), 0u);
 }
 
