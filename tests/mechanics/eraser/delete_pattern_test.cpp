@@ -8,6 +8,7 @@
 
 #include "engine/input/touch.h"
 #include "scripting/core/step_interfaces.h"
+#include "scripting/hints/hint_steps.h"
 #include "tests/mechanics/eraser/eraser_fixture.h"
 
 namespace mechanics_test {
@@ -210,6 +211,12 @@ TEST_F(DeletePatternTest, InitialisationPathWrongPointsAndASecondRun) {
   DeletePattern* step = Make(Vector3::zero(), false);
   const scripting::IPathHintable* hintable = step;
   EXPECT_EQ(hintable->Path(), (std::vector<Vector3>{kA, kB, kC})) << "the hint follows the checkpoints";
+  GameObject* hintObject = Node("Hint");
+  hintObject->SetActive(false);
+  auto* hint = hintObject->AddComponent<scripting::ShowHintPathOldMechanic>();
+  hint->hintedAction = step;
+  hintObject->SetActive(true);
+  EXPECT_EQ(hint->path, hintable->Path()) << "the older path hint finds it";
   ASSERT_NE(step->wrongPointRoot.get(), nullptr);
   EXPECT_EQ(step->wrongPointRoot->gameObject()->name(), "WrongPoints");
   EXPECT_EQ(step->wrongPointRoot->parent(), step->transform());
