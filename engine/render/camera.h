@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -11,6 +13,8 @@
 #include "engine/scene/component.h"
 
 namespace engine {
+
+class RenderTexture;
 
 // A view of the world. The camera looks along its transform's forward (+z); screen points are
 // pixels from the bottom-left corner of the screen, with z the distance in world units in front
@@ -58,12 +62,17 @@ class Camera : public Behaviour {
   Matrix4x4 worldToCameraMatrix() const;
   Matrix4x4 projectionMatrix() const;
 
+  // Where the camera draws: a render texture, or the screen when null.
+  const std::shared_ptr<RenderTexture>& targetTexture() const { return targetTexture_; }
+  void SetTargetTexture(std::shared_ptr<RenderTexture> texture) { targetTexture_ = std::move(texture); }
+
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   float aspect_ = 1.f;
   bool aspectSet_ = false;
+  std::shared_ptr<RenderTexture> targetTexture_;
 };
 
 }  // namespace engine

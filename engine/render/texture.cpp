@@ -232,6 +232,24 @@ void RenderTexture::SetPixel(int x, int y, const Color& c) {
   pixels_[static_cast<size_t>(y * width_ + x)] = Color32(c);
 }
 
+void RenderTexture::CopyFrom(const RenderTexture& source) {
+  if (&source == this) return;
+  if (!created_) Create();
+  if (!source.created_ || source.width_ <= 0 || source.height_ <= 0) {
+    std::fill(pixels_.begin(), pixels_.end(), Color32(0, 0, 0, 0));
+    return;
+  }
+  if (source.width_ == width_ && source.height_ == height_) {
+    pixels_ = source.pixels_;
+    return;
+  }
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x)
+      pixels_[static_cast<size_t>(y) * width_ + x] =
+          source.pixels_[static_cast<size_t>(y * source.height_ / height_) * source.width_ +
+                         x * source.width_ / width_];
+}
+
 RenderTexture* RenderTexture::active() {
   auto o = R().active.lock();
   return o ? dynamic_cast<RenderTexture*>(o.get()) : nullptr;

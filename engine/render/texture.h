@@ -83,6 +83,8 @@ class RenderTexture : public Texture {
   void Clear(const Color& c);
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, const Color& c);
+  // This texture's pixels become `source`'s, scaled to this size (nearest pixel).
+  void CopyFrom(const RenderTexture& source);
 
   // The render texture ReadPixels reads from (null: the screen, which has no pixels headless).
   static RenderTexture* active();

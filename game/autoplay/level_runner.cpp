@@ -15,6 +15,7 @@
 #include "framework/dialogs/dialog_manager.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
+#include "framework/pooling/pool_manager.h"
 #include "framework/sheets/rsd_asset.h"
 #include "game/autoplay/level_auto_play.h"
 #include "game/levels/level_loader.h"
@@ -121,6 +122,9 @@ LevelRunResult PlayLevel(const LevelRunOptions& options, std::ostream& out) {
   std::string error;
   if (auto texts = engine::Assets::LoadNow<framework::RSDAsset>("data/LocalizationData", error))
     autoPlay->localizeAsset = engine::AssetRef<framework::RSDAsset>("data/LocalizationData", texts);
+  // The game scene keeps a pool manager, through which steps despawn what they made.
+  engine::GameObject* pools = engine::GameObject::Create("PoolManager");
+  pools->AddComponent<framework::PoolManager>();
   engine::GameObject* dialogs = nullptr;
   if (auto manager = engine::Assets::LoadNow<engine::GameObject>("dialogs/DialogManager", error)) {
     dialogs = engine::Object::Instantiate(manager.get());
@@ -177,6 +181,7 @@ LevelRunResult PlayLevel(const LevelRunOptions& options, std::ostream& out) {
   // Leave the world as it was found: what the run placed goes at the end of the next frame.
   engine::Object::Destroy(level);
   engine::Object::Destroy(player);
+  engine::Object::Destroy(pools);
   if (dialogs != nullptr) engine::Object::Destroy(dialogs);
   engine::Runtime::Step(kFrame);
   return result;
