@@ -11,6 +11,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/world_test.h"
+#include "framework/context/base_context.h"
+#include "game/context/game_context.h"
+#include "game/records/records.h"
 #include "platform/analytics/analytics_sdk.h"
 #include "platform/android/android_bridge.h"
 
@@ -77,6 +80,29 @@ TEST_F(ShippedAnalyticsTest, AFirstSessionReportsItsLevelThroughTheGamesOwnServi
   // Back at once, well within the scene's limit: the report is called off.
   engine::Runtime::SetPaused(false);
   EXPECT_TRUE(AndroidBridge::ScheduledAlarms().empty());
+}
+
+// The ad records the ad stack and the screens publish reach the game's tracker (and, for the
+// impression, the analytics SDK itself).
+TEST_F(ShippedAnalyticsTest, AdRecordsOnTheGamesBusBecomeAdEvents) {
+  StartFirstLevel();
+  auto* context = dynamic_cast<game::GameContext*>(framework::BaseContext::Instance());
+  ASSERT_NE(context, nullptr);
+  framework::IAsyncPublisher* bus = context->EventPublisher();
+  ASSERT_TRUE(bus->PublishAsync(game::AdsRequested("Interstitial", "ApplovinMax", "", "probe", 1))
+                  .IsCompletedSuccessfully());
+  ASSERT_TRUE(bus->PublishAsync(game::AdsImpression("Interstitial", "Other", "", "probe", 1, 0.5))
+                  .IsCompletedSuccessfully());
+  ASSERT_TRUE(bus->PublishAsync(game::AdsCompleted("Interstitial", "ApplovinMax", "", "", 1200, "probe"))
+                  .IsCompletedSuccessfully());
+  for (const char* name : {"ad_request", "ad_impression", "ad_complete"}) {
+    const auto events = AnalyticsSdk::EventsNamed(name);
+    ASSERT_FALSE(events.empty()) << name;
+    bool probed = false;
+    for (const platform::Param& p : events.back().params)
+      probed = probed || p == platform::Param("placement", "probe");
+    EXPECT_TRUE(probed) << name;
+  }
 }
 
 }  // namespace
