@@ -12,8 +12,11 @@
 #include "engine/storage/player_prefs.h"
 #include "engine/testing/world_test.h"
 #include "framework/context/base_context.h"
+#include "framework/messaging/message_names.h"
+#include "framework/messaging/messenger.h"
 #include "game/context/game_context.h"
 #include "game/records/records.h"
+#include "game/scene/game_scene.h"
 #include "platform/analytics/analytics_sdk.h"
 #include "platform/android/android_bridge.h"
 
@@ -80,6 +83,25 @@ TEST_F(ShippedAnalyticsTest, AFirstSessionReportsItsLevelThroughTheGamesOwnServi
   // Back at once, well within the scene's limit: the report is called off.
   engine::Runtime::SetPaused(false);
   EXPECT_TRUE(AndroidBridge::ScheduledAlarms().empty());
+}
+
+// A later launch: the session counter says so, and no starting values are set.
+TEST_F(ShippedAnalyticsTest, ALaterSessionSetsNoStartingUserProperties) {
+  engine::PlayerPrefs::SetInt("session_count", 1);
+  std::string error;
+  ASSERT_TRUE(engine::LoadStartScene(std::getenv("PUZZLE_CONTENT"), error)) << error;
+  ASSERT_TRUE(StepUntil(
+      [] {
+        for (game::GameScene* scene : engine::GameObject::FindObjectsOfType<game::GameScene>())
+          if (scene->EntryCompleted()) return true;
+        return false;
+      },
+      60 * 30));
+  EXPECT_EQ(AnalyticsSdk::Recorder().Count("SetUserProperty"), 0);
+  EXPECT_TRUE(AnalyticsSdk::EventsNamed("level_start").empty());
+  // Installed all the same: a change is reported.
+  framework::Messenger::Broadcast(framework::MessageNames::UpdateWinStreak, 4);
+  EXPECT_EQ(AnalyticsSdk::UserProperties().at("win_streak"), "4");
 }
 
 // The ad records the ad stack and the screens publish reach the game's tracker (and, for the
