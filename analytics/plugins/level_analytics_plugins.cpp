@@ -19,7 +19,7 @@ namespace analytics {
 ENGINE_REGISTER(LogLevelStartPlugin).Base<TrackingPlugin>();
 ENGINE_REGISTER(LogLevelCompletedPlugin)
     .Base<TrackingPlugin>()
-    .Fields(ENGINE_FIELDS(minutesToSendLog, receiverClass));
+    .Fields(ENGINE_FIELDS(gameScene, minutesToSendLog, receiverClass));
 ENGINE_REGISTER(LevelAnalysisTracking).Base<framework::MonoPlugin>().Fields(ENGINE_FIELDS(gameContext));
 
 namespace {
@@ -133,12 +133,14 @@ void LogLevelCompletedPlugin::OnApplicationPause(bool paused) {
   if (!isLevelStart) return;
   if (paused) {
     startTimeExit = engine::Clock::Now();
-    if (!exitRecordSource_) {
+    if (exitRecordSource_) {
+      ScheduleAlarm(exitRecordSource_());
+    } else if (game::GameScene* scene = gameScene.get()) {
+      ScheduleAlarm(scene->GetCurrentExitLevelCompleted());
+    } else {
       engine::Log::Error(
           "LogLevelCompletedPlugin: no game scene gives the record of the level left; no report");
-      return;
     }
-    ScheduleAlarm(exitRecordSource_());
     return;
   }
   const double away = std::chrono::duration<double>(engine::Clock::Now() - startTimeExit).count();

@@ -10,6 +10,7 @@
 #include "framework/events/disposable.h"
 #include "framework/plugins/disposable_bag.h"
 #include "game/records/records.h"
+#include "game/scene/game_scene.h"
 
 namespace analytics {
 
@@ -35,10 +36,12 @@ class LogLevelCompletedPlugin : public TrackingPlugin {
   static constexpr int kRtc = 1;
   static constexpr int kFlagUpdateCurrent = 0x08000000;
 
-  // The record of the level being played as if it ended now (result "exit"); the game scene gives it.
+  // The record of the level being played as if it ended now (result "exit"): the game scene's unless
+  // a source is set (a test's own record); null goes back to the game scene's.
   using ExitRecordSource = std::function<game::LevelCompleted()>;
 
   // Content fields.
+  engine::Ref<game::GameScene> gameScene;
   float minutesToSendLog = 0.f;
   std::string receiverClass = kDefaultReceiverClass;
 

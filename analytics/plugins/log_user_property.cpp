@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
+#include "game/context/game_context.h"
 
 namespace analytics {
 
@@ -29,7 +30,7 @@ engine::Task<> LogUserProperty::Install() {
   Messenger::AddListener(names::UpdateConnectionType, this, &LogUserProperty::UpdateConnectionType);
   Messenger::AddListener(names::UpdateWinStreak, this, &LogUserProperty::UpdateWinStreak);
   Messenger::AddListener(names::UpdateLostStreak, this, &LogUserProperty::UpdateLoseStreak);
-  if (isFirstSession_ && isFirstSession_()) {
+  if (IsFirstSession()) {
     Set(USER_PROPERTIES_TYPE::current_level, "1");
     Set(USER_PROPERTIES_TYPE::current_mode, "normal");
     Set(USER_PROPERTIES_TYPE::connection_type, ToString(ConnectionType::online));
@@ -62,6 +63,12 @@ void LogUserProperty::UpdateWinStreak(int streak) {
 }
 void LogUserProperty::UpdateLoseStreak(int streak) {
   Set(USER_PROPERTIES_TYPE::lose_streak, std::to_string(streak));
+}
+
+bool LogUserProperty::IsFirstSession() const {
+  if (isFirstSession_) return isFirstSession_();
+  game::GameContext* context = FullContext();
+  return context != nullptr && context->GameSession() && context->GameSession()->IsFirstSession();
 }
 
 void LogUserProperty::Set(USER_PROPERTIES_TYPE property, std::string value) {

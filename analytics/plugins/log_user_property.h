@@ -15,7 +15,8 @@ const char* ToString(ConnectionType value);
 // changes, and gives all five their starting values in the player's first session.
 class LogUserProperty : public TrackingPlugin {
  public:
-  // Whether this launch is the player's first; the game session gives it.
+  // Whether this launch is the player's first: the game context's session counter says so unless
+  // a source is set (a test's own answer); null goes back to the counter.
   using FirstSessionSource = std::function<bool()>;
   void SetFirstSessionSource(FirstSessionSource source) { isFirstSession_ = std::move(source); }
 
@@ -30,6 +31,7 @@ class LogUserProperty : public TrackingPlugin {
 
  private:
   void Set(USER_PROPERTIES_TYPE property, std::string value);
+  bool IsFirstSession() const;
 
   FirstSessionSource isFirstSession_;
 };

@@ -3,6 +3,7 @@
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
+#include "game/context/game_context.h"
 
 namespace analytics {
 
@@ -10,6 +11,16 @@ ENGINE_REGISTER(TrackingPlugin).Base<framework::MonoPlugin>().Fields(ENGINE_FIEL
 
 engine::Task<> TrackingPlugin::Begin() { co_return; }
 engine::Task<> TrackingPlugin::End() { co_return; }
+
+game::IAnalyticTracker* TrackingPlugin::Tracker() const {
+  if (trackerSource_) return trackerSource_();
+  game::GameContext* context = FullContext();
+  return context != nullptr ? context->Tracker().get() : nullptr;
+}
+
+game::GameContext* TrackingPlugin::FullContext() const {
+  return dynamic_cast<game::GameContext*>(gameContext.get());
+}
 
 framework::IAsyncSubscriber* TrackingPlugin::Subscriber() const {
   game::IGameContextServices* context = gameContext.get();

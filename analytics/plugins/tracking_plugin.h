@@ -11,6 +11,10 @@
 #include "game/analytics/analytics_services.h"
 #include "game/services/game_context_services.h"
 
+namespace game {
+class GameContext;
+}
+
 namespace analytics {
 
 // Disposes a subscription and forgets it; nothing when there is none.
@@ -19,8 +23,8 @@ inline void DisposeSubscription(std::shared_ptr<framework::IDisposable>& subscri
   subscription.reset();
 }
 
-// Base of the analytics plugins: the game context comes from content, the tracker from whoever
-// builds the context (it is not part of the context's plugin-facing services).
+// Base of the analytics plugins: the game context comes from content, and the tracker is the one
+// the game context created at start-up.
 class TrackingPlugin : public framework::MonoPlugin {
  public:
   using TrackerSource = std::function<game::IAnalyticTracker*()>;
@@ -28,14 +32,19 @@ class TrackingPlugin : public framework::MonoPlugin {
   // Content field: the game context.
   engine::Ref<game::IGameContextServices> gameContext;
 
-  // Where the tracker comes from; without one (or while it gives null) nothing is logged.
+  // Gives the tracker from elsewhere than the game context (a test's own tracker); null goes back
+  // to the context's.
   void SetTrackerSource(TrackerSource source) { trackerSource_ = std::move(source); }
-  game::IAnalyticTracker* Tracker() const { return trackerSource_ ? trackerSource_() : nullptr; }
+  // The tracker: the source's when one is set, else the game context's; null (nothing is logged)
+  // while there is none.
+  game::IAnalyticTracker* Tracker() const;
 
   engine::Task<> Begin() override;
   engine::Task<> End() override;
 
  protected:
+  // The game context as the game itself builds it; null for any other context.
+  game::GameContext* FullContext() const;
   // The context's bus; null, with an error naming the plugin, while there is none.
   framework::IAsyncSubscriber* Subscriber() const;
 

@@ -1,12 +1,10 @@
 #include "platform/analytics/analytics_sdk.h"
 
-#include <fstream>
 #include <utility>
 
 #include "engine/log/log.h"
 #include "engine/runtime/clock.h"
 #include "engine/runtime/runtime.h"
-#include "engine/storage/data_directory.h"
 
 namespace platform {
 namespace {
@@ -17,7 +15,7 @@ struct AnalyticsState {
   Outcome dependencies = Outcome::Succeed();
   Outcome instanceId = Outcome::Succeed();
   std::string id = "c2a7f0e41b9d4e6f8a3c5d7e9f1b2a4c";
-  std::filesystem::path failedPath;  // a write failure is logged once per path
+  JsonLinesFile file{AnalyticsSdk::kFileName, "Analytics"};
   platform::Recorder recorder;
 };
 
@@ -30,16 +28,6 @@ const bool kReset = [] {
   engine::Runtime::AddReset(engine::ResetStage::Services, [] { AnalyticsSdk::Reset(); });
   return true;
 }();
-
-void Append(const Json& line) {
-  const auto path = AnalyticsSdk::FilePath();
-  std::ofstream out(path, std::ios::app);
-  if (out) out << line.dump() << '\n';
-  if (!out) {
-    if (A().failedPath != path) engine::Log::Error("Analytics: cannot append to " + path.string());
-    A().failedPath = path;
-  }
-}
 
 }  // namespace
 
@@ -81,13 +69,13 @@ void AnalyticsSdk::LogEvent(const std::string& name, const std::vector<Param>& p
   const Json p = ToJson(params);
   A().recorder.Record("LogEvent", {{"name", name}, {"params", p}});
   A().events.push_back({name, params});
-  Append({{"time_ms", engine::Clock::NowMilliseconds()}, {"event", name}, {"params", p}});
+  A().file.Append({{"time_ms", engine::Clock::NowMilliseconds()}, {"event", name}, {"params", p}});
 }
 
 void AnalyticsSdk::SetUserProperty(const std::string& name, const std::string& value) {
   A().recorder.Record("SetUserProperty", {{"name", name}, {"value", value}});
   A().userProperties[name] = value;
-  Append({{"time_ms", engine::Clock::NowMilliseconds()}, {"user_property", name}, {"value", value}});
+  A().file.Append({{"time_ms", engine::Clock::NowMilliseconds()}, {"user_property", name}, {"value", value}});
 }
 
 void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
@@ -141,7 +129,7 @@ std::vector<LoggedEvent> AnalyticsSdk::EventsNamed(const std::string& name) {
 
 const std::map<std::string, std::string>& AnalyticsSdk::UserProperties() { return A().userProperties; }
 
-std::filesystem::path AnalyticsSdk::FilePath() { return engine::DataDirectory::Path() / kFileName; }
+std::filesystem::path AnalyticsSdk::FilePath() { return A().file.Path(); }
 
 const platform::Recorder& AnalyticsSdk::Recorder() { return A().recorder; }
 

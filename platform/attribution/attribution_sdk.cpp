@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/log/log.h"
+#include "engine/runtime/clock.h"
 #include "engine/runtime/runtime.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ struct AttributionState {
   std::string userId;
   Outcome init = Outcome::Succeed();
   platform::Recorder recorder;
+  JsonLinesFile file{AttributionSdk::kFileName, "Attribution"};
 };
 
 AttributionState& T() {
@@ -60,17 +62,23 @@ bool AttributionSdk::IsTrackingOptedIn() { return T().optedIn; }
 void AttributionSdk::Event(const std::string& name) { Event(name, {}); }
 
 void AttributionSdk::Event(const std::string& name, const std::vector<Param>& attributes) {
-  T().recorder.Record("Event", {{"name", name}, {"args", ToJson(attributes)}});
+  const Json args = ToJson(attributes);
+  T().recorder.Record("Event", {{"name", name}, {"args", args}});
+  T().file.Append({{"time_ms", engine::Clock::NowMilliseconds()}, {"event", name}, {"attributes", args}});
 }
 
 void AttributionSdk::AdRevenue(const AttributionAdData& data) {
-  T().recorder.Record("AdRevenue", {{"ad_platform", data.AdPlatform},
-                                    {"currency", data.Currency},
-                                    {"revenue", data.Revenue},
-                                    {"ad_type", data.AdType}});
+  const Json revenue = {{"ad_platform", data.AdPlatform},
+                        {"currency", data.Currency},
+                        {"revenue", data.Revenue},
+                        {"ad_type", data.AdType}};
+  T().recorder.Record("AdRevenue", revenue);
+  T().file.Append({{"time_ms", engine::Clock::NowMilliseconds()}, {"ad_revenue", revenue}});
 }
 
 void AttributionSdk::ScriptInitialize(Outcome outcome) { T().init = std::move(outcome); }
+
+std::filesystem::path AttributionSdk::FilePath() { return T().file.Path(); }
 
 const platform::Recorder& AttributionSdk::Recorder() { return T().recorder; }
 

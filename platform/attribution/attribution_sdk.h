@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,9 +18,15 @@ struct AttributionAdData {
 };
 
 // The attribution SDK. Calls before the initialisation has answered are kept and count, as the
-// real service queues them; the initialisation answers on the next frame by default.
+// real service queues them; the initialisation answers on the next frame by default. Events and
+// ad revenue are also appended, one JSON object a line, to "attribution.jsonl" in the data
+// directory:
+//   {"time_ms":..,"event":"sng_level_achieved","attributes":{"sng_attr_level":1}}
+//   {"time_ms":..,"ad_revenue":{"ad_platform":..,"currency":..,"revenue":..,"ad_type":..}}
 class AttributionSdk {
  public:
+  static constexpr const char* kFileName = "attribution.jsonl";
+
   static void Initialize(std::function<void(const SdkResult&)> done = {});
   static bool IsInitialized();
   static void SetCustomUserId(const std::string& id);
@@ -31,6 +38,8 @@ class AttributionSdk {
   static void AdRevenue(const AttributionAdData& data);
 
   static void ScriptInitialize(Outcome outcome);
+  // The file the lines go to (in the data directory).
+  static std::filesystem::path FilePath();
 
   // "Initialize", "SetCustomUserId" {"id"}, "TrackingOptIn", "Event" {"name", "args"},
   // "AdRevenue" {"ad_platform", "currency", "revenue", "ad_type"}.

@@ -3,13 +3,30 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <utility>
 
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
+#include "engine/storage/data_directory.h"
 
 namespace platform {
+
+JsonLinesFile::JsonLinesFile(std::string fileName, std::string owner)
+    : fileName_(std::move(fileName)), owner_(std::move(owner)) {}
+
+std::filesystem::path JsonLinesFile::Path() const { return engine::DataDirectory::Path() / fileName_; }
+
+void JsonLinesFile::Append(const Json& line) {
+  const std::filesystem::path path = Path();
+  std::ofstream out(path, std::ios::app);
+  if (out) out << line.dump() << '\n';
+  if (!out) {
+    if (failedPath_ != path) engine::Log::Error(owner_ + ": cannot append to " + path.string());
+    failedPath_ = path;
+  }
+}
 
 Json ToJson(const ParamValue& value) {
   return std::visit([](const auto& v) { return Json(v); }, value);

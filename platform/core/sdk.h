@@ -33,6 +33,21 @@ Json ToJson(const ParamValue& value);
 // An ordered JSON object of the parameters; a repeated name keeps its first place and last value.
 Json ToJson(const std::vector<Param>& params);
 
+// A file of the data directory that a stand-in appends JSON objects to, one a line, so that a run
+// of the game leaves what it sent behind. A failed write is logged once per path.
+class JsonLinesFile {
+ public:
+  // `owner` names the stand-in in the error line.
+  JsonLinesFile(std::string fileName, std::string owner);
+  std::filesystem::path Path() const;
+  void Append(const Json& line);
+
+ private:
+  std::string fileName_;
+  std::string owner_;
+  std::filesystem::path failedPath_;
+};
+
 // What an SDK reports to a callback: success, or a failure with the SDK's own code.
 struct SdkResult {
   bool ok = true;

@@ -33,8 +33,8 @@ class AnalyticsTest : public engine::testing::WorldTest {
     std::filesystem::remove_all(dir);
     WorldTest::TearDown();
   }
-  std::vector<std::string> Lines() {
-    std::ifstream in(dir / AnalyticsSdk::kFileName);
+  std::vector<std::string> Lines(const char* fileName = AnalyticsSdk::kFileName) {
+    std::ifstream in(dir / fileName);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
@@ -113,6 +113,15 @@ TEST_F(AnalyticsTest, AttributionAndSocialCallsAreRecordedInOrder) {
       (std::vector<std::string>{"Initialize", "SetCustomUserId", "TrackingOptIn", "Event", "AdRevenue"}));
   EXPECT_EQ(AttributionSdk::Recorder().Last("Event")->args["args"]["sng_attr_level"], 7);
   EXPECT_EQ(AttributionSdk::Recorder().Last("AdRevenue")->args["revenue"], 0.0125);
+  // Both are left in the data directory, apart from the analytics file.
+  const auto lines = Lines(AttributionSdk::kFileName);
+  ASSERT_EQ(lines.size(), 2u);
+  const auto event = nlohmann::ordered_json::parse(lines[0]);
+  EXPECT_EQ(event["event"], "sng_level_achieved");
+  EXPECT_EQ(event["attributes"].dump(), R"({"sng_attr_level":7})");
+  EXPECT_EQ(nlohmann::ordered_json::parse(lines[1])["ad_revenue"].dump(),
+            R"({"ad_platform":"GoogleAdMob","currency":"USD","revenue":0.0125,"ad_type":"Collapsible"})");
+  EXPECT_TRUE(Lines().empty());
   EXPECT_FALSE(AttributionSdk::IsInitialized());
   Step();
   EXPECT_TRUE(AttributionSdk::IsInitialized());

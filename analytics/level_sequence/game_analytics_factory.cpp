@@ -1,0 +1,28 @@
+#include "analytics/level_sequence/game_analytics_factory.h"
+
+#include "analytics/level_sequence/sequence_action_logger.h"
+#include "engine/core/ref.h"
+#include "engine/scene/game_object.h"
+
+namespace analytics {
+namespace {
+
+const bool kInstalled = [] {
+  game::BootServices::SetAnalytics(std::make_shared<GameAnalyticsFactory>());
+  return true;
+}();
+
+}  // namespace
+
+std::shared_ptr<game::IAnalyticTracker> GameAnalyticsFactory::CreateTracker() {
+  (void)kInstalled;
+  return game::CreateTracker();
+}
+
+std::shared_ptr<game::ISequenceActionLogger> GameAnalyticsFactory::CreateSequenceActionLogger() {
+  engine::GameObject* object = engine::GameObject::Create("SequenceActionLogger");
+  SequenceActionLogger* logger = object->AddComponent<SequenceActionLogger>();
+  return engine::Ref<SequenceActionLogger>(logger).Lock();
+}
+
+}  // namespace analytics
