@@ -19,12 +19,7 @@ from collections import defaultdict
 MOVING = {}
 # Known includes still to be taken out, each with its reason. Anything else that breaks the
 # layering fails the check, and so does an entry here that no longer exists.
-KNOWN = {
-    ("engine/content/assets.cpp", "engine/render/sprite.h"):
-        "the asset database builds sprites itself; render should register its image loaders",
-    ("engine/content/content_fields.cpp", "engine/render/sprite.h"):
-        "the field codecs of sprite references; render should register them",
-}
+KNOWN = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".cc")

@@ -22,6 +22,10 @@ class Asset : public Object {
     if (type != nullptr) asset->SetTypeInfo(type);
   }
 
+  // The part named `name` of an asset made of named parts (a sprite of an atlas), which content
+  // addresses as "asset[name]"; null with `error` set when there is no such part.
+  virtual std::shared_ptr<Asset> FindPart(const std::string& name, std::string& error) const;
+
  private:
   std::string address_;
 };
@@ -40,6 +44,13 @@ struct LoadedAsset {
   const TypeInfo* type = nullptr;
 
   explicit operator bool() const { return object != nullptr || value != nullptr; }
+
+  static LoadedAsset Of(std::shared_ptr<Object> o) {
+    LoadedAsset a;
+    a.type = o ? &o->GetType() : nullptr;
+    a.object = std::move(o);
+    return a;
+  }
 };
 
 // A content field naming an asset by address ({"asset": "sprites/apple"}); holds it loaded.

@@ -10,7 +10,6 @@
 #include "engine/content/content_fields.h"
 #include "engine/content/content_loader.h"
 #include "engine/log/log.h"
-#include "engine/render/sprite.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
@@ -19,6 +18,11 @@ namespace engine {
 
 ENGINE_REGISTER(Asset).Base<Object>();
 ENGINE_REGISTER(TextAsset).Base<Asset>().Fields(ENGINE_FIELDS(text));
+
+std::shared_ptr<Asset> Asset::FindPart(const std::string&, std::string& error) const {
+  error = "the " + GetType().name() + " \"" + address() + "\" has no named parts";
+  return nullptr;
+}
 
 namespace {
 
@@ -76,16 +80,71 @@ bool ValidAddress(const std::string& address, std::string& error) {
   return true;
 }
 
+std::vector<AssetReader>& Readers() {
+  static std::vector<AssetReader> readers;
+  return readers;
+}
+
+const AssetReader* ReaderOf(std::type_index type) {
+  for (const AssetReader& r : Readers())
+    if (r.type == type) return &r;
+  return nullptr;
+}
+
+bool ReadsExtension(const AssetReader& r, const std::string& ext) {
+  return std::find(r.extensions.begin(), r.extensions.end(), ext) != r.extensions.end();
+}
+
+// The reader that takes a file of this extension when a load names no type.
+const AssetReader* FirstReaderOf(const std::string& ext) {
+  for (const AssetReader& r : Readers())
+    if (ReadsExtension(r, ext)) return &r;
+  return nullptr;
+}
+
+bool TryFile(const fs::path& p, std::string& out) {
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return false;
+  out = p.string();
+  return true;
+}
+
 std::string FindFile(const std::string& root, const std::string& address) {
   fs::path base = fs::path(root) / address;
-  std::error_code ec;
-  if (base.has_extension() && fs::is_regular_file(base, ec)) return base.string();
-  for (const char* ext : {".json", ".png", ".txt"}) {
+  std::string found;
+  if (base.has_extension() && TryFile(base, found)) return found;
+  auto tryExt = [&](const std::string& ext) {
     fs::path p = base;
     p += ext;
-    if (fs::is_regular_file(p, ec)) return p.string();
-  }
+    return TryFile(p, found);
+  };
+  std::vector<std::string> tried{".json"};
+  for (const AssetReader& r : Readers())
+    for (const std::string& ext : r.extensions)
+      if (std::find(tried.begin(), tried.end(), ext) == tried.end() && ext != ".txt") tried.push_back(ext);
+  tried.push_back(".txt");
+  for (const std::string& ext : tried)
+    if (tryExt(ext)) return found;
   return {};
+}
+
+// "asset[name]": the part `name` of the asset at "asset". Brackets appear nowhere else in an address.
+bool SplitPart(const std::string& address, std::string& whole, std::string& part, std::string& error) {
+  const size_t open = address.find('[');
+  const size_t close = address.find(']');
+  whole = address;
+  part.clear();
+  if (open == std::string::npos && close == std::string::npos) return true;
+  const bool wellFormed = open != std::string::npos && open > 0 && close == address.size() - 1 &&
+                          close > open + 1 && address.find('[', open + 1) == std::string::npos &&
+                          address.find(']', close + 1) == std::string::npos;
+  if (!wellFormed) {
+    error = "address \"" + address + "\" is malformed: a part of an asset is addressed as ASSET[NAME]";
+    return false;
+  }
+  whole = address.substr(0, open);
+  part = address.substr(open + 1, close - open - 1);
+  return true;
 }
 
 bool ReadText(const std::string& file, std::string& text, std::string& error) {
@@ -102,84 +161,30 @@ bool ReadText(const std::string& file, std::string& text, std::string& error) {
 
 std::string BaseName(const std::string& address) { return fs::path(address).stem().string(); }
 
-LoadedAsset FromObject(std::shared_ptr<Object> o) {
-  LoadedAsset a;
-  a.type = &o->GetType();
-  a.object = std::move(o);
-  return a;
-}
+LoadedAsset FromObject(std::shared_ptr<Object> o) { return LoadedAsset::Of(std::move(o)); }
 
-LoadedAsset LoadPngSprite(const std::string& file, const std::string& address, std::string& error) {
-  int w = 0, h = 0;
-  std::string why;
-  if (!ReadImageSize(file, w, h, why)) {
-    error = file + ": " + why;
-    return {};
-  }
-  auto s = Sprite::Create(address, Vector2(static_cast<float>(w), static_cast<float>(h)),
-                          Rect(0, 0, static_cast<float>(w), static_cast<float>(h)));
-  s->SetName(BaseName(address));
-  return FromObject(s);
-}
+// Registered: a type with a reader of its own.
+enum class Kind { Tree, Registered, Text, Data, Any };
 
-// {"texture": ADDRESS, "rect": [x, y, w, h], "pivot": [px, py] (0..1 of the rect), "pixelsPerUnit": N}
-LoadedAsset LoadSpriteDescriptor(const nlohmann::json& j, const std::string& file, const std::string& address,
-                                 std::string& error) {
-  auto fail = [&](const std::string& field, const std::string& message) {
-    error = file + ": field \"" + field + "\": " + message;
-    return LoadedAsset{};
-  };
-  if (!j.is_object()) return fail("(file)", "a sprite descriptor is an object {\"texture\": ...}");
-  for (const auto& [key, value] : j.items())
-    if (key != "texture" && key != "rect" && key != "pivot" && key != "pixelsPerUnit" && key != "name")
-      return fail(key, "unknown key of a sprite");
-  auto t = j.find("texture");
-  if (t == j.end() || !t->is_string()) return fail("texture", "a sprite needs the texture's address");
-  const std::string texture = t->get<std::string>();
-  std::string why;
-  if (!ValidAddress(texture, why)) return fail("texture", why);
-  fs::path texFile = fs::path(S().root) / texture;
-  std::error_code ec;
-  if (!fs::is_regular_file(texFile, ec)) texFile += ".png";
-  int w = 0, h = 0;
-  if (!ReadImageSize(texFile.string(), w, h, why)) return fail("texture", texFile.string() + ": " + why);
-  Rect rect(0, 0, static_cast<float>(w), static_cast<float>(h));
-  Vector2 pivot(0.5f, 0.5f);
-  float ppu = 100.f;
-  JsonFieldContext ctx;
-  if (auto r = j.find("rect"); r != j.end()) {
-    if (!FieldJson<Rect>::Read(*r, rect, ctx)) return fail("rect", ctx.Describe());
-    if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 || rect.x + rect.width > w ||
-        rect.y + rect.height > h)
-      return fail("rect", "the rectangle " + r->dump() + " does not fit the " + std::to_string(w) + "x" +
-                              std::to_string(h) + " texture");
-  }
-  if (auto p = j.find("pivot"); p != j.end())
-    if (!FieldJson<Vector2>::Read(*p, pivot, ctx)) return fail("pivot", ctx.Describe());
-  if (auto p = j.find("pixelsPerUnit"); p != j.end()) {
-    if (!field_json_detail::ReadFloat(*p, ppu, ctx)) return fail("pixelsPerUnit", ctx.Describe());
-    if (!(ppu > 0.f)) return fail("pixelsPerUnit", "must be above 0");
-  }
-  auto s = Sprite::Create(texture, Vector2(static_cast<float>(w), static_cast<float>(h)), rect, pivot, ppu);
-  s->SetName(j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : BaseName(address));
-  return FromObject(s);
-}
-
-enum class Kind { Tree, Sprite, Text, Data, Any };
-
-Kind KindFor(std::type_index t) {
+Kind KindFor(std::type_index t, const AssetReader*& reader) {
+  reader = nullptr;
   if (t == typeid(GameObject)) return Kind::Tree;
-  if (t == typeid(Sprite)) return Kind::Sprite;
   if (t == typeid(TextAsset)) return Kind::Text;
   if (t == typeid(Object) || t == typeid(Asset)) return Kind::Any;
-  return Kind::Data;
+  reader = ReaderOf(t);
+  return reader != nullptr ? Kind::Registered : Kind::Data;
 }
 
 // What a JSON file is when the caller did not say.
-Kind Classify(const nlohmann::json& j) {
+Kind Classify(const nlohmann::json& j, const AssetReader*& reader) {
+  reader = nullptr;
   if (j.is_object() && j.contains("type") && j["type"].is_string() && !j.contains("components"))
     return Kind::Data;
-  if (j.is_object() && j.contains("texture")) return Kind::Sprite;
+  for (const AssetReader& r : Readers())
+    if (r.readJson != nullptr && r.recognises != nullptr && r.recognises(j)) {
+      reader = &r;
+      return Kind::Registered;
+    }
   return Kind::Tree;
 }
 
@@ -231,16 +236,71 @@ std::string Assets::FileOf(const std::string& address) {
   return FindFile(S().root, address);
 }
 
+bool Assets::CheckAddress(const std::string& address, std::string& error) {
+  return ValidAddress(address, error);
+}
+
+void Assets::RegisterReader(AssetReader reader) {
+  auto& readers = Readers();
+  for (AssetReader& r : readers)
+    if (r.type == reader.type) {
+      r = std::move(reader);
+      return;
+    }
+  readers.push_back(std::move(reader));
+}
+
+namespace {
+
+// The part of an asset made of named parts, by the address "whole[part]". The whole is shared like
+// any load, so the parts of one atlas come from one reading of it while it is held.
+LoadedAsset LoadPart(const AssetRequestType& type, const std::string& address, const std::string& whole,
+                     const std::string& part, std::string& error) {
+  std::string at = whole;
+  if (FindFile(S().root, whole).empty() && !FindFile(S().root, "sprites/" + whole).empty())
+    at = "sprites/" + whole;
+  std::string why;
+  LoadedAsset container = Assets::LoadShared(AssetRequestTypeOf<Object>(), at, why);
+  if (!container) {
+    error = "address \"" + address + "\": " + why;
+    return {};
+  }
+  auto asset = std::dynamic_pointer_cast<Asset>(container.object);
+  if (!asset) {
+    const std::string kind = container.type ? container.type->fullName() : std::string("?");
+    error = "address \"" + address + "\": \"" + at + "\" is a " + kind + ", which has no named parts";
+    return {};
+  }
+  std::shared_ptr<Asset> found = asset->FindPart(part, why);
+  if (!found) {
+    error = "address \"" + address + "\": " + why;
+    return {};
+  }
+  LoadedAsset out = FromObject(found);
+  if (!type.accepts(out)) {
+    error = "address \"" + address + "\": the part is a " + out.type->fullName() + ", not a " + type.label;
+    return {};
+  }
+  found->SetAddress(address);
+  return out;
+}
+
+}  // namespace
+
 LoadedAsset Assets::LoadFresh(const AssetRequestType& type, const std::string& address, std::string& error) {
   (void)kHooks;
   if (!ValidAddress(address, error)) return {};
+  std::string whole, part;
+  if (!SplitPart(address, whole, part, error)) return {};
   auto& s = S();
   if (std::find(s.loading.begin(), s.loading.end(), address) != s.loading.end()) {
     error = "asset \"" + address + "\" refers back to itself";
     return {};
   }
   LoadingGuard guard(address);
-  Kind kind = KindFor(type.cpp);
+  if (!part.empty()) return LoadPart(type, address, whole, part, error);
+  const AssetReader* reader = nullptr;
+  Kind kind = KindFor(type.cpp, reader);
   std::string file = FindFile(s.root, address);
   if (file.empty() && (kind == Kind::Tree || kind == Kind::Any)) file = FindFile(s.root, "levels/" + address);
   if (file.empty()) {
@@ -248,27 +308,29 @@ LoadedAsset Assets::LoadFresh(const AssetRequestType& type, const std::string& a
     return {};
   }
   const std::string ext = fs::path(file).extension().string();
+  const AssetReader* byFile = ext == ".json" ? nullptr : FirstReaderOf(ext);
   LoadedAsset out;
-  if (kind == Kind::Text || (kind == Kind::Any && ext != ".json" && ext != ".png")) {
+  if (kind == Kind::Text || (kind == Kind::Any && ext != ".json" && byFile == nullptr)) {
     auto t = std::make_shared<TextAsset>();
     Asset::Adopt(t, &TypeOf<TextAsset>());
     if (!ReadText(file, t->text, error)) return {};
     t->SetName(BaseName(address));
     out = FromObject(t);
-  } else if (ext == ".png") {
-    if (kind != Kind::Sprite && kind != Kind::Any) {
-      error = file + ": an image is a Sprite, not a " + std::string(type.label);
+  } else if (byFile != nullptr) {
+    if (kind == Kind::Any) reader = byFile;
+    if (reader == nullptr || !ReadsExtension(*reader, ext) || reader->readFile == nullptr) {
+      error = file + ": a \"" + ext + "\" file is a " + byFile->label + ", not a " + std::string(type.label);
       return {};
     }
-    out = LoadPngSprite(file, address, error);
+    out = reader->readFile(file, address, error);
   } else {
     nlohmann::json j;
     if (!ContentLoader::ReadJsonFile(file, j, error)) return {};
-    if (kind == Kind::Any) kind = Classify(j);
+    if (kind == Kind::Any) kind = Classify(j, reader);
     if (kind == Kind::Tree) {
       if (auto tree = ContentLoader::LoadTree(j, file, error)) out = FromObject(tree);
-    } else if (kind == Kind::Sprite) {
-      out = LoadSpriteDescriptor(j, file, address, error);
+    } else if (kind == Kind::Registered && reader->readJson != nullptr) {
+      out = reader->readJson(j, file, address, error);
     } else {
       out = ContentLoader::LoadDataAsset(j, file, error);
     }

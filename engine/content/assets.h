@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -157,13 +158,32 @@ class AssetHandle {
   std::shared_ptr<detail::AssetClaim> claim_;
 };
 
+// How the files of one asset type are read, for a type the database does not know itself: the part
+// of the engine that owns the type registers it at start-up (render: sprites, atlases, textures).
+struct AssetReader {
+  std::type_index type = typeid(void);  // the type a load asks for, exactly
+  std::string label;                    // its name in errors ("Sprite")
+  // Files read whole, by extension (".png"); an address looks for them after ".json", in the order
+  // the readers were registered. The first reader of an extension reads it when a load names no type.
+  std::vector<std::string> extensions;
+  LoadedAsset (*readFile)(const std::string& file, const std::string& address, std::string& error) = nullptr;
+  // Reads a JSON file asked for as this type; without it such a file is read as a data asset.
+  LoadedAsset (*readJson)(const nlohmann::json& j, const std::string& file, const std::string& address,
+                          std::string& error) = nullptr;
+  // Tells a JSON file of this type when a load names no type (tried in registration order).
+  bool (*recognises)(const nlohmann::json& j) = nullptr;
+};
+
 // The content database over the content folder. An address is a file's path below the content root
 // without its extension ("sprites/apple", "scenes/Boot"); a tree address not found there is also
-// looked for under levels/ (level assets by their prefab address).
+// looked for under levels/ (level assets by their prefab address). "asset[name]" is the part `name`
+// of an asset made of named parts (a sprite of an atlas); such an asset not found at its address is
+// also looked for under sprites/.
 //
 // Kinds by the type asked for: GameObject = an object tree (.json), loaded as a template in no scene;
-// Sprite = a .png or a sprite descriptor (.json); TextAsset = any file's text; Object or Asset = any of
-// these, told apart by the file; any other registered type = a data asset {"type": X, "fields": {...}}.
+// TextAsset = any file's text; a type with a registered reader = what that reader reads (Sprite = a
+// .png or a sprite descriptor); Object or Asset = any of these, told apart by the file; any other
+// registered type = a data asset {"type": X, "fields": {...}}.
 class Assets {
  public:
   // The content root; the default is $PUZZLE_CONTENT, else "content".
@@ -171,6 +191,11 @@ class Assets {
   static const std::string& Root();
   // The file an address resolves to (empty when none exists).
   static std::string FileOf(const std::string& address);
+  // Whether an address may be loaded: not empty, and inside the content folder.
+  static bool CheckAddress(const std::string& address, std::string& error);
+
+  // Adds (or, for a type that has one, replaces) the reader of an asset type.
+  static void RegisterReader(AssetReader reader);
 
   // Starts (or joins) the load of `address` as T; it completes on a later frame, in the task phase.
   // One load per (type, address) runs at a time; a loaded one is shared until every handle releases it.

@@ -1,6 +1,5 @@
 #include "engine/content/content_fields.h"
 
-#include "engine/render/sprite.h"
 #include "engine/scene/rect_transform.h"
 
 namespace engine {

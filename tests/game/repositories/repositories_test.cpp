@@ -84,6 +84,35 @@ TEST_F(RepositoriesTest, RepositoriesAskTheirLoaderAndDisposeIt) {
   EXPECT_EQ(loader->disposals, 2);
 }
 
+// The shipped currency atlas through the addressable loads: every currency shows its brain icon.
+TEST_F(RepositoriesTest, CurrencyIconsComeFromTheShippedAtlas) {
+  auto factory = std::make_shared<framework::AddressableRequestFactory>();
+  game::SpriteLoader sprites(factory);
+  engine::Task<std::shared_ptr<engine::Sprite>> coin = sprites.GetCurrencyIcon(game::CurrencyType::Coin);
+  engine::Task<std::shared_ptr<engine::Sprite>> hint = sprites.GetCurrencyIcon(game::CurrencyType::Hint);
+  ASSERT_TRUE(StepUntil([&] { return coin.IsCompleted() && hint.IsCompleted(); }, 10));
+  ASSERT_TRUE(coin.IsCompletedSuccessfully());
+  std::shared_ptr<engine::Sprite> icon = coin.Result();
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->name(), "Icon_Brain");
+  EXPECT_EQ(icon->address(), "SA_CurrencyIcon[Icon_Brain]");
+  EXPECT_EQ(icon->texture(), "sprites/currency_icons");
+  EXPECT_EQ(icon->rect().x, 64.f);
+  EXPECT_EQ(icon->rect().width, 64.f);
+  EXPECT_EQ(hint.Result(), icon);
+  EXPECT_FALSE(log->Contains(engine::LogLevel::Error, "SA_CurrencyIcon"));
+
+  // A sprite the atlas lacks gives none, and the error names its address.
+  game::AtlasSpriteRepository atlas(game::SpriteLoader::kCurrencyAtlas,
+                                    std::make_shared<framework::AssetLoader>(factory));
+  engine::Task<std::shared_ptr<engine::Sprite>> missing = atlas.Get("Icon_Nope");
+  ASSERT_TRUE(StepUntil([&] { return missing.IsCompleted(); }, 10));
+  EXPECT_EQ(missing.Result(), nullptr);
+  EXPECT_TRUE(Logged("SA_CurrencyIcon[Icon_Nope]"));
+  EXPECT_TRUE(Logged("no sprite \"Icon_Nope\""));
+  atlas.Dispose();
+}
+
 constexpr const char* kSkeleton = R"({
   "name": "cat", "bones": [{"name": "root"}], "skins": [{"name": "default"}],
   "animations": {"idle": {"duration": 1}, "walk_fast": {"duration": 0.5}, "walk_slow": {"duration": 2}}
