@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     const double seconds = cli.count("--seconds") ? opt.seconds : 0.0;
     const int status = game::RunLevelCommand({opt.level, opt.input, seconds}, std::cout, std::cerr);
     engine::Runtime::Quit();
+    // A level that was not won still has steps waiting: end them before static destruction.
+    engine::Runtime::ResetAll();
     return status;
   }
 

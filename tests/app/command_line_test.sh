@@ -46,5 +46,15 @@ expect 0 "Played 2 of 3 input events from $tmp/tap.fingers." --content "$content
 rm -rf "$tmp/data"
 expect 0 "Played 0 of 3 input events from $tmp/tap.fingers." --content "$content" --seconds 1 --input "$tmp/tap.fingers"
 
+# A level that is not won ends with status 1 and a clean exit (its waiting steps end before the
+# engine's tables go; under the sanitizers a leak would change the status).
+out=$("$puzzle" --data-dir "$tmp/data" --content "$content" --level New_038 --seconds 1 2>&1)
+code=$?
+if [ $code -ne 1 ] || [[ "$out" != *"not won"* ]]; then
+  echo "FAIL: puzzle --level New_038 --seconds 1: exit status $code"
+  echo "$out"
+  failures=$((failures + 1))
+fi
+
 [ $failures -eq 0 ] && echo "all command-line cases pass"
 exit $((failures > 0))
