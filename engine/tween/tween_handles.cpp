@@ -15,7 +15,7 @@ using detail::TweenManager;
 
 template <typename Self>
 TweenBase* TweenControl<Self>::Get() const {
-  return TweenManager::Resolve(slot_, generation_);
+  return TweenManager::Control(slot_, generation_);
 }
 
 template <typename Self>
