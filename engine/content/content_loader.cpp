@@ -119,17 +119,24 @@ class Builder {
   bool ReadFields(const std::vector<GameObject*>* sceneRoots) {
     for (const PendingFields& p : pending_) {
       ContentReadScope scope(p.root, sceneRoots);
-      for (const auto& [key, value] : p.fields->items()) {
+      // The component's part of each registered type is found once, not once per field.
+      const TypeInfo* castFor = nullptr;
+      void* part = nullptr;
+      for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+        const std::string& key = it.key();
         const TypeInfo* owner = nullptr;
         const FieldInfo* field = p.type->FindField(key, &owner);
-        auto where = [&, &key = key] { return p.type->name() + "." + key; };
+        auto where = [&] { return p.type->name() + "." + key; };
         if (field == nullptr) return Fail(p.objectPath, where(), "unknown field of " + p.type->fullName());
-        void* part = owner->Cast(p.component);
+        if (owner != castFor) {
+          castFor = owner;
+          part = owner->Cast(p.component);
+        }
         if (part == nullptr)
           return Fail(p.objectPath, where(), "the component is not a " + owner->fullName());
         JsonFieldContext ctx;
         ctx.rejectUnknownFields = true;
-        if (!field->read(value, field->address(part), ctx)) {
+        if (!field->read(*it, field->address(part), ctx)) {
           std::string nested = ctx.path.empty()          ? where()
                                : ctx.path.front() == '[' ? where() + ctx.path
                                                          : where() + "." + ctx.path;
@@ -292,12 +299,17 @@ class Builder {
     }
     if (t == nullptr || !t->is_string()) return Fail(path, at + ".type", "a component needs a type name");
     const std::string& typeName = t->get_ref<const std::string&>();
-    const TypeInfo* type = TypeRegistry::Find(typeName);
+    // A level names a few types many times over: the last one found and checked is kept.
+    const TypeInfo* type = typeName == lastTypeName_ ? lastType_ : TypeRegistry::Find(typeName);
     if (type == nullptr) return Fail(path, at + ".type", "unknown type \"" + typeName + "\"");
-    if (type->IsA(TypeOf<Transform>()))
-      return Fail(path, at + ".type", "an object has one transform; set it with \"transform\"");
-    if (!type->IsA(TypeOf<Component>()) || !type->CanCreate())
-      return Fail(path, at + ".type", type->fullName() + " is not a component type that can be created");
+    if (type != lastType_) {
+      if (type->IsA(TypeOf<Transform>()))
+        return Fail(path, at + ".type", "an object has one transform; set it with \"transform\"");
+      if (!type->IsA(TypeOf<Component>()) || !type->CanCreate())
+        return Fail(path, at + ".type", type->fullName() + " is not a component type that can be created");
+      lastTypeName_ = typeName;
+      lastType_ = type;
+    }
     const json* fields = nullptr;
     if (f != nullptr) {
       if (!f->is_object())
@@ -323,6 +335,8 @@ class Builder {
   std::string& error_;
   std::vector<PendingFields> pending_;
   GameObject* root_ = nullptr;
+  std::string lastTypeName_;
+  const TypeInfo* lastType_ = nullptr;
 };
 
 }  // namespace
