@@ -12,9 +12,9 @@ void Messenger::ThrowMismatch(std::string_view eventType) {
                            "\" but listeners have a different signature than the broadcaster.");
 }
 
-void Messenger::Refresh(CachedName& cache, const char* key, std::string_view name, std::type_index type) {
-  cache.name = key;
+void Messenger::Refresh(CachedName& cache, std::string_view name, std::type_index type) {
   cache.version = tableVersion_;
+  ++cache.refreshes;
   Table* tables[2] = {&Scene(), &Permanent()};
   for (int i = 0; i < 2; ++i) {
     auto it = tables[i]->find(name);

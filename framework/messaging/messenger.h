@@ -147,19 +147,19 @@ class Messenger {
   // the one of the broadcast's static argument types.
   template <typename... A>
   static void Broadcast(std::string_view eventType, A... args) {
-    Deliver<A...>(Scene(), eventType, args...);
-    Deliver<A...>(Permanent(), eventType, args...);
+    if (eventType.size() > kCachedText) {
+      Deliver<A...>(Scene(), eventType, args...);
+      Deliver<A...>(Permanent(), eventType, args...);
+      return;
+    }
+    DeliverCached<A...>([eventType]() -> const CachedName& { return CachedByText<A...>(eventType); },
+                        eventType, args...);
   }
 
   // Typed names: the signature is checked when the code is compiled.
   template <typename... A>
   static void Broadcast(const MessageName<A...>& name, std::type_identity_t<A>... args) {
-    // Looked up again between the tables: the scene's listeners may change the permanent one.
-    for (int table = 0; table < 2; ++table) {
-      const CachedName& c = Cached<A...>(name);
-      if (c.mismatch[table]) ThrowMismatch(name.view());
-      if (c.list[table] != nullptr) Run<A...>(*static_cast<const List<A...>*>(c.list[table]), args...);
-    }
+    DeliverCached<A...>([&name]() -> const CachedName& { return Cached<A...>(name); }, name.view(), args...);
   }
   template <typename T, typename C, typename... A>
   static void AddListener(const MessageName<A...>& name, T* object, void (C::*method)(A...),
@@ -234,28 +234,60 @@ class Messenger {
     for (const auto& listener : list) listener(args...);
   }
   [[noreturn]] static void ThrowMismatch(std::string_view eventType);
+  // The scene table's listeners, then the permanent table's, through the name's cached lookup; it
+  // is looked up again in between only if the scene's listeners changed a table or used the same
+  // cache for another name.
+  template <typename... A, typename Find>
+  static void DeliverCached(const Find& find, std::string_view eventType, A... args) {
+    const CachedName* c = &find();
+    for (int table = 0; table < 2; ++table) {
+      if (c->mismatch[table]) ThrowMismatch(eventType);
+      if (c->list[table] == nullptr) continue;
+      uint64_t refreshes = c->refreshes;
+      Run<A...>(*static_cast<const List<A...>*>(c->list[table]), args...);
+      if (c->version != tableVersion_ || c->refreshes != refreshes) c = &find();
+    }
+  }
 
-  // The last typed name broadcast with a signature and the listener list it reaches in each table
-  // (scene, permanent), or that its listeners have another signature. A typed name's text is a
-  // constant, so its address stands for it; any change to the tables (tableVersion_) makes the
-  // entry stale.
+  // The last name broadcast with a signature and the listener list it reaches in each table
+  // (scene, permanent), or that its listeners have another signature; any change to the tables
+  // (tableVersion_) makes it stale. A typed name's text is a constant, so its address stands for
+  // it; a name given as text is kept as a copy (when short enough).
+  static constexpr std::size_t kCachedText = 48;
   struct CachedName {
     const char* name = nullptr;
     uint64_t version = 0;
     const void* list[2] = {};
     bool mismatch[2] = {};
+    uint64_t refreshes = 0;  // counts lookups into this cache
+    std::size_t length = 0;
+    char text[kCachedText] = {};
   };
   template <typename... A>
   static inline CachedName NameCache;
+  template <typename... A>
+  static inline CachedName TextCache;
   static inline uint64_t tableVersion_ = 1;
   template <typename... A>
   static const CachedName& Cached(const MessageName<A...>& name) {
     CachedName& cache = NameCache<A...>;
-    if (cache.name != name.name || cache.version != tableVersion_)
-      Refresh(cache, name.name, name.view(), typeid(List<A...>));
+    if (cache.name != name.name || cache.version != tableVersion_) {
+      cache.name = name.name;
+      Refresh(cache, name.view(), typeid(List<A...>));
+    }
     return cache;
   }
-  static void Refresh(CachedName& cache, const char* key, std::string_view name, std::type_index type);
+  template <typename... A>
+  static const CachedName& CachedByText(std::string_view name) {
+    CachedName& cache = TextCache<A...>;
+    if (cache.version != tableVersion_ || std::string_view(cache.text, cache.length) != name) {
+      std::char_traits<char>::copy(cache.text, name.data(), name.size());
+      cache.length = name.size();
+      Refresh(cache, name, typeid(List<A...>));
+    }
+    return cache;
+  }
+  static void Refresh(CachedName& cache, std::string_view name, std::type_index type);
 };
 
 }  // namespace framework
