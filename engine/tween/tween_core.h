@@ -273,6 +273,8 @@ class TweenManager {
   static void Demote(TweenBase* tween);
   // A handle's tween, taken off the fast path (null when it has ended).
   static TweenBase* Control(std::uint32_t slot, std::uint32_t generation);
+  // A handle's tween to read: its times are brought up to date, and it stays on the fast path.
+  static TweenBase* Peek(std::uint32_t slot, std::uint32_t generation);
   // The top-level list holds tweens that have ended or been nested: compact it after the pass.
   static void MarkStale();
 

@@ -165,12 +165,27 @@ TweenBase* TweenManager::Control(std::uint32_t slot, std::uint32_t generation) {
   return t;
 }
 
-void TweenManager::Demote(TweenBase* t) {
-  if (t->fastIndex < 0) return;
+namespace {
+FastTween* SyncTimes(TweenBase* t) {
+  if (t->fastIndex < 0) return nullptr;
   FastTween& f = M().fast[static_cast<size_t>(t->fastIndex)];
   t->elapsed = f.elapsed;
   t->position = f.position;
   t->completedLoops = f.completedLoops;
+  return &f;
+}
+}  // namespace
+
+TweenBase* TweenManager::Peek(std::uint32_t slot, std::uint32_t generation) {
+  TweenBase* t = Resolve(slot, generation);
+  if (t != nullptr) SyncTimes(t);
+  return t;
+}
+
+void TweenManager::Demote(TweenBase* t) {
+  FastTween* fast = SyncTimes(t);
+  if (fast == nullptr) return;
+  FastTween& f = *fast;
   f.on = false;
   f.target = {};
   t->fastIndex = -1;
