@@ -6,12 +6,20 @@
 #include <functional>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "framework/messaging/messenger.h"
 
 namespace {
 
 int g_sink = 0;
 void Listen(int v) { g_sink += v; }
+
+// Heap allocations per iteration of the loop just run (counted from `before`).
+void CountAllocations(benchmark::State& state, long long before) {
+  long long allocated = bench::allocations.load() - before;
+  state.counters["allocs_per_call"] =
+      benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(state.iterations()));
+}
 
 // Longer than the small-string buffer, as most of the game's names are.
 constexpr framework::MessageName<int> kLongName{"benchmark.longer.than.fifteen"};
@@ -27,7 +35,9 @@ BENCHMARK(BM_PlainFunctionCall);
 void BM_MessengerBroadcastByName(benchmark::State& state) {
   framework::Messenger::Cleanup(true);
   framework::Messenger::AddListener<int>("short", Listen);
+  long long before = bench::allocations.load();
   for (auto _ : state) framework::Messenger::Broadcast<int>("short", 1);
+  CountAllocations(state, before);
   benchmark::DoNotOptimize(g_sink);
   framework::Messenger::Cleanup(true);
 }
@@ -36,7 +46,9 @@ BENCHMARK(BM_MessengerBroadcastByName);
 void BM_MessengerBroadcastTyped(benchmark::State& state) {
   framework::Messenger::Cleanup(true);
   framework::Messenger::AddListener<int>(std::string(kLongName.name), Listen);
+  long long before = bench::allocations.load();
   for (auto _ : state) framework::Messenger::Broadcast(kLongName, 1);
+  CountAllocations(state, before);
   benchmark::DoNotOptimize(g_sink);
   framework::Messenger::Cleanup(true);
 }

@@ -1,7 +1,14 @@
+// The tween phase, side by side with Debian's tweeny library (libtweeny-dev) doing the same
+// interpolation, in one program so that the two interleave. Without tweeny's header only ours runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <vector>
+
+#if __has_include(<tweeny/tweeny.h>)
+#include <tweeny/tweeny.h>
+#define PUZZLE_HAVE_TWEENY 1
+#endif
 
 #include "bench/allocation_counter.h"
 #include "engine/runtime/runtime.h"
@@ -30,9 +37,10 @@ void BM_Update10000PositionTweens(benchmark::State& state) {
     engine::Tweens::Update(kFrame, kFrame);
     ++frames;
   }
+  long allocated = bench::allocations.load() - before;  // before the counters' own
   state.counters["tweens"] = kTweens;
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames));
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(frames));
   state.counters["ns_per_tween"] =
       benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(frames),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -56,5 +64,46 @@ void BM_Update10000SequencedPositionTweens(benchmark::State& state) {
   engine::Runtime::ResetAll();
 }
 BENCHMARK(BM_Update10000SequencedPositionTweens)->Unit(benchmark::kMicrosecond);
+
+#ifdef PUZZLE_HAVE_TWEENY
+// 10,000 three-component tweens with the out-quad ease stepped by one 16 ms frame, each result
+// written to a transform's world position as the engine's tweens do. Tweeny has no endless
+// back-and-forth loop; each tween turns round at its ends by switching direction.
+void BM_Tweeny10000PositionTweens(benchmark::State& state) {
+  engine::Runtime::ResetAll();
+  using Tween = tweeny::tween<float, float, float>;
+  std::vector<Tween> tweens;
+  std::vector<engine::Transform*> transforms;
+  tweens.reserve(kTweens);
+  transforms.reserve(kTweens);
+  for (int i = 0; i < kTweens; ++i) {
+    engine::GameObject* go = engine::GameObject::Create("t");
+    float x = static_cast<float>(i % 100), y = static_cast<float>(i / 100);
+    go->transform()->SetPosition({x, y, 0.f});
+    transforms.push_back(go->transform());
+    tweens.push_back(
+        tweeny::from(x, y, 0.f).to(x + 5.f, 3.f, 1.f).during(1000).via(tweeny::easing::quadraticOut));
+  }
+  auto frame = [&] {
+    for (int i = 0; i < kTweens; ++i) {
+      Tween& t = tweens[static_cast<size_t>(i)];
+      if (t.progress() >= 1.f)
+        t.backward();
+      else if (t.progress() <= 0.f)
+        t.forward();
+      const auto& v = t.step(16);
+      transforms[static_cast<size_t>(i)]->SetPosition({v[0], v[1], v[2]});
+    }
+  };
+  frame();
+  for (auto _ : state) frame();
+  state.counters["tweens"] = kTweens;
+  state.counters["ns_per_tween"] =
+      benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  engine::Runtime::ResetAll();
+}
+BENCHMARK(BM_Tweeny10000PositionTweens)->Unit(benchmark::kMicrosecond);
+#endif
 
 }  // namespace

@@ -27,7 +27,6 @@ run scene 'Destroy|Unload|Frame'
 run messaging
 run tasks
 run tween
-run tween_tweeny
 run content
 
 python3 - "$OUT" <<'PY'

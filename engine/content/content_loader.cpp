@@ -89,6 +89,16 @@ int ObjectKey(std::string_view key) {
 // overflow the stack. Content nests a handful of levels.
 constexpr int kMaxTreeDepth = 256;
 
+// Where a value sits in its list ("children[3]"), spelled out only for an error.
+struct Where {
+  const char* list;
+  size_t index;
+  const std::string* text = nullptr;  // given in full instead
+  std::string Str() const {
+    return text != nullptr ? *text : std::string(list) + "[" + std::to_string(index) + "]";
+  }
+};
+
 struct PendingFields {
   Component* component;
   const TypeInfo* type;
@@ -111,7 +121,7 @@ class Builder {
   // Pass 1: the object, its transform and components (fields not read yet), then its children.
   std::shared_ptr<GameObject> Node(const json& j, Transform* parent, const std::string& parentPath,
                                    const std::string& at) {
-    auto go = BuildNode(j, parent, parentPath, at, 1);
+    auto go = BuildNode(j, parent, parentPath, Where{nullptr, 0, &at}, 1);
     return go;
   }
 
@@ -119,17 +129,24 @@ class Builder {
   bool ReadFields(const std::vector<GameObject*>* sceneRoots) {
     for (const PendingFields& p : pending_) {
       ContentReadScope scope(p.root, sceneRoots);
-      for (const auto& [key, value] : p.fields->items()) {
+      // The component's part of each registered type is found once, not once per field.
+      const TypeInfo* castFor = nullptr;
+      void* part = nullptr;
+      for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+        const std::string& key = it.key();
         const TypeInfo* owner = nullptr;
         const FieldInfo* field = p.type->FindField(key, &owner);
-        auto where = [&, &key = key] { return p.type->name() + "." + key; };
+        auto where = [&] { return p.type->name() + "." + key; };
         if (field == nullptr) return Fail(p.objectPath, where(), "unknown field of " + p.type->fullName());
-        void* part = owner->Cast(p.component);
+        if (owner != castFor) {
+          castFor = owner;
+          part = owner->Cast(p.component);
+        }
         if (part == nullptr)
           return Fail(p.objectPath, where(), "the component is not a " + owner->fullName());
         JsonFieldContext ctx;
         ctx.rejectUnknownFields = true;
-        if (!field->read(value, field->address(part), ctx)) {
+        if (!field->read(*it, field->address(part), ctx)) {
           std::string nested = ctx.path.empty()          ? where()
                                : ctx.path.front() == '[' ? where() + ctx.path
                                                          : where() + "." + ctx.path;
@@ -142,13 +159,14 @@ class Builder {
 
  private:
   std::shared_ptr<GameObject> BuildNode(const json& j, Transform* parent, const std::string& parentPath,
-                                        const std::string& at, int depth) {
+                                        Where where, int depth) {
+    auto at = [&where] { return where.Str(); };
     if (depth > kMaxTreeDepth) {
-      Fail(parentPath, at, "the tree is nested deeper than " + std::to_string(kMaxTreeDepth) + " levels");
+      Fail(parentPath, at(), "the tree is nested deeper than " + std::to_string(kMaxTreeDepth) + " levels");
       return nullptr;
     }
     if (!j.is_object()) {
-      Fail(parentPath.empty() ? "(file)" : parentPath, at,
+      Fail(parentPath.empty() ? "(file)" : parentPath, at(),
            std::string("expected an object, found ") + field_json_detail::KindName(j));
       return nullptr;
     }
@@ -166,7 +184,7 @@ class Builder {
     std::string name = "GameObject";
     if (const json* n = slot[kName]) {
       if (!n->is_string()) {
-        Fail(parentPath.empty() ? "(root)" : parentPath, at + "name",
+        Fail(parentPath.empty() ? "(root)" : parentPath, at() + "name",
              std::string("expected a string, found ") + field_json_detail::KindName(*n));
         return nullptr;
       }
@@ -184,7 +202,7 @@ class Builder {
       return nullptr;
     }
     const TransformSlots transformSlots(transform);
-    auto go = GameObject::CreateTemplate(name, transformSlots.IsRect());
+    auto go = GameObject::CreateTemplate(std::move(name), transformSlots.IsRect());
     if (parent != nullptr) go->transform()->SetParent(parent, false);
     root_ = parent == nullptr ? go.get() : root_;
 
@@ -209,13 +227,12 @@ class Builder {
     if (const json* cs = slot[kComponents]) {
       if (!cs->is_array()) return Wrong(path, "components", "an array", *cs);
       for (size_t i = 0; i < cs->size(); ++i)
-        if (!AddComponent((*cs)[i], *go, path, "components[" + std::to_string(i) + "]")) return nullptr;
+        if (!AddComponent((*cs)[i], *go, path, Where{"components", i})) return nullptr;
     }
     if (const json* ch = slot[kChildren]) {
       if (!ch->is_array()) return Wrong(path, "children", "an array", *ch);
       for (size_t i = 0; i < ch->size(); ++i)
-        if (!BuildNode((*ch)[i], go->transform(), path, "children[" + std::to_string(i) + "]", depth + 1))
-          return nullptr;
+        if (!BuildNode((*ch)[i], go->transform(), path, Where{"children", i}, depth + 1)) return nullptr;
     }
     return go;
   }
@@ -272,10 +289,11 @@ class Builder {
     return true;
   }
 
-  bool AddComponent(const json& c, GameObject& go, const std::string& path, const std::string& at) {
+  bool AddComponent(const json& c, GameObject& go, const std::string& path, Where where) {
+    auto at = [&where] { return where.Str(); };
     if (!c.is_object())
       return Fail(
-          path, at,
+          path, at(),
           std::string("expected a component {\"type\": ...}, found ") + field_json_detail::KindName(c));
     const json *t = nullptr, *f = nullptr, *e = nullptr;
     for (auto it = c.begin(); it != c.end(); ++it) {
@@ -287,32 +305,37 @@ class Builder {
       } else if (key == "enabled") {
         e = &*it;
       } else {
-        return Fail(path, at + "." + key, "unknown key of a component");
+        return Fail(path, at() + "." + key, "unknown key of a component");
       }
     }
-    if (t == nullptr || !t->is_string()) return Fail(path, at + ".type", "a component needs a type name");
+    if (t == nullptr || !t->is_string()) return Fail(path, at() + ".type", "a component needs a type name");
     const std::string& typeName = t->get_ref<const std::string&>();
-    const TypeInfo* type = TypeRegistry::Find(typeName);
-    if (type == nullptr) return Fail(path, at + ".type", "unknown type \"" + typeName + "\"");
-    if (type->IsA(TypeOf<Transform>()))
-      return Fail(path, at + ".type", "an object has one transform; set it with \"transform\"");
-    if (!type->IsA(TypeOf<Component>()) || !type->CanCreate())
-      return Fail(path, at + ".type", type->fullName() + " is not a component type that can be created");
+    // A level names a few types many times over: the last one found and checked is kept.
+    const TypeInfo* type = typeName == lastTypeName_ ? lastType_ : TypeRegistry::Find(typeName);
+    if (type == nullptr) return Fail(path, at() + ".type", "unknown type \"" + typeName + "\"");
+    if (type != lastType_) {
+      if (type->IsA(TypeOf<Transform>()))
+        return Fail(path, at() + ".type", "an object has one transform; set it with \"transform\"");
+      if (!type->IsA(TypeOf<Component>()) || !type->CanCreate())
+        return Fail(path, at() + ".type", type->fullName() + " is not a component type that can be created");
+      lastTypeName_ = typeName;
+      lastType_ = type;
+    }
     const json* fields = nullptr;
     if (f != nullptr) {
       if (!f->is_object())
-        return Fail(path, at + ".fields",
+        return Fail(path, at() + ".fields",
                     std::string("expected an object, found ") + field_json_detail::KindName(*f));
       fields = f;
     }
     Component* made = go.AddComponent(*type);
-    if (made == nullptr) return Fail(path, at + ".type", type->fullName() + " could not be created");
+    if (made == nullptr) return Fail(path, at() + ".type", type->fullName() + " could not be created");
     if (e != nullptr) {
       auto* b = dynamic_cast<Behaviour*>(made);
       if (!e->is_boolean())
-        return Fail(path, at + ".enabled",
+        return Fail(path, at() + ".enabled",
                     std::string("expected a boolean, found ") + field_json_detail::KindName(*e));
-      if (b == nullptr) return Fail(path, at + ".enabled", type->fullName() + " has no enabled flag");
+      if (b == nullptr) return Fail(path, at() + ".enabled", type->fullName() + " has no enabled flag");
       b->SetEnabled(e->get<bool>());
     }
     if (fields != nullptr && !fields->empty()) pending_.push_back({made, type, fields, path, root_});
@@ -323,6 +346,8 @@ class Builder {
   std::string& error_;
   std::vector<PendingFields> pending_;
   GameObject* root_ = nullptr;
+  std::string lastTypeName_;
+  const TypeInfo* lastType_ = nullptr;
 };
 
 }  // namespace

@@ -60,11 +60,13 @@ const MethodInfo* TypeInfo::FindMethod(const std::string& name, const TypeInfo**
 }
 
 void TypeInfo::CopyFields(Object& dst, const Object& src, const RefRemap& remap) const {
-  for (auto [owner, field] : AllFields()) {
-    void* d = owner->Cast(&dst);
-    void* s = owner->Cast(const_cast<Object*>(&src));
-    if (d != nullptr && s != nullptr) field->copy(field->address(d), field->address(s), remap);
-  }
+  // Bases first; each type's part of the two objects is found once for all its fields.
+  if (base_ != nullptr) base_->CopyFields(dst, src, remap);
+  if (fields_.empty()) return;
+  void* d = Cast(&dst);
+  void* s = Cast(const_cast<Object*>(&src));
+  if (d == nullptr || s == nullptr) return;
+  for (const FieldInfo& field : fields_) field.copy(field.address(d), field.address(s), remap);
 }
 
 void TypeInfo::CopyRecordFields(void* dst, const void* src, const RefRemap& remap) const {

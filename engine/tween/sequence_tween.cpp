@@ -44,6 +44,7 @@ bool SequenceTween::Add(Step step) {
     }
     child->parent = this;
     child->playing = true;
+    TweenManager::MarkStale();  // it leaves the top-level list
   }
   steps_.push_back(std::move(step));
   return true;

@@ -31,22 +31,7 @@ bool TweenBase::Fire(const TweenCallback& callback) {
 }
 
 void TweenBase::LoopPoint(double pos, int& loopIndex, float& fraction) const {
-  int l = EffectiveLoops();
-  if (duration <= 0.f) {
-    loopIndex = 0;
-    fraction = 1.f;
-    return;
-  }
-  double d = duration;
-  if (l > 0 && pos >= d * l) {
-    loopIndex = l - 1;
-    fraction = 1.f;
-  } else {
-    double loopsDone = std::floor(pos / d);
-    loopIndex = static_cast<int>(loopsDone);
-    fraction = static_cast<float>(std::clamp((pos - loopsDone * d) / d, 0.0, 1.0));
-  }
-  if (loopType == LoopType::Yoyo && (loopIndex & 1) != 0) fraction = 1.f - fraction;
+  LoopPointOf(pos, duration, EffectiveLoops(), loopType, loopIndex, fraction);
 }
 
 void TweenBase::GotoTime(double t, bool silent, bool force) {

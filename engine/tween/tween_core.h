@@ -3,6 +3,7 @@
 // Internals of the tween facility: the tween object, its timeline and the manager that owns
 // every tween. Game code uses tween.h and tweens.h.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -14,9 +15,68 @@
 #include "engine/math/vector3.h"
 #include "engine/tween/tween.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace engine::detail {
 
 class SequenceTween;
+
+// The fraction through the loop at `pos` (yoyo applied) and the number of whole loops before it,
+// for a tween of `loops` effective loops (-1: endless) of `duration` seconds.
+inline void LoopPointOf(double pos, float duration, int loops, LoopType loopType, int& loopIndex,
+                        float& fraction) {
+  if (duration <= 0.f) {
+    loopIndex = 0;
+    fraction = 1.f;
+    return;
+  }
+  double d = duration;
+  if (loops > 0 && pos >= d * loops) {
+    loopIndex = loops - 1;
+    fraction = 1.f;
+  } else {
+    double loopsDone = std::floor(pos / d);
+    loopIndex = static_cast<int>(loopsDone);
+    fraction = static_cast<float>(std::clamp((pos - loopsDone * d) / d, 0.0, 1.0));
+  }
+  if (loopType == LoopType::Yoyo && (loopIndex & 1) != 0) fraction = 1.f - fraction;
+}
+
+// A value tween's value at eased fraction `e` of loop `loop`.
+template <typename T>
+inline T TweenValueAt(const T& start, const T& end, float e, int loop, LoopType loopType) {
+  T v = start * (1.f - e) + end * e;
+  if (loopType == LoopType::Incremental && loop > 0) v = v + (end - start) * static_cast<float>(loop);
+  return v;
+}
+
+// What a frame needs of a running top-level tween of a transform's vector without callbacks,
+// packed together in a dense array beside the manager's top-level list, so that a frame's pass
+// advances it without touching the tween object. While `on`, its times are the tween's own; any
+// other access to the tween first takes them back (TweenManager::Demote).
+struct FastTween {
+  enum class Write : std::uint8_t { Position, LocalPosition, LocalScale };
+  double elapsed = 0.0;
+  double position = 0.0;
+  double full = 0.0;  // all loops; infinite when endless
+  float delay = 0.f;
+  float duration = 0.f;
+  float timeScale = 1.f;
+  float easeParam = 0.f;
+  float easePeriod = 0.f;
+  int loops = 1;  // effective
+  int ease = 0;
+  int completedLoops = 0;
+  LoopType loopType = LoopType::Restart;
+  Write write = Write::Position;
+  bool unscaled = false;
+  bool on = false;
+  Vector3 start, end;
+  Transform* transform = nullptr;
+  TweenTarget target;  // the subject as well
+};
 
 class TweenBase {
  public:
@@ -51,11 +111,14 @@ class TweenBase {
   bool lost = false;            // a target or subject died: the root tween stops
   TweenBase* parent = nullptr;  // the sequence it is nested in
   std::uint32_t slot = 0;
+  int fastIndex = -1;     // its entry in the manager's dense array while on the fast path
   double elapsed = 0.0;   // delay included
   double position = 0.0;  // delay excluded, all loops
   int completedLoops = 0;
 
   virtual bool IsSequence() const { return false; }
+  // Fills the kind-specific part of a fast-path entry; false if this kind has no fast path.
+  virtual bool FastForm(FastTween&) const { return false; }
 
   // Loops as played: an endless tween inside a sequence plays once; a zero-length one once.
   int EffectiveLoops() const {
@@ -107,7 +170,6 @@ class ValueTween : public TweenBase {
   virtual void Write(const T& value) = 0;
 
   static float Distance(const T& a, const T& b);
-  static T Mix(const T& a, const T& b, float t) { return a * (1.f - t) + b * t; }
 
   bool Startup() override {
     start_ = Read();
@@ -119,10 +181,7 @@ class ValueTween : public TweenBase {
     int loop;
     float f;
     LoopPoint(pos, loop, f);
-    float e = Eased(f);
-    T v = Mix(start_, end_, e);
-    if (loopType == LoopType::Incremental && loop > 0) v = v + (end_ - start_) * static_cast<float>(loop);
-    Write(v);
+    Write(TweenValueAt(start_, end_, Eased(f), loop, loopType));
   }
 };
 
@@ -208,6 +267,16 @@ class TweenManager {
   static void Settle(TweenBase* tween);
   static void Update(float scaledDelta, float unscaledDelta);
   static void Reset();
+
+  // Takes a tween off the fast path, its times back into it; call before reading or changing a
+  // tween outside the frame's pass. Handles (Control) and kills do it themselves.
+  static void Demote(TweenBase* tween);
+  // A handle's tween, taken off the fast path (null when it has ended).
+  static TweenBase* Control(std::uint32_t slot, std::uint32_t generation);
+  // A handle's tween to read: its times are brought up to date, and it stays on the fast path.
+  static TweenBase* Peek(std::uint32_t slot, std::uint32_t generation);
+  // The top-level list holds tweens that have ended or been nested: compact it after the pass.
+  static void MarkStale();
 
   static void Link(TweenAwaitNode* node);
   static void Unlink(TweenAwaitNode* node);

@@ -13,9 +13,11 @@ namespace engine {
 using detail::TweenBase;
 using detail::TweenManager;
 
+// Changes go through Get(), which takes the tween off the frame's fast path; queries read it in
+// place (TweenManager::Peek).
 template <typename Self>
 TweenBase* TweenControl<Self>::Get() const {
-  return TweenManager::Resolve(slot_, generation_);
+  return TweenManager::Control(slot_, generation_);
 }
 
 template <typename Self>
@@ -201,12 +203,12 @@ void TweenControl<Self>::Kill(bool complete) {
 
 template <typename Self>
 bool TweenControl<Self>::IsActive() const {
-  return Get() != nullptr;
+  return TweenManager::Peek(slot_, generation_) != nullptr;
 }
 
 template <typename Self>
 bool TweenControl<Self>::IsPlaying() const {
-  auto* t = Get();
+  auto* t = TweenManager::Peek(slot_, generation_);
   if (t == nullptr) return false;
   TweenBase* root = t->Root();
   return root->playing && !root->complete;
@@ -214,19 +216,19 @@ bool TweenControl<Self>::IsPlaying() const {
 
 template <typename Self>
 bool TweenControl<Self>::IsComplete() const {
-  auto* t = Get();
+  auto* t = TweenManager::Peek(slot_, generation_);
   return t != nullptr && t->complete;
 }
 
 template <typename Self>
 bool TweenControl<Self>::IsNested() const {
-  auto* t = Get();
+  auto* t = TweenManager::Peek(slot_, generation_);
   return t != nullptr && t->parent != nullptr;
 }
 
 template <typename Self>
 float TweenControl<Self>::Elapsed(bool includeLoops) const {
-  auto* t = Get();
+  auto* t = TweenManager::Peek(slot_, generation_);
   if (t == nullptr) return 0.f;
   if (includeLoops || t->duration <= 0.f) return includeLoops ? static_cast<float>(t->position) : 0.f;
   if (!t->Endless() && t->position >= t->FullDuration()) return t->duration;
@@ -236,7 +238,7 @@ float TweenControl<Self>::Elapsed(bool includeLoops) const {
 
 template <typename Self>
 float TweenControl<Self>::Duration(bool includeLoops) const {
-  auto* t = Get();
+  auto* t = TweenManager::Peek(slot_, generation_);
   if (t == nullptr) return 0.f;
   if (t->IsSequence() && !t->started) static_cast<detail::SequenceTween*>(t)->Layout();
   if (!includeLoops) return t->duration;
@@ -245,19 +247,19 @@ float TweenControl<Self>::Duration(bool includeLoops) const {
 
 template <typename Self>
 int TweenControl<Self>::CompletedLoops() const {
-  auto* t = Get();
+  auto* t = TweenManager::Peek(slot_, generation_);
   return t != nullptr ? t->completedLoops : 0;
 }
 
 template <typename Self>
 int TweenControl<Self>::Loops() const {
-  auto* t = Get();
+  auto* t = TweenManager::Peek(slot_, generation_);
   return t != nullptr ? t->loops : 0;
 }
 
 template <typename Self>
 float TweenControl<Self>::Delay() const {
-  auto* t = Get();
+  auto* t = TweenManager::Peek(slot_, generation_);
   return t != nullptr ? t->delay : 0.f;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
+#include "engine/scene/transform.h"
 #include "engine/tween/tween_core.h"
 
 namespace engine {
@@ -24,6 +25,8 @@ struct ManagerState {
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeSlots;
   std::vector<TweenBase*> active;  // top-level tweens in creation order (dead ones until compacted)
+  std::vector<FastTween> fast;     // beside `active`, entry for entry
+  bool stale = false;              // `active` holds tweens that ended or were nested
   std::vector<TweenBase*> dead;
   std::vector<TweenBase*> releasing;
   AwaitList waiting;
@@ -42,6 +45,8 @@ ManagerState& M() {
 void KillNow(TweenBase* t) {
   if (t->killed) return;
   auto& m = M();
+  TweenManager::Demote(t);
+  m.stale = true;
   t->killed = true;
   t->playing = false;
   Slot& slot = m.slots[t->slot];
@@ -75,6 +80,7 @@ void Release() {
 }
 
 void CompleteNow(TweenBase* t) {
+  TweenManager::Demote(t);
   double target;
   if (t->Endless()) {
     // The end of the loop being played.
@@ -134,6 +140,7 @@ TweenHandle TweenManager::Add(std::unique_ptr<TweenBase> tween) {
   Slot& slot = m.slots[index];
   tween->slot = index;
   m.active.push_back(tween.get());
+  m.fast.emplace_back();
   slot.tween = std::move(tween);
   ++m.live;
   return TweenHandle(index, slot.generation);
@@ -151,6 +158,40 @@ TweenBase* TweenManager::Resolve(std::uint32_t slot, std::uint32_t generation) {
   if (s.generation != generation || !s.tween || s.tween->killed) return nullptr;
   return s.tween.get();
 }
+
+TweenBase* TweenManager::Control(std::uint32_t slot, std::uint32_t generation) {
+  TweenBase* t = Resolve(slot, generation);
+  if (t != nullptr) Demote(t);
+  return t;
+}
+
+namespace {
+FastTween* SyncTimes(TweenBase* t) {
+  if (t->fastIndex < 0) return nullptr;
+  FastTween& f = M().fast[static_cast<size_t>(t->fastIndex)];
+  t->elapsed = f.elapsed;
+  t->position = f.position;
+  t->completedLoops = f.completedLoops;
+  return &f;
+}
+}  // namespace
+
+TweenBase* TweenManager::Peek(std::uint32_t slot, std::uint32_t generation) {
+  TweenBase* t = Resolve(slot, generation);
+  if (t != nullptr) SyncTimes(t);
+  return t;
+}
+
+void TweenManager::Demote(TweenBase* t) {
+  FastTween* fast = SyncTimes(t);
+  if (fast == nullptr) return;
+  FastTween& f = *fast;
+  f.on = false;
+  f.target = {};
+  t->fastIndex = -1;
+}
+
+void TweenManager::MarkStale() { M().stale = true; }
 
 void TweenManager::Kill(TweenBase* tween, bool complete) {
   if (tween == nullptr || tween->killed) return;
@@ -178,10 +219,73 @@ void TweenManager::Settle(TweenBase* t) {
   }
 }
 
+namespace {
+
+// A running top-level tween without callbacks, with nothing that a general step would notice,
+// goes on the fast path from its next frame.
+void Promote(TweenBase* t, size_t index) {
+  if (t->killed || !t->playing || !t->started || t->complete || t->lost || t->parent != nullptr) return;
+  if (t->onUpdate || t->onStepComplete || t->onComplete || t->duration <= 0.f) return;
+  if (t->subject.key != t->target.key) return;
+  FastTween& f = M().fast[index];
+  if (!t->FastForm(f)) return;
+  f.elapsed = t->elapsed;
+  f.position = t->position;
+  f.full = t->FullDuration();
+  f.delay = t->delay;
+  f.duration = t->duration;
+  f.timeScale = t->timeScale;
+  f.easeParam = t->easeParam;
+  f.easePeriod = t->easePeriod;
+  f.loops = t->EffectiveLoops();
+  f.ease = t->ease;
+  f.completedLoops = t->completedLoops;
+  f.loopType = t->loopType;
+  f.unscaled = t->unscaled;
+  f.target = t->target;
+  f.on = true;
+  t->fastIndex = static_cast<int>(index);
+}
+
+// One frame of a fast-path tween, as GotoTime and Render would do it; false when this frame needs
+// the general step (the tween ends, or its object died).
+bool FastStep(FastTween& f, double dt) {
+  double next = f.elapsed + dt;
+  if (next > static_cast<double>(f.delay) + f.full - kSnap || !f.target.Alive()) return false;
+  double pos = std::min(std::max(next - f.delay, 0.0), f.full);
+  int loop;
+  float fraction;
+  LoopPointOf(pos, f.duration, f.loops, f.loopType, loop, fraction);
+  f.elapsed = f.delay + pos;
+  f.position = pos;
+  f.completedLoops = static_cast<int>(std::floor(pos / static_cast<double>(f.duration)));
+  Vector3 v = TweenValueAt(f.start, f.end, Eases::Evaluate(f.ease, fraction, f.easeParam, f.easePeriod), loop,
+                           f.loopType);
+  switch (f.write) {
+    case FastTween::Write::Position:
+      f.transform->SetPosition(v);
+      break;
+    case FastTween::Write::LocalPosition:
+      f.transform->SetLocalPosition(v);
+      break;
+    case FastTween::Write::LocalScale:
+      f.transform->SetLocalScale(v);
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
 void TweenManager::Update(float scaledDelta, float unscaledDelta) {
   auto& m = M();
   // Tweens created by callbacks during this pass start with the next frame.
   for (size_t i = 0, count = m.active.size(); i < count; ++i) {
+    if (FastTween& f = m.fast[i]; f.on) {
+      double dt = static_cast<double>(f.unscaled ? unscaledDelta : scaledDelta) * f.timeScale;
+      if (!(dt > 0.0) || FastStep(f, dt)) continue;
+      Demote(m.active[i]);
+    }
     TweenBase* t = m.active[i];
     if (t->killed || t->parent != nullptr) continue;
     if (!t->playing) {
@@ -202,13 +306,25 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
     }
     t->GotoTime(next, false);
     Settle(t);
+    Promote(t, i);
   }
-  size_t w = 0;
-  for (size_t r = 0; r < m.active.size(); ++r) {
-    TweenBase* t = m.active[r];
-    if (!t->killed && t->parent == nullptr) m.active[w++] = t;
+  if (m.stale) {
+    m.stale = false;
+    size_t w = 0;
+    for (size_t r = 0; r < m.active.size(); ++r) {
+      TweenBase* t = m.active[r];
+      // An entry on the fast path is alive and top-level: no need to look at the tween.
+      if (!m.fast[r].on && (t->killed || t->parent != nullptr)) continue;
+      if (w != r) {
+        m.active[w] = t;
+        m.fast[w] = std::move(m.fast[r]);
+        if (m.fast[w].on) t->fastIndex = static_cast<int>(w);
+      }
+      ++w;
+    }
+    m.active.resize(w);
+    m.fast.resize(w);
   }
-  m.active.resize(w);
   Release();
   ResumeWaiters();
 }
@@ -227,6 +343,8 @@ void TweenManager::Reset() {
   }
   for (std::uint32_t i = static_cast<std::uint32_t>(m.slots.size()); i-- > 0;) m.freeSlots.push_back(i);
   m.active.clear();
+  m.fast.clear();
+  m.stale = false;
   m.dead.clear();
   m.live = 0;
   for (auto& t : old) t->killed = true;

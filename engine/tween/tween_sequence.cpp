@@ -21,7 +21,7 @@ void AddStep(TweenBase* seq, Op op, float time, const TweenHandle* tween, TweenC
   if (!seq->IsSequence()) return;
   detail::SequenceTween::Step step{op, time, nullptr, std::move(callback)};
   if (tween != nullptr) {
-    step.tween = TweenManager::Resolve(tween->slot(), tween->generation());
+    step.tween = TweenManager::Control(tween->slot(), tween->generation());
     if (step.tween == nullptr) {
       Log::Error("Tween sequence: the tween to add is no longer alive");
       return;

@@ -55,6 +55,17 @@ class VectorTween final : public ValueTween<Vector3> {
  public:
   VectorTween(Transform* t, VectorProp p) : transform_(t), prop_(p) {}
 
+  bool FastForm(detail::FastTween& f) const override {
+    using W = detail::FastTween::Write;
+    f.write = prop_ == VectorProp::Position        ? W::Position
+              : prop_ == VectorProp::LocalPosition ? W::LocalPosition
+                                                   : W::LocalScale;
+    f.transform = transform_;
+    f.start = start_;
+    f.end = end_;
+    return true;
+  }
+
  protected:
   Vector3 Read() override { return ReadProp(transform_, prop_); }
   void Write(const Vector3& v) override { WriteProp(transform_, prop_, v); }
@@ -584,6 +595,7 @@ int Tweens::PauseKey(const void* key, bool pause) {
   int n = 0;
   for (TweenBase* t : TweenManager::Active()) {
     if (t->killed || t->parent != nullptr || t->target.key != key) continue;
+    TweenManager::Demote(t);
     if (pause)
       t->playing = false;
     else if (!t->complete)

@@ -7,6 +7,23 @@ namespace framework {
 
 void Messenger::LogInfo(const std::string& text) { engine::Log::Info(text); }
 
+void Messenger::ThrowMismatch(std::string_view eventType) {
+  throw BroadcastException("Broadcasting message \"" + std::string(eventType) +
+                           "\" but listeners have a different signature than the broadcaster.");
+}
+
+void Messenger::Refresh(CachedName& cache, std::string_view name, std::type_index type) {
+  cache.version = tableVersion_;
+  ++cache.refreshes;
+  Table* tables[2] = {&Scene(), &Permanent()};
+  for (int i = 0; i < 2; ++i) {
+    auto it = tables[i]->find(name);
+    bool found = it != tables[i]->end();
+    cache.mismatch[i] = found && it->second.type != type;
+    cache.list[i] = found && !cache.mismatch[i] ? it->second.listeners.get() : nullptr;
+  }
+}
+
 void Messenger::Cleanup(bool includePermanent) {
   if (delivering_ > 0) {
     for (auto& [name, entry] : Scene()) Replace(entry, nullptr);

@@ -147,15 +147,19 @@ class Messenger {
   // the one of the broadcast's static argument types.
   template <typename... A>
   static void Broadcast(std::string_view eventType, A... args) {
-    Deliver<A...>(Scene(), eventType, args...);
-    Deliver<A...>(Permanent(), eventType, args...);
+    if (eventType.size() > kCachedText) {
+      Deliver<A...>(Scene(), eventType, args...);
+      Deliver<A...>(Permanent(), eventType, args...);
+      return;
+    }
+    DeliverCached<A...>([eventType]() -> const CachedName& { return CachedByText<A...>(eventType); },
+                        eventType, args...);
   }
 
   // Typed names: the signature is checked when the code is compiled.
   template <typename... A>
   static void Broadcast(const MessageName<A...>& name, std::type_identity_t<A>... args) {
-    Deliver<A...>(Scene(), Cached<A...>(Scene(), NameCache<A...>[0], name), name.view(), args...);
-    Deliver<A...>(Permanent(), Cached<A...>(Permanent(), NameCache<A...>[1], name), name.view(), args...);
+    DeliverCached<A...>([&name]() -> const CachedName& { return Cached<A...>(name); }, name.view(), args...);
   }
   template <typename T, typename C, typename... A>
   static void AddListener(const MessageName<A...>& name, T* object, void (C::*method)(A...),
@@ -201,6 +205,7 @@ class Messenger {
   static void Replace(Entry& entry, std::shared_ptr<const void> next) {
     if (delivering_ > 0 && entry.listeners) retired_.push_back(std::move(entry.listeners));
     entry.listeners = std::move(next);
+    ++tableVersion_;
   }
   struct DeliveryScope {
     DeliveryScope() { ++delivering_; }
@@ -219,39 +224,70 @@ class Messenger {
     if (table.empty()) return;
     auto it = table.find(eventType);
     if (it == table.end()) return;
-    Deliver<A...>(table, &it->second, eventType, args...);
+    if (it->second.type != typeid(List<A...>)) ThrowMismatch(eventType);
+    Run<A...>(*static_cast<const List<A...>*>(it->second.listeners.get()), args...);
   }
+  // The list as it is now: changes made by the listeners reach later broadcasts only.
   template <typename... A>
-  static void Deliver(Table&, const Entry* entry, std::string_view eventType, A... args) {
-    if (entry == nullptr) return;
-    if (entry->type != typeid(List<A...>)) {
-      throw BroadcastException("Broadcasting message \"" + std::string(eventType) +
-                               "\" but listeners have a different signature than the broadcaster.");
-    }
-    // The list as it is now: changes made by the listeners reach later broadcasts only.
-    const auto& list = *static_cast<const List<A...>*>(entry->listeners.get());
+  static void Run(const List<A...>& list, A... args) {
     DeliveryScope scope;
     for (const auto& listener : list) listener(args...);
   }
+  [[noreturn]] static void ThrowMismatch(std::string_view eventType);
+  // The scene table's listeners, then the permanent table's, through the name's cached lookup; it
+  // is looked up again in between only if the scene's listeners changed a table or used the same
+  // cache for another name.
+  template <typename... A, typename Find>
+  static void DeliverCached(const Find& find, std::string_view eventType, A... args) {
+    const CachedName* c = &find();
+    for (int table = 0; table < 2; ++table) {
+      if (c->mismatch[table]) ThrowMismatch(eventType);
+      if (c->list[table] == nullptr) continue;
+      uint64_t refreshes = c->refreshes;
+      Run<A...>(*static_cast<const List<A...>*>(c->list[table]), args...);
+      if (c->version != tableVersion_ || c->refreshes != refreshes) c = &find();
+    }
+  }
 
-  // The last typed name broadcast with a signature, per table, and where it was found. A typed
-  // name's text is a constant, so its address stands for it; any change to the table's keys
-  // (tableVersion_) makes the entry stale.
+  // The last name broadcast with a signature and the listener list it reaches in each table
+  // (scene, permanent), or that its listeners have another signature; any change to the tables
+  // (tableVersion_) makes it stale. A typed name's text is a constant, so its address stands for
+  // it; a name given as text is kept as a copy (when short enough).
+  static constexpr std::size_t kCachedText = 48;
   struct CachedName {
     const char* name = nullptr;
     uint64_t version = 0;
-    const Entry* entry = nullptr;
+    const void* list[2] = {};
+    bool mismatch[2] = {};
+    uint64_t refreshes = 0;  // counts lookups into this cache
+    std::size_t length = 0;
+    char text[kCachedText] = {};
   };
   template <typename... A>
-  static inline CachedName NameCache[2];
+  static inline CachedName NameCache;
+  template <typename... A>
+  static inline CachedName TextCache;
   static inline uint64_t tableVersion_ = 1;
   template <typename... A>
-  static const Entry* Cached(Table& table, CachedName& cache, const MessageName<A...>& name) {
-    if (cache.name == name.name && cache.version == tableVersion_) return cache.entry;
-    auto it = table.find(name.view());
-    cache = {name.name, tableVersion_, it == table.end() ? nullptr : &it->second};
-    return cache.entry;
+  static const CachedName& Cached(const MessageName<A...>& name) {
+    CachedName& cache = NameCache<A...>;
+    if (cache.name != name.name || cache.version != tableVersion_) {
+      cache.name = name.name;
+      Refresh(cache, name.view(), typeid(List<A...>));
+    }
+    return cache;
   }
+  template <typename... A>
+  static const CachedName& CachedByText(std::string_view name) {
+    CachedName& cache = TextCache<A...>;
+    if (cache.version != tableVersion_ || std::string_view(cache.text, cache.length) != name) {
+      std::char_traits<char>::copy(cache.text, name.data(), name.size());
+      cache.length = name.size();
+      Refresh(cache, name, typeid(List<A...>));
+    }
+    return cache;
+  }
+  static void Refresh(CachedName& cache, std::string_view name, std::type_index type);
 };
 
 }  // namespace framework

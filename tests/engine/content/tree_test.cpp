@@ -166,6 +166,12 @@ TEST_F(TreeTest, BrokenContentGivesOneErrorNamingFileObjectAndFieldAndLeavesNoth
       {"unknown object key",
        R"({"name": "Steps", "colour": 3})",
        {"\"Root/Steps\"", "colour", "unknown key"}},
+      {"a child that is not an object",
+       R"({"name": "Steps"}, 3)",
+       {"\"Root\"", "children[1]", "expected an object, found an integer"}},
+      {"a second transform after a known type",
+       R"({"name": "Steps", "components": [{"type": "ContentProbe"}, {"type": "ContentProbe"}, {"type": "Transform"}]})",
+       {"\"Root/Steps\"", "components[2].type", "an object has one transform"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -365,6 +365,106 @@ TEST_F(TweenTest, DestroyedObjectStopsItsTweenWithoutBeingTouched) {
   EXPECT_EQ(completes, 0);
 }
 
+// A tween without callbacks runs on a shortcut of the frame's pass; one with an update callback
+// takes the general step. Both must land on the same values, frame for frame.
+struct ShortcutCase {
+  LoopType type;
+  int loops;
+  Ease ease;
+  float delay;
+  float timeScale;
+  bool unscaled;
+  bool local;
+};
+
+TEST_F(TweenTest, TweensWithoutCallbacksMatchTheGeneralStepFrameForFrame) {
+  const ShortcutCase cases[] = {
+      {LoopType::Restart, 1, Ease::Unset, 0.f, 1.f, false, false},
+      {LoopType::Restart, 3, Ease::Linear, 0.3f, 1.f, false, true},
+      {LoopType::Yoyo, -1, Ease::InOutSine, 0.f, 0.7f, false, false},
+      {LoopType::Incremental, 4, Ease::OutBack, 0.1f, 1.f, true, false},
+      {LoopType::Yoyo, 5, Ease::OutBounce, 0.f, 2.5f, false, true},
+  };
+  for (const ShortcutCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type) * 100 + c.loops * 10 + static_cast<int>(c.ease));
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform()->SetPosition({1.f, 2.f, 0.f});
+    parent->transform()->SetLocalScale({2.f, 2.f, 2.f});
+    GameObject* fast = GameObject::Create("fast");
+    GameObject* general = GameObject::Create("general");
+    for (GameObject* go : {fast, general}) go->transform()->SetParent(parent->transform(), false);
+    auto make = [&](GameObject* go) {
+      TweenHandle h = c.local ? Tweens::LocalMove(go->transform(), {3.f, -1.f, 2.f}, 0.5f)
+                              : Tweens::Move(go->transform(), {3.f, -1.f, 2.f}, 0.5f);
+      return h.SetEase(c.ease)
+          .SetLoops(c.loops, c.type)
+          .SetDelay(c.delay)
+          .SetTimeScale(c.timeScale)
+          .SetUpdate(c.unscaled);
+    };
+    TweenHandle a = make(fast);
+    TweenHandle b = make(general).OnUpdate([] {});
+    for (int frame = 0; frame < 200; ++frame) {
+      if (frame == 50) Time::SetTimeScale(0.5f);
+      if (frame == 80) Time::SetTimeScale(0.f);
+      if (frame == 90) Time::SetTimeScale(1.f);
+      Step();
+      ASSERT_EQ(fast->transform()->localPosition(), general->transform()->localPosition())
+          << "frame " << frame;
+      ASSERT_EQ(a.IsActive(), b.IsActive()) << "frame " << frame;
+      ASSERT_EQ(a.Elapsed(), b.Elapsed()) << "frame " << frame;
+      ASSERT_EQ(a.CompletedLoops(), b.CompletedLoops()) << "frame " << frame;
+    }
+    Tweens::KillAll();
+    Object::Destroy(parent);
+    Step();
+  }
+}
+
+TEST_F(TweenTest, ControlsKillsAndDeathReachATweenRunningWithoutCallbacks) {
+  GameObject* go = GameObject::Create("mover");
+  auto move = Tweens::Move(go->transform(), {6.f, 0.f, 0.f}, 1.f).SetEase(Ease::Linear);
+  StepSeconds(0.25f);
+  EXPECT_NEAR(move.Elapsed(), 0.25f, 1e-4f);
+  EXPECT_NEAR(go->transform()->position().x, 1.5f, 1e-4f);
+  move.Pause();
+  StepSeconds(0.25f);
+  EXPECT_NEAR(go->transform()->position().x, 1.5f, 1e-4f);
+  int completes = 0;
+  move.Play().SetEase(Ease::InQuad).OnComplete([&] { ++completes; });
+  StepSeconds(0.25f);
+  EXPECT_NEAR(go->transform()->position().x, 6.f * 0.25f, 1e-3f);  // the new ease, half way
+  StepSeconds(0.5f);
+  EXPECT_EQ(go->transform()->position().x, 6.f);
+  EXPECT_EQ(completes, 1);
+  EXPECT_FALSE(move.IsActive());
+
+  // Killed in the middle of a frame's pass by an earlier tween's callback: it writes no more.
+  int kills = 0;
+  TweenHandle victim;
+  Tweens::DelayedCall(0.5f, [&] { victim.Kill(); });
+  victim = Tweens::Move(go->transform(), {0.f, 0.f, 0.f}, 1.f).OnKill([&] { ++kills; });
+  StepSeconds(0.5f);
+  float where = go->transform()->position().x;
+  EXPECT_FALSE(victim.IsActive());
+  EXPECT_EQ(kills, 1);
+  StepSeconds(0.25f);
+  EXPECT_EQ(go->transform()->position().x, where);
+
+  // Killed by target, and stopped by the death of its object without a kill callback.
+  Tweens::Scale(go->transform(), 3.f, 1.f).OnKill([&] { ++kills; });
+  StepSeconds(0.25f);
+  EXPECT_EQ(Tweens::Kill(go->transform()), 1);
+  EXPECT_EQ(kills, 2);
+  auto doomed = Tweens::LocalMove(go->transform(), {1.f, 1.f, 1.f}, 1.f).OnKill([&] { ++kills; });
+  StepSeconds(0.25f);
+  Object::Destroy(go);
+  StepSeconds(0.5f);
+  EXPECT_FALSE(doomed.IsActive());
+  EXPECT_EQ(kills, 2);
+  EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
 TEST_F(TweenTest, PathsMoveAtEvenSpeedThroughThePoints) {
   GameObject* hand = GameObject::Create("hand");
   hand->transform()->SetPosition({0.f, 0.f, 0.f});

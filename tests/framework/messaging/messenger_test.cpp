@@ -174,4 +174,46 @@ TEST_F(MessengerTest, TypedBroadcastsFollowTableChanges) {
   EXPECT_EQ(heard, (std::vector<std::string>{"a:2", "b:4"}));
 }
 
+TEST_F(MessengerTest, BroadcastsSurviveListenersThatChangeTablesOrBroadcast) {
+  // Two names of one signature share a broadcast's lookup memory; a nested broadcast of the other
+  // must not send the outer one's permanent turn to the wrong listeners. By typed name and by text.
+  static constexpr framework::MessageName<int> kOuter{"outer.name.of.some.length"};
+  static constexpr framework::MessageName<int> kInner{"inner.name.of.some.length"};
+  for (bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "typed" : "text");
+    Messenger::Cleanup(true);
+    heard.clear();
+    auto send = [typed](const framework::MessageName<int>& name, int v) {
+      if (typed)
+        Messenger::Broadcast(name, v);
+      else
+        Messenger::Broadcast<int>(name.view(), v);
+    };
+    Listener innerScene{"inner"}, innerPerm{"inner-perm"}, outerPerm{"outer-perm"}, once{"once"};
+    Messenger::AddListener(kInner, &innerScene, &Listener::OnInt);
+    Messenger::AddListener(kInner, &innerPerm, &Listener::OnInt, true);
+    Messenger::AddListener(kOuter, &once, &Listener::OnInt);
+    Messenger::AddListener<int>(std::string(kOuter), Callback<int>([&](int v) {
+                                  heard.push_back("outer:" + std::to_string(v));
+                                  Messenger::RemoveListener(kOuter, &once, &Listener::OnInt);
+                                  if (v == 1)
+                                    Messenger::AddListener(kOuter, &outerPerm, &Listener::OnInt, true);
+                                  send(kInner, v * 10);
+                                }));
+    send(kOuter, 1);
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"once:1", "outer:1", "inner:10", "inner-perm:10", "outer-perm:1"}));
+    heard.clear();
+    send(kOuter, 2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"outer:2", "inner:20", "inner-perm:20", "outer-perm:2"}));
+
+    // A name taken with another signature is refused, however it is sent.
+    static constexpr framework::MessageName<int> kTaken{"taken.by.another.signature"};
+    Messenger::AddListener<>(std::string(kTaken), Plain, true);
+    heard.clear();
+    EXPECT_THROW(send(kTaken, 1), Messenger::BroadcastException);
+    EXPECT_TRUE(heard.empty());
+  }
+}
+
 }  // namespace
