@@ -125,11 +125,14 @@ TEST_F(AreaCompletionTest, AnyPointInsideWaitsForAReleaseWhenTold) {
     }
     Step();
     EXPECT_EQ(run.IsCompletedSuccessfully(), c.done);
-    if (std::string(c.ops).back() == 'i')
+    if (std::string(c.ops).back() == 'i') {
       EXPECT_EQ(data->GetGameObject(), point) << "stored while waiting too";
+    }
     cancel.Cancel();
     Step();
-    if (!c.done) EXPECT_TRUE(run.IsCanceled()) << "a cancellation leaves the step";
+    if (!c.done) {
+      EXPECT_TRUE(run.IsCanceled()) << "a cancellation leaves the step";
+    }
     cancel = engine::CancellationTokenSource();
     for (int f = 0; f < 3; ++f) fingers->Up(f);
     Step();

@@ -131,7 +131,9 @@ TEST_F(PhysicsDragTest, ReleasesThatDoNotSnapLetTheObjectFallWithReleaseGravity)
     EXPECT_EQ(step->dragTargetRb->gravityScale(), 2.f);
     EXPECT_FALSE(step->dragTargetRb->isKinematic());
     EXPECT_TRUE(step->col->enabled());
-    if (c.takenSlot) EXPECT_EQ(taken->objectLabel, "");  // never written by this step
+    if (c.takenSlot) {
+      EXPECT_EQ(taken->objectLabel, "");  // never written by this step
+    }
     const float y = At(fruit).y;
     Step(20);
     EXPECT_LT(At(fruit).y, y - 0.2f);  // falling
