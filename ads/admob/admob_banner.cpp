@@ -11,15 +11,15 @@ AdmobBanner::AdmobBanner(std::string adUnitId) : adUnitId(std::move(adUnitId)) {
 void AdmobBanner::Load(framework::AdPlacement placement, framework::BannerSize size,
                        framework::BannerPosition position) {
   if (bannerView) {
-    handlers_.Dispose();
+    handlers_.End();
     bannerView->Destroy();
   }
   this->placement = std::move(placement);
   bannerView = platform::BannerView::Create(adUnitId, AdmobUtils::ConvertBannerSize(size),
                                             AdmobUtils::ConvertBannerPosition(position));
-  handlers_ += bannerView->OnBannerAdLoaded.Subscribe(this, &AdmobBanner::LoadedHandler);
-  handlers_ += bannerView->OnBannerAdLoadFailed.Subscribe(this, &AdmobBanner::LoadFailedHandler);
-  handlers_ += bannerView->OnAdPaid.Subscribe(this, &AdmobBanner::PaidHandler);
+  handlers_.Listen(bannerView->OnBannerAdLoaded, this, &AdmobBanner::LoadedHandler);
+  handlers_.Listen(bannerView->OnBannerAdLoadFailed, this, &AdmobBanner::LoadFailedHandler);
+  handlers_.Listen(bannerView->OnAdPaid, this, &AdmobBanner::PaidHandler);
   bannerView->LoadAd(platform::AdRequest{});
 }
 

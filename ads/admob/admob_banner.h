@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/events/subscription.h"
+#include "engine/tasks/lifetime.h"
 #include "framework/ads/ad_adapters.h"
 #include "platform/ads/mobile_ads_sdk.h"
 
@@ -39,7 +39,7 @@ class AdmobBanner : public framework::IBannerAdapter {
   const std::string adUnitId;
   std::shared_ptr<platform::BannerView> bannerView;
   framework::AdPlacement placement;
-  engine::SubscriptionBag handlers_;
+  engine::LifetimeScope handlers_;
 };
 
 }  // namespace ads

@@ -98,12 +98,12 @@ void AppOpenAdManager::LoadAOA() {
 void AppOpenAdManager::ShowAdIfAvailable() {
   // An ad already handed to the SDK is not shown again while its opened event is on the way.
   if (!IsAdAvailable() || isShowingAd_ || !ad->CanShowAd()) return;
-  adHandlers_.Dispose();
-  adHandlers_ += ad->OnAdFullScreenContentClosed.Subscribe(this, &AppOpenAdManager::ClosedHandler);
-  adHandlers_ += ad->OnAdFullScreenContentFailed.Subscribe(this, &AppOpenAdManager::FailedHandler);
-  adHandlers_ += ad->OnAdFullScreenContentOpened.Subscribe(this, &AppOpenAdManager::OpenedHandler);
-  adHandlers_ += ad->OnAdImpressionRecorded.Subscribe(this, &AppOpenAdManager::ImpressionHandler);
-  adHandlers_ += ad->OnAdPaid.Subscribe(this, &AppOpenAdManager::PaidHandler);
+  adHandlers_.End();
+  adHandlers_.Listen(ad->OnAdFullScreenContentClosed, this, &AppOpenAdManager::ClosedHandler);
+  adHandlers_.Listen(ad->OnAdFullScreenContentFailed, this, &AppOpenAdManager::FailedHandler);
+  adHandlers_.Listen(ad->OnAdFullScreenContentOpened, this, &AppOpenAdManager::OpenedHandler);
+  adHandlers_.Listen(ad->OnAdImpressionRecorded, this, &AppOpenAdManager::ImpressionHandler);
+  adHandlers_.Listen(ad->OnAdPaid, this, &AppOpenAdManager::PaidHandler);
   ad->Show();
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/events/event.h"
-#include "engine/events/subscription.h"
 #include "engine/runtime/clock.h"
+#include "engine/tasks/lifetime.h"
 #include "framework/singletons/singleton.h"
 #include "platform/ads/mobile_ads_sdk.h"
 
@@ -71,7 +71,7 @@ class AppOpenAdManager : public std::enable_shared_from_this<AppOpenAdManager> {
   engine::Clock::TimePoint loadTime{};
   bool isShowingAd_ = false;
   int tierIndex = 1;
-  engine::SubscriptionBag adHandlers_;
+  engine::LifetimeScope adHandlers_;
 };
 
 // Asks the app-open ad manager for its ad each time the app returns from the background.

@@ -36,7 +36,7 @@ void CollapsibleBannerAdapter::Load() {
 void CollapsibleBannerAdapter::Destroy() {
   if (!bannerView) return;
   bannerView->Destroy();
-  handlers_.Dispose();
+  handlers_.End();
   bannerView = nullptr;
   isLoading = false;
 }
@@ -45,9 +45,9 @@ void CollapsibleBannerAdapter::CreateBannerView() {
   bannerView =
       platform::BannerView::Create(adUnitId, platform::AdSize::AnchoredAdaptive(platform::AdSize::kFullWidth),
                                    platform::AdPosition::Bottom);
-  handlers_ += bannerView->OnAdPaid.Subscribe(this, &CollapsibleBannerAdapter::BannerPaidHandler);
-  handlers_ += bannerView->OnBannerAdLoadFailed.Subscribe(this, &CollapsibleBannerAdapter::LoadFailedHandler);
-  handlers_ += bannerView->OnBannerAdLoaded.Subscribe(this, &CollapsibleBannerAdapter::LoadSuccessHandler);
+  handlers_.Listen(bannerView->OnAdPaid, this, &CollapsibleBannerAdapter::BannerPaidHandler);
+  handlers_.Listen(bannerView->OnBannerAdLoadFailed, this, &CollapsibleBannerAdapter::LoadFailedHandler);
+  handlers_.Listen(bannerView->OnBannerAdLoaded, this, &CollapsibleBannerAdapter::LoadSuccessHandler);
 }
 
 void CollapsibleBannerAdapter::LoadSuccessHandler() {

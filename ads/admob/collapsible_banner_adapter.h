@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/events/subscription.h"
+#include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
 #include "framework/ads/ad_adapters.h"
 #include "framework/config/config_provider.h"
@@ -58,7 +58,7 @@ class CollapsibleBannerAdapter : public framework::ICollapsible {
   bool isLoading = false;
   int delayLoadMilisecs = 2000;
   int loadFailedCount = 0;
-  engine::SubscriptionBag handlers_;
+  engine::LifetimeScope handlers_;
   // A pending retry holds this weakly, so it ends quietly when the adapter is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -33,9 +33,9 @@ AmazonMaxBanner::AmazonMaxBanner(std::string tableAmazonUnitId, std::string phon
     : AmazonBanner(std::move(tableAmazonUnitId), std::move(phoneAmazonUnitId)),
       maxBannerUnitId(std::move(maxBannerUnitId)) {
   platform::MediationCallbacks& sdk = MediationSdk::Banner();
-  hooks_ += sdk.OnAdLoadedEvent.Subscribe(this, &AmazonMaxBanner::HandleLoaded);
-  hooks_ += sdk.OnAdLoadFailedEvent.Subscribe(this, &AmazonMaxBanner::HandleLoadFailed);
-  hooks_ += sdk.OnAdRevenuePaidEvent.Subscribe(this, &AmazonMaxBanner::HandleRevenuePaid);
+  hooks_.Listen(sdk.OnAdLoadedEvent, this, &AmazonMaxBanner::HandleLoaded);
+  hooks_.Listen(sdk.OnAdLoadFailedEvent, this, &AmazonMaxBanner::HandleLoadFailed);
+  hooks_.Listen(sdk.OnAdRevenuePaidEvent, this, &AmazonMaxBanner::HandleRevenuePaid);
 }
 
 void AmazonMaxBanner::Show() { MediationSdk::ShowBanner(maxBannerUnitId); }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/amazon/pending_bid.h"
-#include "engine/events/subscription.h"
+#include "engine/tasks/lifetime.h"
 #include "framework/ads/ad_adapters.h"
 #include "platform/ads/header_bidding_sdk.h"
 #include "platform/ads/mediation_sdk.h"
@@ -83,7 +83,7 @@ class AmazonMaxBanner final : public AmazonBanner {
   void HandleRevenuePaid(const std::string& unit, const platform::MediationAdInfo& info);
 
   const std::string maxBannerUnitId;
-  engine::SubscriptionBag hooks_;
+  engine::LifetimeScope hooks_;
 };
 
 }  // namespace ads

@@ -23,13 +23,13 @@ void AmazonInterstitial::Load() {
 AmazonMaxInterstitial::AmazonMaxInterstitial(std::string amazonUnitId, std::string maxUnitId)
     : AmazonInterstitial(std::move(amazonUnitId)), maxUnitId(std::move(maxUnitId)) {
   platform::MediationCallbacks& sdk = MediationSdk::Interstitial();
-  hooks_ += sdk.OnAdLoadedEvent.Subscribe(this, &AmazonMaxInterstitial::HandleLoaded);
-  hooks_ += sdk.OnAdLoadFailedEvent.Subscribe(this, &AmazonMaxInterstitial::HandleLoadFailed);
-  hooks_ += sdk.OnAdDisplayFailedEvent.Subscribe(this, &AmazonMaxInterstitial::HandleDisplayFailed);
-  hooks_ += sdk.OnAdHiddenEvent.Subscribe(this, &AmazonMaxInterstitial::HandleHidden);
-  hooks_ += sdk.OnAdDisplayedEvent.Subscribe(this, &AmazonMaxInterstitial::HandleDisplayed);
-  hooks_ += sdk.OnAdRevenuePaidEvent.Subscribe(this, &AmazonMaxInterstitial::HandleRevenuePaid);
-  hooks_ += sdk.OnAdClickedEvent.Subscribe(this, &AmazonMaxInterstitial::HandleClicked);
+  hooks_.Listen(sdk.OnAdLoadedEvent, this, &AmazonMaxInterstitial::HandleLoaded);
+  hooks_.Listen(sdk.OnAdLoadFailedEvent, this, &AmazonMaxInterstitial::HandleLoadFailed);
+  hooks_.Listen(sdk.OnAdDisplayFailedEvent, this, &AmazonMaxInterstitial::HandleDisplayFailed);
+  hooks_.Listen(sdk.OnAdHiddenEvent, this, &AmazonMaxInterstitial::HandleHidden);
+  hooks_.Listen(sdk.OnAdDisplayedEvent, this, &AmazonMaxInterstitial::HandleDisplayed);
+  hooks_.Listen(sdk.OnAdRevenuePaidEvent, this, &AmazonMaxInterstitial::HandleRevenuePaid);
+  hooks_.Listen(sdk.OnAdClickedEvent, this, &AmazonMaxInterstitial::HandleClicked);
 }
 
 bool AmazonMaxInterstitial::IsReady() const { return MediationSdk::IsInterstitialReady(maxUnitId); }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/amazon/pending_bid.h"
-#include "engine/events/subscription.h"
+#include "engine/tasks/lifetime.h"
 #include "framework/ads/ad_adapters.h"
 #include "platform/ads/header_bidding_sdk.h"
 #include "platform/ads/mediation_sdk.h"
@@ -71,7 +71,7 @@ class AmazonMaxInterstitial final : public AmazonInterstitial {
   const std::string maxUnitId;
   framework::AdPlacement lastKnownPlacement;
   bool isFirstLoad = true;
-  engine::SubscriptionBag hooks_;
+  engine::LifetimeScope hooks_;
 };
 
 }  // namespace ads

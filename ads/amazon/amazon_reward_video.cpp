@@ -23,14 +23,14 @@ void AmazonRewardVideo::Load() {
 AmazonMaxRewardVideo::AmazonMaxRewardVideo(std::string amazonUnitId, std::string maxUnitId)
     : AmazonRewardVideo(std::move(amazonUnitId)), maxUnitId(std::move(maxUnitId)) {
   platform::MediationCallbacks& sdk = MediationSdk::Rewarded();
-  hooks_ += sdk.OnAdLoadedEvent.Subscribe(this, &AmazonMaxRewardVideo::HandleLoaded);
-  hooks_ += sdk.OnAdLoadFailedEvent.Subscribe(this, &AmazonMaxRewardVideo::HandleLoadFailed);
-  hooks_ += sdk.OnAdDisplayFailedEvent.Subscribe(this, &AmazonMaxRewardVideo::HandleDisplayFailed);
-  hooks_ += sdk.OnAdDisplayedEvent.Subscribe(this, &AmazonMaxRewardVideo::HandleDisplayed);
-  hooks_ += sdk.OnAdClickedEvent.Subscribe(this, &AmazonMaxRewardVideo::HandleClicked);
-  hooks_ += sdk.OnAdHiddenEvent.Subscribe(this, &AmazonMaxRewardVideo::HandleHidden);
-  hooks_ += sdk.OnAdReceivedRewardEvent.Subscribe(this, &AmazonMaxRewardVideo::HandleRewardReceived);
-  hooks_ += sdk.OnAdRevenuePaidEvent.Subscribe(this, &AmazonMaxRewardVideo::HandleRevenuePaid);
+  hooks_.Listen(sdk.OnAdLoadedEvent, this, &AmazonMaxRewardVideo::HandleLoaded);
+  hooks_.Listen(sdk.OnAdLoadFailedEvent, this, &AmazonMaxRewardVideo::HandleLoadFailed);
+  hooks_.Listen(sdk.OnAdDisplayFailedEvent, this, &AmazonMaxRewardVideo::HandleDisplayFailed);
+  hooks_.Listen(sdk.OnAdDisplayedEvent, this, &AmazonMaxRewardVideo::HandleDisplayed);
+  hooks_.Listen(sdk.OnAdClickedEvent, this, &AmazonMaxRewardVideo::HandleClicked);
+  hooks_.Listen(sdk.OnAdHiddenEvent, this, &AmazonMaxRewardVideo::HandleHidden);
+  hooks_.Listen(sdk.OnAdReceivedRewardEvent, this, &AmazonMaxRewardVideo::HandleRewardReceived);
+  hooks_.Listen(sdk.OnAdRevenuePaidEvent, this, &AmazonMaxRewardVideo::HandleRevenuePaid);
 }
 
 bool AmazonMaxRewardVideo::IsReady() const { return MediationSdk::IsRewardedAdReady(maxUnitId); }

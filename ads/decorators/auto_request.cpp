@@ -25,8 +25,9 @@ std::shared_ptr<IRequestStrategy> Required(std::shared_ptr<IRequestStrategy> str
 AutoRequestBanner::AutoRequestBanner(std::shared_ptr<IRequestStrategy> requestStrategy,
                                      std::shared_ptr<framework::IBannerAdapter> adapter)
     : BannerDecorator(std::move(adapter)),
-      requestStrategy(Required(std::move(requestStrategy), "AutoRequestBanner")),
-      requestHook_(this->requestStrategy->OnRequest.Subscribe(this, &AutoRequestBanner::RequestHandler)) {}
+      requestStrategy(Required(std::move(requestStrategy), "AutoRequestBanner")) {
+  requestHooks_.Listen(this->requestStrategy->OnRequest, this, &AutoRequestBanner::RequestHandler);
+}
 
 void AutoRequestBanner::LoadFailedHandler(AdError error) {
   BannerDecorator::LoadFailedHandler(std::move(error));
@@ -45,9 +46,9 @@ void AutoRequestBanner::RequestHandler() { Load(LastPlacement(), LastSize(), Las
 AutoRequestInterstitial::AutoRequestInterstitial(std::shared_ptr<IRequestStrategy> requestStrategy,
                                                  std::shared_ptr<framework::IInterstitialAdapter> adapter)
     : InterstitialDecorator(std::move(adapter)),
-      requestStrategy(Required(std::move(requestStrategy), "AutoRequestInterstitial")),
-      requestHook_(
-          this->requestStrategy->OnRequest.Subscribe(this, &AutoRequestInterstitial::RequestHandler)) {}
+      requestStrategy(Required(std::move(requestStrategy), "AutoRequestInterstitial")) {
+  requestHooks_.Listen(this->requestStrategy->OnRequest, this, &AutoRequestInterstitial::RequestHandler);
+}
 
 void AutoRequestInterstitial::LoadFailedHandler(AdError error) {
   InterstitialDecorator::LoadFailedHandler(std::move(error));
@@ -76,8 +77,9 @@ void AutoRequestInterstitial::RequestHandler() { Load(); }
 AutoRequestMrec::AutoRequestMrec(std::shared_ptr<IRequestStrategy> requestStrategy,
                                  std::shared_ptr<framework::IMrecAdapter> adapter)
     : MrecDecorator(std::move(adapter)),
-      requestStrategy(Required(std::move(requestStrategy), "AutoRequestMrec")),
-      requestHook_(this->requestStrategy->OnRequest.Subscribe(this, &AutoRequestMrec::RequestHandler)) {}
+      requestStrategy(Required(std::move(requestStrategy), "AutoRequestMrec")) {
+  requestHooks_.Listen(this->requestStrategy->OnRequest, this, &AutoRequestMrec::RequestHandler);
+}
 
 void AutoRequestMrec::LoadFailedHandler(AdError error) {
   MrecDecorator::LoadFailedHandler(std::move(error));
@@ -96,9 +98,9 @@ void AutoRequestMrec::RequestHandler() { Load(); }
 AutoRequestRewardVideo::AutoRequestRewardVideo(std::shared_ptr<IRequestStrategy> requestStrategy,
                                                std::shared_ptr<framework::IRewardVideoAdapter> adapter)
     : RewardVideoDecorator(std::move(adapter)),
-      requestStrategy(Required(std::move(requestStrategy), "AutoRequestRewardVideo")),
-      requestHook_(
-          this->requestStrategy->OnRequest.Subscribe(this, &AutoRequestRewardVideo::RequestHandler)) {}
+      requestStrategy(Required(std::move(requestStrategy), "AutoRequestRewardVideo")) {
+  requestHooks_.Listen(this->requestStrategy->OnRequest, this, &AutoRequestRewardVideo::RequestHandler);
+}
 
 void AutoRequestRewardVideo::LoadFailedHandler(AdError error) {
   RewardVideoDecorator::LoadFailedHandler(std::move(error));

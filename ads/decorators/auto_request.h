@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ads/decorators/request_strategy.h"
-#include "engine/events/subscription.h"
+#include "engine/tasks/lifetime.h"
 #include "framework/ads/ad_decorators.h"
 
 namespace ads {
@@ -29,7 +29,7 @@ class AutoRequestBanner final : public framework::BannerDecorator {
   void RequestHandler();
 
   const std::shared_ptr<IRequestStrategy> requestStrategy;
-  engine::Subscription requestHook_;
+  engine::LifetimeScope requestHooks_;
 };
 
 class AutoRequestInterstitial final : public framework::InterstitialDecorator {
@@ -47,7 +47,7 @@ class AutoRequestInterstitial final : public framework::InterstitialDecorator {
   void RequestHandler();
 
   const std::shared_ptr<IRequestStrategy> requestStrategy;
-  engine::Subscription requestHook_;
+  engine::LifetimeScope requestHooks_;
 };
 
 class AutoRequestMrec final : public framework::MrecDecorator {
@@ -63,7 +63,7 @@ class AutoRequestMrec final : public framework::MrecDecorator {
   void RequestHandler();
 
   const std::shared_ptr<IRequestStrategy> requestStrategy;
-  engine::Subscription requestHook_;
+  engine::LifetimeScope requestHooks_;
 };
 
 class AutoRequestRewardVideo final : public framework::RewardVideoDecorator {
@@ -81,7 +81,7 @@ class AutoRequestRewardVideo final : public framework::RewardVideoDecorator {
   void RequestHandler();
 
   const std::shared_ptr<IRequestStrategy> requestStrategy;
-  engine::Subscription requestHook_;
+  engine::LifetimeScope requestHooks_;
 };
 
 }  // namespace ads

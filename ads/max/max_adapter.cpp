@@ -24,8 +24,8 @@ MaxAdapter::MaxAdapter(const std::string& sdkKey, const std::string& userId)
 engine::Task<> MaxAdapter::Initialize() {
   // The wait touches only this shared flag, never the facade.
   auto initialized = std::make_shared<bool>(false);
-  hooks_ += platform::MediationSdk::OnSdkInitializedEvent().Subscribe(
-      [initialized](const platform::MediationSdkConfiguration&) { *initialized = true; });
+  hooks_.Listen(platform::MediationSdk::OnSdkInitializedEvent(),
+                [initialized](const platform::MediationSdkConfiguration&) { *initialized = true; });
   platform::MediationSdk::InitializeSdk();
 
   const double deadline = engine::Time::unscaledTimeAsDouble() + kInitializeTimeoutMs / 1000.0;

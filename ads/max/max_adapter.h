@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/events/subscription.h"
+#include "engine/tasks/lifetime.h"
 #include "framework/ads/ad_adapters.h"
 
 namespace ads {
@@ -46,7 +46,7 @@ class MaxAdapter : public framework::IAdAdapter {
   std::shared_ptr<framework::IAppOpenAdapter> AppOpen_;
   std::shared_ptr<framework::IMrecAdapter> Mrec_;
   // The initialisation handler; unhooked when the facade goes (only tests destroy it).
-  engine::SubscriptionBag hooks_;
+  engine::LifetimeScope hooks_;
 };
 
 }  // namespace ads

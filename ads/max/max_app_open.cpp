@@ -10,13 +10,13 @@ using platform::MediationSdk;
 
 MaxAppOpen::MaxAppOpen(std::string adUnitId) : adUnitId(std::move(adUnitId)) {
   platform::MediationCallbacks& sdk = MediationSdk::AppOpen();
-  hooks_ += sdk.OnAdHiddenEvent.Subscribe(this, &MaxAppOpen::HandleHidden);
-  hooks_ += sdk.OnAdLoadedEvent.Subscribe(this, &MaxAppOpen::HandleLoaded);
-  hooks_ += sdk.OnAdLoadFailedEvent.Subscribe(this, &MaxAppOpen::HandleLoadFailed);
-  hooks_ += sdk.OnAdDisplayFailedEvent.Subscribe(this, &MaxAppOpen::HandleDisplayFailed);
-  hooks_ += sdk.OnAdDisplayedEvent.Subscribe(this, &MaxAppOpen::HandleDisplayed);
-  hooks_ += sdk.OnAdClickedEvent.Subscribe(this, &MaxAppOpen::HandleClicked);
-  hooks_ += sdk.OnAdRevenuePaidEvent.Subscribe(this, &MaxAppOpen::HandleRevenuePaid);
+  hooks_.Listen(sdk.OnAdHiddenEvent, this, &MaxAppOpen::HandleHidden);
+  hooks_.Listen(sdk.OnAdLoadedEvent, this, &MaxAppOpen::HandleLoaded);
+  hooks_.Listen(sdk.OnAdLoadFailedEvent, this, &MaxAppOpen::HandleLoadFailed);
+  hooks_.Listen(sdk.OnAdDisplayFailedEvent, this, &MaxAppOpen::HandleDisplayFailed);
+  hooks_.Listen(sdk.OnAdDisplayedEvent, this, &MaxAppOpen::HandleDisplayed);
+  hooks_.Listen(sdk.OnAdClickedEvent, this, &MaxAppOpen::HandleClicked);
+  hooks_.Listen(sdk.OnAdRevenuePaidEvent, this, &MaxAppOpen::HandleRevenuePaid);
 }
 
 bool MaxAppOpen::IsReady() const { return MediationSdk::IsAppOpenAdReady(adUnitId); }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/events/event.h"
-#include "engine/events/subscription.h"
+#include "engine/tasks/lifetime.h"
 #include "framework/ads/ad_adapters.h"
 #include "platform/ads/mediation_sdk.h"
 
@@ -56,7 +56,7 @@ class MaxAppOpen : public framework::IAppOpenAdapter {
   framework::AdPlacement adPlacement;
   bool isShowingAd = false;
   bool isLoading = false;
-  engine::SubscriptionBag hooks_;
+  engine::LifetimeScope hooks_;
 };
 
 }  // namespace ads

@@ -10,12 +10,12 @@ using platform::MediationSdk;
 
 MaxMrec::MaxMrec(std::string adUnitId, float x, float y) : adUnitId(std::move(adUnitId)) {
   platform::MediationCallbacks& sdk = MediationSdk::Mrec();
-  hooks_ += sdk.OnAdLoadedEvent.Subscribe(this, &MaxMrec::HandleLoaded);
-  hooks_ += sdk.OnAdLoadFailedEvent.Subscribe(this, &MaxMrec::HandleLoadFailed);
-  hooks_ += sdk.OnAdClickedEvent.Subscribe(this, &MaxMrec::HandleClicked);
-  hooks_ += sdk.OnAdRevenuePaidEvent.Subscribe(this, &MaxMrec::HandleRevenuePaid);
-  hooks_ += sdk.OnAdExpandedEvent.Subscribe(this, &MaxMrec::HandleExpanded);
-  hooks_ += sdk.OnAdCollapsedEvent.Subscribe(this, &MaxMrec::HandleCollapsed);
+  hooks_.Listen(sdk.OnAdLoadedEvent, this, &MaxMrec::HandleLoaded);
+  hooks_.Listen(sdk.OnAdLoadFailedEvent, this, &MaxMrec::HandleLoadFailed);
+  hooks_.Listen(sdk.OnAdClickedEvent, this, &MaxMrec::HandleClicked);
+  hooks_.Listen(sdk.OnAdRevenuePaidEvent, this, &MaxMrec::HandleRevenuePaid);
+  hooks_.Listen(sdk.OnAdExpandedEvent, this, &MaxMrec::HandleExpanded);
+  hooks_.Listen(sdk.OnAdCollapsedEvent, this, &MaxMrec::HandleCollapsed);
   MediationSdk::CreateMRec(this->adUnitId, x, y);
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/events/subscription.h"
+#include "engine/tasks/lifetime.h"
 #include "framework/ads/ad_adapters.h"
 #include "platform/ads/mediation_sdk.h"
 
@@ -43,7 +43,7 @@ class MaxMrec : public framework::IMrecAdapter {
   const std::string adUnitId;
   bool isReady = false;
   framework::AdPlacement lastPlacement;
-  engine::SubscriptionBag hooks_;
+  engine::LifetimeScope hooks_;
 };
 
 }  // namespace ads

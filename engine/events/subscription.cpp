@@ -40,26 +40,4 @@ ListenerToken Subscription::Release() noexcept {
   return std::exchange(token_, ListenerToken());
 }
 
-SubscriptionBag& SubscriptionBag::operator=(SubscriptionBag&& other) noexcept {
-  if (this != &other) {
-    Dispose();
-    subscriptions_ = std::move(other.subscriptions_);
-    other.subscriptions_.clear();
-  }
-  return *this;
-}
-
-SubscriptionBag& SubscriptionBag::Add(Subscription subscription) {
-  subscriptions_.push_back(std::move(subscription));
-  return *this;
-}
-
-void SubscriptionBag::Dispose() noexcept {
-  // Take the list first so a listener torn down here may add to the bag (kept for the next
-  // Dispose) without disturbing this walk.
-  std::vector<Subscription> taken = std::move(subscriptions_);
-  subscriptions_.clear();
-  for (Subscription& subscription : taken) subscription.Reset();
-}
-
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace engine {
 
@@ -58,29 +57,6 @@ class [[nodiscard]] Subscription {
  private:
   std::weak_ptr<SubscriptionSource> source_;
   ListenerToken token_;
-};
-
-// Collects subscriptions and unhooks them together, in the order they were added. The bag stays
-// usable after Dispose; its destructor disposes whatever it still holds.
-class SubscriptionBag {
- public:
-  SubscriptionBag() = default;
-  SubscriptionBag(SubscriptionBag&& other) noexcept = default;
-  SubscriptionBag& operator=(SubscriptionBag&& other) noexcept;
-  SubscriptionBag(const SubscriptionBag&) = delete;
-  SubscriptionBag& operator=(const SubscriptionBag&) = delete;
-  ~SubscriptionBag() { Dispose(); }
-
-  SubscriptionBag& Add(Subscription subscription);
-  SubscriptionBag& operator+=(Subscription subscription) { return Add(std::move(subscription)); }
-
-  void Dispose() noexcept;
-
-  std::size_t Count() const { return subscriptions_.size(); }
-  bool IsEmpty() const { return subscriptions_.empty(); }
-
- private:
-  std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace engine

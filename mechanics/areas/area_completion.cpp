@@ -4,8 +4,10 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "mechanics/core/gesture_wait.h"
 #include "mechanics/tap/tap_support.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 
 namespace mechanics {
 
@@ -30,10 +32,8 @@ engine::Task<> CompleteWhenAnyObjectCollide::OnExecuting(engine::CancellationTok
   isTrackingStart = false;
   objectCollide = nullptr;
   // Built before the co_await: g++ 12 mis-destroys temporaries inside its operand.
-  engine::Task<std::exception_ptr> wait =
-      WaitForTest([this] { return CollisionTest(); }, *this, token, OnCancel::Exit);
-  const std::exception_ptr ended = co_await wait;
-  if (ended) std::rethrow_exception(ended);
+  engine::Task<> wait = WaitForCondition([this] { return CollisionTest(); }, *this, token, OnCancel::Exit);
+  co_await wait;
 }
 
 bool CompleteWhenAnyObjectCollide::CollisionTest() {
@@ -63,25 +63,18 @@ std::string CompleteWhenAnyObjectCollide::GetEventName() const {
 engine::Task<> CompleteWhenFingerInsideArea::OnExecuting(engine::CancellationToken token) {
   complete = false;
   isTrackingStart = false;
-  run_.Listen(engine::TouchInput::OnFingerUpdate, this, &CompleteWhenFingerInsideArea::FingerUpdateHandler);
-  const std::exception_ptr ended = co_await WaitForGesture(complete, *this, token, OnCancel::Exit);
-  run_.End();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &CompleteWhenFingerInsideArea::FingerUpdateHandler);
+  co_await WaitForFlag(complete, *this, token, OnCancel::Exit);
 }
 
 void CompleteWhenFingerInsideArea::FingerUpdateHandler(engine::Finger* finger) {
-  if (finger != nullptr && AreaHoldsFinger(targetArea, *finger, nullptr, *this))
-    complete = true;
+  if (finger != nullptr && AreaHoldsFinger(targetArea, *finger, nullptr, *this)) complete = true;
 }
 
 std::string CompleteWhenFingerInsideArea::GetEventName() const {
   const scripting::BaseArea* area = targetArea.get();
   return "finger inside " + (area != nullptr ? area->gameObject()->name() : std::string());
-}
-
-void CompleteWhenFingerInsideArea::Dispose() {
-  VisualAction::Dispose();
-  run_.End();
 }
 
 // ---- CompleteWhenAnyPointInsideArea
@@ -93,14 +86,13 @@ engine::Task<> CompleteWhenAnyPointInsideArea::OnEnter(engine::CancellationToken
 
 engine::Task<> CompleteWhenAnyPointInsideArea::OnExecuting(engine::CancellationToken token) {
   isTrackingStart = false;
-  run_.Listen(engine::TouchInput::OnFingerDown, [this](engine::Finger*) { isFingerUp = false; });
-  run_.Listen(engine::TouchInput::OnFingerUp, [this](engine::Finger*) { isFingerUp = true; });
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, [this](engine::Finger*) { isFingerUp = false; });
+  run.Listen(engine::TouchInput::OnFingerUp, [this](engine::Finger*) { isFingerUp = true; });
   // The point test first: it stores what it finds also while a release is awaited.
-  engine::Task<std::exception_ptr> wait = WaitForTest(
-      [this] { return PointTest() && (!isReleaseToComplete || isFingerUp); }, *this, token, OnCancel::Leave);
-  const std::exception_ptr ended = co_await wait;
-  run_.End();
-  if (ended) std::rethrow_exception(ended);
+  engine::Task<> wait =
+      WaitForCondition([this] { return PointTest() && (!isReleaseToComplete || isFingerUp); }, *this, token);
+  co_await wait;
 }
 
 bool CompleteWhenAnyPointInsideArea::PointTest() {
@@ -121,11 +113,6 @@ std::string CompleteWhenAnyPointInsideArea::GetEventName() const {
   if (const auto* r = first->gameObject()->GetComponentInChildren<engine::SpriteRenderer>(true))
     renderer = r->gameObject()->name();
   return "Check collide " + first->gameObject()->name() + "/" + renderer;
-}
-
-void CompleteWhenAnyPointInsideArea::Dispose() {
-  VisualAction::Dispose();
-  run_.End();
 }
 
 // ---- CheckCorrectArea

@@ -9,7 +9,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/cancellation.h"
-#include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
 #include "mechanics/areas/area_support.h"
 #include "scripting/areas/base_area.h"
@@ -56,15 +55,11 @@ class CompleteWhenFingerInsideArea : public scripting::VisualAction, public RunL
   std::string GetEventName() const override;
 
   void FingerUpdateHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
 
   bool complete = false;
-
- private:
-  engine::LifetimeScope run_;
 };
 
 // Done when a listed point lies inside the area, polled every frame, and with isReleaseToComplete
@@ -80,8 +75,6 @@ class CompleteWhenAnyPointInsideArea : public scripting::VisualAction, public Ru
   // "Check collide <first point>/<the object of the first sprite renderer on it or below>".
   std::string GetEventName() const override;
 
-  void Dispose() override;
-
  protected:
   engine::Task<> OnEnter(engine::CancellationToken token) override;
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
@@ -90,7 +83,6 @@ class CompleteWhenAnyPointInsideArea : public scripting::VisualAction, public Ru
 
  private:
   bool PointTest();
-  engine::LifetimeScope run_;
 };
 
 // Runs executedAction while the area is active, else completedAction (an area another step has

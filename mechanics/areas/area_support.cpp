@@ -2,7 +2,6 @@
 
 #include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"
-#include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"
 
 namespace mechanics {
@@ -22,24 +21,6 @@ std::string SpriteNameBelow(const engine::GameObject* object) {
   if (const auto* r = object->GetComponentInChildren<engine::SpriteRenderer>(true))
     if (const engine::Sprite* picture = r->sprite()) return picture->name();
   return {};
-}
-
-engine::Task<std::exception_ptr> WaitForTest(std::function<bool()> test, const scripting::VisualAction& step,
-                                             engine::CancellationToken token, OnCancel onCancel) {
-  const scripting::VisualAction* owner = &step;
-  std::exception_ptr ended;
-  try {
-    // Built before the co_await: g++ 12 mis-destroys temporaries inside its operand.
-    engine::Task<> wait =
-        engine::Tasks::WaitUntil([&test, owner] { return owner->IsDestroyPending() || test(); }, token);
-    co_await wait;
-    if (owner->IsDestroyPending()) throw engine::OperationCanceledException();
-  } catch (const engine::OperationCanceledException&) {
-    if (onCancel == OnCancel::Leave || owner->IsDestroyPending()) ended = std::current_exception();
-  } catch (...) {
-    ended = std::current_exception();
-  }
-  co_return ended;
 }
 
 void RunLoggedAction::ReportRunEnd() {

@@ -28,11 +28,6 @@ bool AreaHoldsObject(scripting::BaseArea& area, const engine::Transform& object)
 // ones included; empty when there is none (or no object).
 std::string SpriteNameBelow(const engine::GameObject* object);
 
-// Polls `test` once per frame until it holds, with the run's token; gives what ended the wait as
-// WaitForGesture does (the step going away always gives the cancellation).
-engine::Task<std::exception_ptr> WaitForTest(std::function<bool()> test, const scripting::VisualAction& step,
-                                             engine::CancellationToken token, OnCancel onCancel);
-
 // The recorder's slots of a step that reports itself once per run, when the run ends.
 class RunLoggedAction : public scripting::ILoggableAction {
  public:

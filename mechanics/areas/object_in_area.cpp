@@ -5,6 +5,7 @@
 #include "framework/services/service.h"
 #include "framework/services/service_locator.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -54,12 +55,11 @@ engine::Task<> CompleteWhenObjectInsideArea::OnExit(engine::CancellationToken to
 engine::Task<> CompleteWhenObjectInsideArea::OnExecuting(engine::CancellationToken token) {
   isTrackingStart = false;
   // Through the virtual slots, so a subclass's handlers are the ones hooked.
-  run_.Listen(engine::TouchInput::OnFingerDown, [this](engine::Finger* f) { FingerDownHandler(f); });
-  run_.Listen(engine::TouchInput::OnFingerUpdate, [this](engine::Finger* f) { FingerUpdateHandler(f); });
-  const std::exception_ptr ended = co_await WaitForGesture(completed, *this, token, OnCancel::Leave);
-  ReportRunEnd();
-  run_.End();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, [this](engine::Finger* f) { FingerDownHandler(f); });
+  run.Listen(engine::TouchInput::OnFingerUpdate, [this](engine::Finger* f) { FingerUpdateHandler(f); });
+  run.OnEnd([this] { ReportRunEnd(); });
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void CompleteWhenObjectInsideArea::FingerDownHandler(engine::Finger*) {}
@@ -71,11 +71,6 @@ void CompleteWhenObjectInsideArea::FingerUpdateHandler(engine::Finger*) {
 
 std::string CompleteWhenObjectInsideArea::GetEventName() const {
   return "Complete when object inside " + NameAndSprite(ObjectOf(target.get()));
-}
-
-void CompleteWhenObjectInsideArea::Dispose() {
-  VisualAction::Dispose();
-  run_.End();
 }
 
 // ---- CompleteWhenToolInsideArea
@@ -95,12 +90,11 @@ engine::Task<> CompleteWhenObjectOutsideArea::OnEnter(engine::CancellationToken 
 
 engine::Task<> CompleteWhenObjectOutsideArea::OnExecuting(engine::CancellationToken token) {
   isTrackingStart = false;
-  run_.Listen(engine::TouchInput::OnFingerUpdate, this, &CompleteWhenObjectOutsideArea::FingerUpdateHandler);
-  run_.Listen(engine::TouchInput::OnFingerUp, this, &CompleteWhenObjectOutsideArea::FingerUpHandler);
-  const std::exception_ptr ended = co_await WaitForGesture(completed, *this, token, OnCancel::Leave);
-  ReportRunEnd();
-  run_.End();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &CompleteWhenObjectOutsideArea::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &CompleteWhenObjectOutsideArea::FingerUpHandler);
+  run.OnEnd([this] { ReportRunEnd(); });
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void CompleteWhenObjectOutsideArea::FingerUpdateHandler(engine::Finger*) {
@@ -123,11 +117,6 @@ std::string CompleteWhenObjectOutsideArea::GetEventName() const {
 }
 
 // Without this a step destroyed mid-run would leave its handlers on the fingers.
-void CompleteWhenObjectOutsideArea::Dispose() {
-  VisualAction::Dispose();
-  run_.End();
-}
-
 // ---- CollideToSwitchObjectState
 
 engine::Task<> CollideToSwitchObjectState::OnInitializing() {
@@ -138,13 +127,12 @@ engine::Task<> CollideToSwitchObjectState::OnInitializing() {
 
 engine::Task<> CollideToSwitchObjectState::OnExecuting(engine::CancellationToken token) {
   isTrackingStart = false;
-  run_.Listen(engine::TouchInput::OnFingerDown, this, &CollideToSwitchObjectState::FingerDownHandler);
-  run_.Listen(engine::TouchInput::OnFingerUpdate, this, &CollideToSwitchObjectState::FingerUpdateHandler);
-  run_.Listen(engine::TouchInput::OnFingerUp, this, &CollideToSwitchObjectState::FingerUpHandler);
-  const std::exception_ptr ended = co_await WaitForGesture(completed, *this, token, OnCancel::Leave);
-  ReportRunEnd();
-  run_.End();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &CollideToSwitchObjectState::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &CollideToSwitchObjectState::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &CollideToSwitchObjectState::FingerUpHandler);
+  run.OnEnd([this] { ReportRunEnd(); });
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void CollideToSwitchObjectState::FingerDownHandler(engine::Finger*) {
@@ -179,9 +167,4 @@ std::string CollideToSwitchObjectState::GetEventName() const {
 }
 
 // Without this a step destroyed mid-run would leave its handlers on the fingers.
-void CollideToSwitchObjectState::Dispose() {
-  VisualAction::Dispose();
-  run_.End();
-}
-
 }  // namespace mechanics

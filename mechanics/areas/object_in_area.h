@@ -8,7 +8,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/cancellation.h"
-#include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
 #include "mechanics/areas/area_support.h"
 #include "scripting/areas/base_area.h"
@@ -37,7 +36,6 @@ class CompleteWhenObjectInsideArea : public scripting::VisualAction, public RunL
 
   virtual void FingerDownHandler(engine::Finger* finger);
   virtual void FingerUpdateHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnEnter(engine::CancellationToken token) override;
@@ -46,9 +44,6 @@ class CompleteWhenObjectInsideArea : public scripting::VisualAction, public RunL
 
   bool completed = false;
   bool inside = false;
-
- private:
-  engine::LifetimeScope run_;
 };
 
 // Done when `target` is found outside `targetArea`: at every finger update, or only at finger-ups
@@ -68,7 +63,6 @@ class CompleteWhenObjectOutsideArea : public scripting::VisualAction, public Run
 
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnEnter(engine::CancellationToken token) override;
@@ -79,7 +73,6 @@ class CompleteWhenObjectOutsideArea : public scripting::VisualAction, public Run
 
  private:
   void Test();
-  engine::LifetimeScope run_;
 };
 
 // Each touch that finds the interactor's point inside the target area toggles `activateTarget`
@@ -106,7 +99,6 @@ class CollideToSwitchObjectState : public scripting::VisualAction, public RunLog
   void FingerDownHandler(engine::Finger* finger);
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnInitializing() override;
@@ -115,9 +107,6 @@ class CollideToSwitchObjectState : public scripting::VisualAction, public RunLog
   bool switched = false;
   bool currentState = false;
   bool completed = false;
-
- private:
-  engine::LifetimeScope run_;
 };
 
 // CompleteWhenObjectInsideArea whose finger updates count only while the tool is held.

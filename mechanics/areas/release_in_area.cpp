@@ -5,6 +5,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/tween/tweens.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -49,10 +50,9 @@ void CompleteOnReleaseInsideAreas::OnEnable() {
 }
 
 engine::Task<> CompleteOnReleaseInsideAreas::OnExecuting(engine::CancellationToken token) {
-  run_.Listen(engine::TouchInput::OnFingerUp, this, &CompleteOnReleaseInsideAreas::FingerUpHandler);
-  const std::exception_ptr ended = co_await WaitForGesture(completed, *this, token, OnCancel::Leave);
-  run_.End();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &CompleteOnReleaseInsideAreas::FingerUpHandler);
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void CompleteOnReleaseInsideAreas::FingerUpHandler(engine::Finger*) {
@@ -77,21 +77,15 @@ void CompleteOnReleaseInsideAreas::TakeInto(DragObject& object, scripting::BaseA
   if (setParent) moved->SetParent(area.transform()->parent(), true);
 }
 
-void CompleteOnReleaseInsideAreas::Dispose() {
-  VisualAction::Dispose();
-  run_.End();
-}
-
 // ---- CompleteOnReleaseInsideArea
 
 engine::Task<> CompleteOnReleaseInsideArea::OnExecuting(engine::CancellationToken token) {
   isTrackingStart = false;
-  run_.Listen(engine::TouchInput::OnFingerDown, this, &CompleteOnReleaseInsideArea::FingerDownHandler);
-  run_.Listen(engine::TouchInput::OnFingerUp, this, &CompleteOnReleaseInsideArea::FingerUpHandler);
-  const std::exception_ptr ended = co_await WaitForGesture(completed, *this, token, OnCancel::Leave);
-  ReportRunEnd();
-  run_.End();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &CompleteOnReleaseInsideArea::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &CompleteOnReleaseInsideArea::FingerUpHandler);
+  run.OnEnd([this] { ReportRunEnd(); });
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void CompleteOnReleaseInsideArea::FingerDownHandler(engine::Finger*) {
@@ -122,11 +116,6 @@ void CompleteOnReleaseInsideArea::FingerUpHandler(engine::Finger*) {
 
 std::string CompleteOnReleaseInsideArea::GetEventName() const { return CheckCollideName(selectable.get()); }
 
-void CompleteOnReleaseInsideArea::Dispose() {
-  VisualAction::Dispose();
-  run_.End();
-}
-
 // ---- CompleteOnReleaseInsideAndPause
 
 void CompleteOnReleaseInsideAndPause::SetParams(engine::SelectableObject* selectableObject,
@@ -140,11 +129,10 @@ void CompleteOnReleaseInsideAndPause::SetParams(engine::SelectableObject* select
 
 engine::Task<> CompleteOnReleaseInsideAndPause::OnExecuting(engine::CancellationToken token) {
   isTrackingStart = false;
-  run_.Listen(engine::TouchInput::OnFingerUp, this, &CompleteOnReleaseInsideAndPause::FingerUpHandler);
-  const std::exception_ptr ended = co_await WaitForGesture(completed, *this, token, OnCancel::Leave);
-  ReportRunEnd();
-  run_.End();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &CompleteOnReleaseInsideAndPause::FingerUpHandler);
+  run.OnEnd([this] { ReportRunEnd(); });
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void CompleteOnReleaseInsideAndPause::FingerUpHandler(engine::Finger*) {
@@ -158,19 +146,13 @@ std::string CompleteOnReleaseInsideAndPause::GetEventName() const {
   return CheckCollideName(selectable.get());
 }
 
-void CompleteOnReleaseInsideAndPause::Dispose() {
-  VisualAction::Dispose();
-  run_.End();
-}
-
 // ---- ReleaseMultiObjectsInsideArea
 
 engine::Task<> ReleaseMultiObjectsInsideArea::OnExecuting(engine::CancellationToken token) {
-  run_.Listen(engine::TouchInput::OnFingerDown, this, &ReleaseMultiObjectsInsideArea::FingerDownHandler);
-  run_.Listen(engine::TouchInput::OnFingerUp, this, &ReleaseMultiObjectsInsideArea::FingerUpHandler);
-  const std::exception_ptr ended = co_await WaitForGesture(completed, *this, token, OnCancel::Leave);
-  run_.End();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &ReleaseMultiObjectsInsideArea::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &ReleaseMultiObjectsInsideArea::FingerUpHandler);
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void ReleaseMultiObjectsInsideArea::FingerDownHandler(engine::Finger*) {
@@ -195,11 +177,6 @@ void ReleaseMultiObjectsInsideArea::FingerUpHandler(engine::Finger*) {
 engine::Routine ReleaseMultiObjectsInsideArea::ForgetSelectionAtEndOfFrame() {
   co_yield engine::WaitForEndOfFrame{};
   selectedObject = nullptr;
-}
-
-void ReleaseMultiObjectsInsideArea::Dispose() {
-  VisualAction::Dispose();
-  run_.End();
 }
 
 }  // namespace mechanics

@@ -8,7 +8,6 @@
 #include "engine/input/touch.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/cancellation.h"
-#include "engine/tasks/lifetime.h"
 #include "engine/tasks/routine.h"
 #include "engine/tasks/task.h"
 #include "mechanics/areas/area_support.h"
@@ -39,7 +38,6 @@ class CompleteOnReleaseInsideAreas : public scripting::VisualAction {
 
   void FingerUpHandler(engine::Finger* finger);
   void OnEnable() override;
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
@@ -49,7 +47,6 @@ class CompleteOnReleaseInsideAreas : public scripting::VisualAction {
 
  private:
   void TakeInto(DragObject& object, scripting::BaseArea& area);
-  engine::LifetimeScope run_;
 };
 
 // At a finger-up anywhere, done when targetTransform lies in the area, or with multiTarget when a
@@ -77,15 +74,11 @@ class CompleteOnReleaseInsideArea : public scripting::VisualAction, public RunLo
 
   void FingerDownHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
 
   bool completed = false;
-
- private:
-  engine::LifetimeScope run_;
 };
 
 // At a release of the held object inside the area, done; insideObject, when set, stops for good.
@@ -111,15 +104,11 @@ class CompleteOnReleaseInsideAndPause : public scripting::VisualAction, public R
   std::string GetEventName() const override;
 
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
 
   bool completed = false;
-
- private:
-  engine::LifetimeScope run_;
 };
 
 // The listed object held since the last finger-down, released inside the area, completes the step
@@ -139,7 +128,6 @@ class ReleaseMultiObjectsInsideArea : public scripting::VisualAction {
 
   void FingerDownHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
@@ -149,7 +137,6 @@ class ReleaseMultiObjectsInsideArea : public scripting::VisualAction {
 
  private:
   engine::Routine ForgetSelectionAtEndOfFrame();
-  engine::LifetimeScope run_;
 };
 
 }  // namespace mechanics

@@ -1,6 +1,5 @@
 #include "mechanics/core/gesture_wait.h"
 
-#include <exception>
 #include <utility>
 
 #include "engine/tasks/tasks.h"
@@ -8,7 +7,7 @@
 namespace mechanics {
 
 engine::Task<> WaitForCondition(std::function<bool()> done, const scripting::VisualAction& step,
-                                engine::CancellationToken token) {
+                                engine::CancellationToken token, OnCancel onCancel) {
   const scripting::VisualAction* owner = &step;
   bool met = false;
   // Built before the co_await: g++ 12 mis-destroys temporaries inside its operand.
@@ -18,26 +17,19 @@ engine::Task<> WaitForCondition(std::function<bool()> done, const scripting::Vis
         return met || owner->IsDestroyPending();
       },
       token);
-  co_await wait;
+  try {
+    co_await wait;
+  } catch (const engine::OperationCanceledException&) {
+    if (onCancel == OnCancel::Leave || owner->IsDestroyPending()) throw;
+    co_return;
+  }
   if (!met && owner->IsDestroyPending()) throw engine::OperationCanceledException();
 }
 
 engine::Task<> WaitForFlag(const bool& flag, const scripting::VisualAction& step,
-                           engine::CancellationToken token) {
+                           engine::CancellationToken token, OnCancel onCancel) {
   const bool* watched = &flag;
-  return WaitForCondition([watched] { return *watched; }, step, token);
-}
-
-engine::Task<> WaitForFlagThenUnhook(const bool& flag, const scripting::VisualAction& step,
-                                     engine::CancellationToken token, engine::SubscriptionBag& hooks) {
-  std::exception_ptr ended;
-  try {
-    co_await WaitForFlag(flag, step, token);
-  } catch (...) {
-    ended = std::current_exception();
-  }
-  hooks.Dispose();
-  if (ended) std::rethrow_exception(ended);
+  return WaitForCondition([watched] { return *watched; }, step, token, onCancel);
 }
 
 }  // namespace mechanics

@@ -9,6 +9,7 @@
 #include "engine/runtime/time.h"
 #include "mechanics/core/gesture_wait.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -45,10 +46,11 @@ bool MultipleDirectionDrag::CheckDragDirection(DragDirection direction) const {
 
 engine::Task<> MultipleDirectionDrag::OnExecuting(engine::CancellationToken token) {
   using engine::TouchInput;
-  hooks_ += TouchInput::OnFingerDown.Subscribe(this, &MultipleDirectionDrag::FingerDownHandler);
-  hooks_ += TouchInput::OnFingerUpdate.Subscribe(this, &MultipleDirectionDrag::FingerUpdateHandler);
-  hooks_ += TouchInput::OnFingerUp.Subscribe(this, &MultipleDirectionDrag::FingerUpHandler);
-  co_await WaitForFlagThenUnhook(completed, *this, token, hooks_);
+  scripting::StepScope run(*this);
+  run.Listen(TouchInput::OnFingerDown, this, &MultipleDirectionDrag::FingerDownHandler);
+  run.Listen(TouchInput::OnFingerUpdate, this, &MultipleDirectionDrag::FingerUpdateHandler);
+  run.Listen(TouchInput::OnFingerUp, this, &MultipleDirectionDrag::FingerUpHandler);
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void MultipleDirectionDrag::FingerDownHandler(engine::Finger* finger) {
@@ -82,11 +84,6 @@ void MultipleDirectionDrag::FingerUpHandler(engine::Finger*) {
   scripting::StopStepSound(*this, dragSound);
 }
 
-void MultipleDirectionDrag::Dispose() {
-  VisualAction::Dispose();
-  hooks_.Dispose();
-}
-
 // ---- DragToStretch
 
 engine::Task<> DragToStretch::OnInitializing() {
@@ -97,10 +94,11 @@ engine::Task<> DragToStretch::OnInitializing() {
 
 engine::Task<> DragToStretch::OnExecuting(engine::CancellationToken token) {
   using engine::TouchInput;
-  hooks_ += TouchInput::OnFingerDown.Subscribe(this, &DragToStretch::FingerDownHandler);
-  hooks_ += TouchInput::OnFingerUpdate.Subscribe(this, &DragToStretch::FingerUpdateHandler);
-  hooks_ += TouchInput::OnFingerUp.Subscribe(this, &DragToStretch::FingerUpHandler);
-  co_await WaitForFlagThenUnhook(isCompleted, *this, token, hooks_);
+  scripting::StepScope run(*this);
+  run.Listen(TouchInput::OnFingerDown, this, &DragToStretch::FingerDownHandler);
+  run.Listen(TouchInput::OnFingerUpdate, this, &DragToStretch::FingerUpdateHandler);
+  run.Listen(TouchInput::OnFingerUp, this, &DragToStretch::FingerUpHandler);
+  co_await WaitForFlag(isCompleted, *this, token);
 }
 
 void DragToStretch::FingerDownHandler(engine::Finger*) {}
@@ -123,11 +121,6 @@ void DragToStretch::FingerUpHandler(engine::Finger*) {
   Require(stretchObject, *this).SetLocalScale(engine::Vector3::one());
   if (completeScaleY > 0.f && reachedScaleY >= completeScaleY) isCompleted = true;
   reachedScaleY = 1.f;
-}
-
-void DragToStretch::Dispose() {
-  VisualAction::Dispose();
-  hooks_.Dispose();
 }
 
 }  // namespace mechanics

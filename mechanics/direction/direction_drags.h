@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/input/selectable_object.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "scripting/core/visual_action.h"
 
@@ -45,13 +44,9 @@ class MultipleDirectionDrag : public scripting::VisualAction {
   void FingerDownHandler(engine::Finger* finger);
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
-
- private:
-  engine::SubscriptionBag hooks_;
 };
 
 // Stretches stretchObject vertically by how far the finger has gone up and to the right of where
@@ -74,14 +69,10 @@ class DragToStretch : public scripting::VisualAction {
   void FingerDownHandler(engine::Finger* finger);
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnInitializing() override;
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
-
- private:
-  engine::SubscriptionBag hooks_;
 };
 
 }  // namespace mechanics

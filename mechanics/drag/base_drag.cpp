@@ -1,7 +1,5 @@
 #include "mechanics/drag/base_drag.h"
 
-#include <exception>
-
 #include "engine/content/assets.h"
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
@@ -13,6 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "mechanics/core/gesture_wait.h"
 #include "platform/device/vibration.h"
+#include "scripting/core/step_scope.h"
 
 namespace mechanics {
 
@@ -42,40 +41,20 @@ engine::Task<> BaseDrag::OnInitializing() {
 engine::Task<> BaseDrag::OnExecuting(engine::CancellationToken cancellationToken) {
   complete = false;
   token = cancellationToken;
+  scripting::StepScope run(*this);
   if (engine::SelectableObject* s = selectable.get()) {
-    selected_ = s->OnSelected.Subscribe(this, &BaseDrag::SelectHandler);
-    deselected_ = s->OnDeselected.Subscribe(this, &BaseDrag::DeselectHandler);
+    run.Listen(s->OnSelected, this, &BaseDrag::SelectHandler);
+    run.Listen(s->OnDeselected, this, &BaseDrag::DeselectHandler);
   }
-  fingerDown_ = engine::TouchInput::OnFingerDown.Subscribe(this, &BaseDrag::FingerDownHandler);
-  fingerUpdate_ = engine::TouchInput::OnFingerUpdate.Subscribe(this, &BaseDrag::FingerUpdateHandler);
-  // One release hook per step: a later run replaces the earlier one rather than adding a second.
-  fingerUp_ = engine::TouchInput::OnFingerUp.Subscribe(this, &BaseDrag::FingerUpHandler);
-  std::exception_ptr ended;
-  try {
-    co_await WaitForFlag(complete, *this, cancellationToken);
-  } catch (const engine::OperationCanceledException&) {
-    // The run's own cancellation ends the step normally; the level going away does not.
-    if (IsDestroyPending()) ended = std::current_exception();
-  } catch (...) {
-    fingerUp_.Reset();
-    fingerDown_.Reset();
-  }
-  UnhookRun();
-  if (ended) std::rethrow_exception(ended);
-}
-
-void BaseDrag::UnhookRun() {
-  HideFx();
-  selected_.Reset();
-  deselected_.Reset();
-  fingerUpdate_.Reset();
-  fingerDown_.Reset();
-}
-
-void BaseDrag::Dispose() {
-  VisualAction::Dispose();
-  UnhookRun();
-  fingerUp_.Reset();
+  run.Listen(engine::TouchInput::OnFingerDown, this, &BaseDrag::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &BaseDrag::FingerUpdateHandler);
+  run.OnEnd([this] { HideFx(); });
+  // One release hook per step, kept after the run: a drag completed while the finger is still down
+  // still gets its release handling. A later run keeps it rather than adding a second.
+  if (!releaseHook_)
+    releaseHook_ = untilDestroyed().Listen(engine::TouchInput::OnFingerUp, this, &BaseDrag::FingerUpHandler);
+  // The run's own cancellation ends the step normally; the level going away does not.
+  co_await WaitForFlag(complete, *this, cancellationToken, OnCancel::Exit);
 }
 
 bool BaseDrag::IsHeld() const {

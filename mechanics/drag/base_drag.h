@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "engine/core/ref.h"
 #include "engine/events/scene_event.h"
 #include "engine/events/subscription.h"
 #include "engine/input/selectable_object.h"
 #include "engine/math/layer_mask.h"
 #include "engine/math/vector3.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "mechanics/drag/draggable.h"
 #include "scripting/core/loggable_action.h"
@@ -28,9 +28,9 @@ namespace mechanics {
 // Which finger drags after the step's own pick: the one whose going down picked the object (the
 // selection takes the finger being raised), so a second finger never moves it.
 //
-// Hooks: selected, deselected, finger down and finger update live while a run waits; finger up
-// stays until the step is disposed, so a drag completed while the finger is still down still gets
-// its release handling. Dispose unhooks everything.
+// Hooks: selected, deselected, finger down and finger update live while a run waits; finger up,
+// hooked by the first run, stays until the step is destroyed, so a drag completed while the finger
+// is still down still gets its release handling.
 class BaseDrag : public scripting::VisualAction,
                  public scripting::IMechanic,
                  public scripting::ILoggableAction {
@@ -73,8 +73,6 @@ class BaseDrag : public scripting::VisualAction,
   // "Drag <selectable's object>/<sprite of the first sprite renderer on or below it>".
   std::string GetEventName() const override;
 
-  void Dispose() override;
-
   // The finger-down pick: true (and the object self-selected) when the ray from `worldPoint` hits
   // the dragged object itself on a layer of dragTargetLayerMask.
   bool HasSelectedDragItem(const engine::Vector3& worldPoint);
@@ -101,14 +99,9 @@ class BaseDrag : public scripting::VisualAction,
   bool IsHeld() const;
   void HideFx();
   void StartSubStep(const engine::Ref<scripting::VisualAction>& step);
-  void UnhookRun();
 
   std::string eventName_;
-  engine::Subscription selected_;
-  engine::Subscription deselected_;
-  engine::Subscription fingerDown_;
-  engine::Subscription fingerUpdate_;
-  engine::Subscription fingerUp_;
+  engine::ListenerToken releaseHook_;
 };
 
 }  // namespace mechanics

@@ -1,7 +1,5 @@
 #include "mechanics/drag/drag_to_world.h"
 
-#include <exception>
-
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/touch.h"
@@ -9,6 +7,7 @@
 #include "engine/tween/tweens.h"
 #include "mechanics/core/gesture_wait.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 
 namespace mechanics {
 
@@ -42,34 +41,14 @@ void DragToWorld::PopItemIn() {
 
 engine::Task<> DragToWorld::OnExecuting(engine::CancellationToken token) {
   cancellationToken = token;
+  scripting::StepScope run(*this);
   if (engine::SelectableObject* s = selectable.get()) {
-    selected_ = s->OnSelected.Subscribe(this, &DragToWorld::SelectHandler);
-    deselected_ = s->OnDeselected.Subscribe(this, &DragToWorld::DeselectHandler);
+    run.Listen(s->OnSelected, this, &DragToWorld::SelectHandler);
+    run.Listen(s->OnDeselected, this, &DragToWorld::DeselectHandler);
   }
-  fingerUpdate_ = engine::TouchInput::OnFingerUpdate.Subscribe(this, &DragToWorld::FingerUpdateHandler);
-  fingerUp_ = engine::TouchInput::OnFingerUp.Subscribe(this, &DragToWorld::FingerUpHandler);
-  std::exception_ptr ended;
-  try {
-    co_await WaitForFlag(complete, *this, token);
-  } catch (const engine::OperationCanceledException&) {
-    if (IsDestroyPending()) ended = std::current_exception();
-  } catch (...) {
-    ended = std::current_exception();
-  }
-  Unhook();
-  if (ended) std::rethrow_exception(ended);
-}
-
-void DragToWorld::Unhook() {
-  selected_.Reset();
-  deselected_.Reset();
-  fingerUpdate_.Reset();
-  fingerUp_.Reset();
-}
-
-void DragToWorld::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &DragToWorld::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &DragToWorld::FingerUpHandler);
+  co_await WaitForFlag(complete, *this, token, OnCancel::Exit);
 }
 
 void DragToWorld::StartSubStep(const engine::Ref<scripting::VisualAction>& step) {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "engine/core/ref.h"
 #include "engine/events/scene_event.h"
-#include "engine/events/subscription.h"
 #include "engine/input/selectable_object.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "mechanics/drag/draggable.h"
 #include "scripting/areas/base_area.h"
@@ -39,8 +38,6 @@ class DragToWorld : public scripting::VisualAction {
   void SetCompleted(bool isCompleted) { complete = isCompleted; }
   bool IsComplete() const { return complete; }
 
-  void Dispose() override;
-
  protected:
   engine::Task<> OnInitializing() override;
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
@@ -52,7 +49,6 @@ class DragToWorld : public scripting::VisualAction {
   void FingerUpHandler(engine::Finger* finger);
   void PopItemIn();
   void StartSubStep(const engine::Ref<scripting::VisualAction>& step);
-  void Unhook();
 
   bool complete = false;
   engine::Ref<engine::Transform> trans;
@@ -62,11 +58,6 @@ class DragToWorld : public scripting::VisualAction {
   bool inside = false;
   engine::Vector2 checkPos;
   engine::CancellationToken cancellationToken;
-
-  engine::Subscription selected_;
-  engine::Subscription deselected_;
-  engine::Subscription fingerUpdate_;
-  engine::Subscription fingerUp_;
 };
 
 // Switches dropTarget on or off, then completes.

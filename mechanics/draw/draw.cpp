@@ -100,8 +100,12 @@ engine::Task<> Draw::OnExecuting(engine::CancellationToken token) {
   hooks_.Listen(engine::TouchInput::OnFingerDown, this, &Draw::FingerDownHandler);
   hooks_.Listen(engine::TouchInput::OnFingerUpdate, this, &Draw::FingerUpdateHandler);
   hooks_.Listen(engine::TouchInput::OnFingerUp, this, &Draw::FingerUpHandler);
-  const std::exception_ptr ended =
-      co_await WaitForGesture(completeAfterFingerUp, *this, token, OnCancel::Exit);
+  std::exception_ptr ended;
+  try {
+    co_await WaitForFlag(completeAfterFingerUp, *this, token, OnCancel::Exit);
+  } catch (...) {
+    ended = std::current_exception();
+  }
   hooks_.End();
   DespawnPencil();
   if (ended) std::rethrow_exception(ended);

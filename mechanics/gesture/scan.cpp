@@ -8,8 +8,9 @@
 #include "engine/log/log.h"
 #include "framework/pooling/pool_service.h"
 #include "framework/services/service_locator.h"
-#include "mechanics/gesture/gesture_support.h"
+#include "mechanics/core/gesture_wait.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 
 namespace mechanics {
 
@@ -68,13 +69,12 @@ engine::Task<> Scan::OnExecuting(engine::CancellationToken token) {
   CreateScanner();
   cancellationToken = token;
   engine::SelectableObject& s = Require(selectable, *this);
-  selected_ = s.OnSelected.Subscribe(this, &Scan::SelectHandler);
-  deselected_ = s.OnDeselected.Subscribe(this, &Scan::DeselectHandler);
-  fingerUpdate_ = engine::TouchInput::OnFingerUpdate.Subscribe(this, &Scan::FingerUpdateHandler);
-  fingerUp_ = engine::TouchInput::OnFingerUp.Subscribe(this, &Scan::FingerUpHandler);
-  const std::exception_ptr ended = co_await WaitForGesture(complete, *this, token, OnCancel::Leave);
-  Unhook();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(s.OnSelected, this, &Scan::SelectHandler);
+  run.Listen(s.OnDeselected, this, &Scan::DeselectHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &Scan::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &Scan::FingerUpHandler);
+  co_await WaitForFlag(complete, *this, token);
 }
 
 void Scan::StartSubStep(const engine::Ref<scripting::VisualAction>& step) {
@@ -114,18 +114,6 @@ void Scan::DeselectHandler(engine::SelectableObject*) {
   Require(trans, *this).SetPosition(startingPos);
   StartSubStep(endDragAction);
   endDrag.Invoke();
-}
-
-void Scan::Unhook() {
-  selected_.Reset();
-  deselected_.Reset();
-  fingerUpdate_.Reset();
-  fingerUp_.Reset();
-}
-
-void Scan::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
 }
 
 }  // namespace mechanics

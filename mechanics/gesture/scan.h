@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/content/asset.h"
+#include "engine/core/ref.h"
 #include "engine/events/scene_event.h"
-#include "engine/events/subscription.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/game_object.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/cancellation.h"
 #include "mechanics/drag/draggable.h"
@@ -47,7 +46,6 @@ class Scan : public scripting::VisualAction, public scripting::IMechanic {
   void DeselectHandler(engine::SelectableObject* select);
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnInitializing() override;
@@ -65,12 +63,6 @@ class Scan : public scripting::VisualAction, public scripting::IMechanic {
  private:
   void DespawnScanner();
   void StartSubStep(const engine::Ref<scripting::VisualAction>& step);
-  void Unhook();
-
-  engine::Subscription selected_;
-  engine::Subscription deselected_;
-  engine::Subscription fingerUpdate_;
-  engine::Subscription fingerUp_;
 };
 
 }  // namespace mechanics

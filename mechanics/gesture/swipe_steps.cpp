@@ -4,9 +4,10 @@
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "mechanics/gesture/gesture_support.h"
+#include "mechanics/core/gesture_wait.h"
 #include "platform/device/vibration.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 
 namespace mechanics {
 
@@ -19,11 +20,10 @@ ENGINE_REGISTER(ShakeDevice).Base<scripting::VisualAction>().Fields(ENGINE_FIELD
 
 engine::Task<> Swipe::OnExecuting(engine::CancellationToken token) {
   complete = false;
-  fingerSwipe_ = engine::TouchInput::OnFingerSwipe.Subscribe(this, &Swipe::FingerSwipeHandler);
-  const std::exception_ptr ended = co_await WaitForGesture(complete, *this, token, OnCancel::Leave);
-  if (!ended) OnSwipeComplete.Invoke();
-  fingerSwipe_.Reset();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerSwipe, this, &Swipe::FingerSwipeHandler);
+  co_await WaitForFlag(complete, *this, token);
+  OnSwipeComplete.Invoke();
 }
 
 void Swipe::FingerSwipeHandler(engine::Finger* finger) {
@@ -35,20 +35,14 @@ void Swipe::FingerSwipeHandler(engine::Finger* finger) {
   complete = scripting::SwipeDirectionOf(delta.x, delta.y) == direction;
 }
 
-void Swipe::Dispose() {
-  VisualAction::Dispose();
-  fingerSwipe_.Reset();
-}
-
 // ---- ShakeDevice
 
 engine::Task<> ShakeDevice::OnExecuting(engine::CancellationToken token) {
   complete = false;
+  scripting::StepScope run(*this);
   // Its first look runs inside this call, so a hard enough reading now completes the step at once.
-  handle_ = engine::Timing::RunCoroutine(WatchAcceleration());
-  const std::exception_ptr ended = co_await WaitForGesture(complete, *this, token, OnCancel::Exit);
-  if (handle_.IsValid()) engine::Timing::KillCoroutines(handle_);
-  if (ended) std::rethrow_exception(ended);
+  handle_ = engine::Timing::RunCoroutine(WatchAcceleration(), run);
+  co_await WaitForFlag(complete, *this, token, OnCancel::Exit);
 }
 
 engine::Routine ShakeDevice::WatchAcceleration() {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "engine/events/event.h"
-#include "engine/events/subscription.h"
-#include "engine/input/touch.h"
 #include "engine/core/ref.h"
+#include "engine/events/event.h"
+#include "engine/input/touch.h"
 #include "engine/tasks/routine.h"
 #include "scripting/areas/base_area.h"
 #include "scripting/core/step_interfaces.h"
@@ -25,15 +24,11 @@ class Swipe : public scripting::VisualAction, public scripting::IMechanic {
   bool IsComplete() const { return complete; }
 
   void FingerSwipeHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
 
   bool complete = false;
-
- private:
-  engine::Subscription fingerSwipe_;
 };
 
 // Done when the device is shaken harder than accelerationMagnitude (in g; a device at rest reads

@@ -9,9 +9,11 @@
 #include "engine/log/log.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "mechanics/core/gesture_wait.h"
 #include "mechanics/gesture/gesture_support.h"
 #include "platform/device/vibration.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/skeletal/skeletal_steps.h"
 
 namespace mechanics {
@@ -35,17 +37,11 @@ engine::Task<> BaseTapHold::OnInitializing() {
 
 engine::Task<> BaseTapHold::OnExecuting(engine::CancellationToken token) {
   complete = false;
-  fingerUpdate_ = engine::TouchInput::OnFingerUpdate.Subscribe(this, &BaseTapHold::FingerUpdateHandler);
-  std::exception_ptr ended;
-  try {
-    OnStartExecuting();
-  } catch (...) {
-    ended = std::current_exception();
-  }
-  if (!ended) ended = co_await WaitForGesture(complete, *this, token, OnCancel::Leave);
-  HideFx();
-  fingerUpdate_.Reset();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &BaseTapHold::FingerUpdateHandler);
+  run.OnEnd([this] { HideFx(); });
+  OnStartExecuting();
+  co_await WaitForFlag(complete, *this, token);
 }
 
 void BaseTapHold::FingerUpdateHandler(engine::Finger* finger) {
@@ -79,7 +75,6 @@ void BaseTapHold::HideFx() {
 void BaseTapHold::Dispose() {
   VisualAction::Dispose();
   HideFx();
-  fingerUpdate_.Reset();
 }
 
 // ---- HoldToGivenTimeInterval

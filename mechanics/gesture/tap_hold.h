@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "engine/animation/skeleton_animation.h"
+#include "engine/core/ref.h"
 #include "engine/events/scene_event.h"
-#include "engine/events/subscription.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/render/camera.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "scripting/areas/base_area.h"
 #include "scripting/core/step_interfaces.h"
@@ -57,7 +56,6 @@ class BaseTapHold : public scripting::VisualAction, public scripting::IMechanic 
 
  private:
   void HideFx();
-  engine::Subscription fingerUpdate_;
 };
 
 // Done once a hold has lasted timeInterval seconds; each new hold counts from 0.

@@ -6,9 +6,11 @@
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tweens.h"
+#include "mechanics/core/gesture_wait.h"
 #include "mechanics/gesture/gesture_support.h"
 #include "scripting/areas/box_area.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -43,11 +45,9 @@ engine::Task<> TapArea::OnInitializing() {
 engine::Task<> TapArea::OnExecuting(engine::CancellationToken cancellationToken) {
   complete = false;
   token = cancellationToken;
-  fingerTap_ = engine::TouchInput::OnFingerTap.Subscribe(this, &TapArea::FingerTapHandler);
-  const std::exception_ptr ended =
-      co_await WaitForGesture(complete, *this, cancellationToken, OnCancel::Exit);
-  fingerTap_.Reset();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerTap, this, &TapArea::FingerTapHandler);
+  co_await WaitForFlag(complete, *this, cancellationToken, OnCancel::Exit);
 }
 
 void TapArea::FingerTapHandler(engine::Finger* finger) {
@@ -68,27 +68,16 @@ std::string TapArea::GetEventName() const {
          (sub != nullptr ? sub->gameObject()->name() : std::string());
 }
 
-void TapArea::Dispose() {
-  VisualAction::Dispose();
-  fingerTap_.Reset();
-}
-
 // ---- TapScreen
 
 engine::Task<> TapScreen::OnExecuting(engine::CancellationToken token) {
   complete = false;
-  fingerTap_ = engine::TouchInput::OnFingerTap.Subscribe(this, &TapScreen::FingerTapHandler);
-  const std::exception_ptr ended = co_await WaitForGesture(complete, *this, token, OnCancel::Exit);
-  fingerTap_.Reset();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerTap, this, &TapScreen::FingerTapHandler);
+  co_await WaitForFlag(complete, *this, token, OnCancel::Exit);
 }
 
 void TapScreen::FingerTapHandler(engine::Finger*) { complete = true; }
-
-void TapScreen::Dispose() {
-  VisualAction::Dispose();
-  fingerTap_.Reset();
-}
 
 // ---- TapToReleaseObject
 
@@ -108,10 +97,9 @@ engine::Task<> TapToReleaseObject::OnEnter(engine::CancellationToken token) {
 }
 
 engine::Task<> TapToReleaseObject::OnExecuting(engine::CancellationToken token) {
-  fingerTap_ = engine::TouchInput::OnFingerTap.Subscribe(this, &TapToReleaseObject::FingerTapHandler);
-  const std::exception_ptr ended = co_await WaitForGesture(isComplete, *this, token, OnCancel::Exit);
-  fingerTap_.Reset();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerTap, this, &TapToReleaseObject::FingerTapHandler);
+  co_await WaitForFlag(isComplete, *this, token, OnCancel::Exit);
 }
 
 void TapToReleaseObject::FingerTapHandler(engine::Finger* finger) {
@@ -136,11 +124,6 @@ void TapToReleaseObject::Release(engine::Transform& released) {
       .OnComplete([box] {
         if (engine::BoxCollider* b = box.get()) b->SetEnabled(true);
       });
-}
-
-void TapToReleaseObject::Dispose() {
-  VisualAction::Dispose();
-  fingerTap_.Reset();
 }
 
 }  // namespace mechanics

@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/events/event.h"
 #include "engine/events/scene_event.h"
-#include "engine/events/subscription.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/cancellation.h"
 #include "scripting/areas/base_area.h"
@@ -44,7 +43,6 @@ class TapArea : public scripting::VisualAction,
   std::string GetEventName() const override;
 
   void FingerTapHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnInitializing() override;
@@ -56,7 +54,6 @@ class TapArea : public scripting::VisualAction,
  private:
   std::vector<engine::Vector3> path_;
   std::string eventName_;
-  engine::Subscription fingerTap_;
 };
 
 // Done at the first tap anywhere, with any finger, over the interface too. A cancelled run ends
@@ -66,15 +63,11 @@ class TapScreen : public scripting::VisualAction, public scripting::IMechanic {
   bool IsComplete() const { return complete; }
 
   void FingerTapHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
 
   bool complete = false;
-
- private:
-  engine::Subscription fingerTap_;
 };
 
 // Each tap inside the area releases the next listed object: it shows at the area and flies to the
@@ -104,7 +97,6 @@ class TapToReleaseObject : public scripting::VisualAction {
   }
 
   void FingerTapHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnEnter(engine::CancellationToken token) override;
@@ -115,7 +107,6 @@ class TapToReleaseObject : public scripting::VisualAction {
 
  private:
   void Release(engine::Transform& released);
-  engine::Subscription fingerTap_;
 };
 
 }  // namespace mechanics

@@ -2,9 +2,11 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/runtime/time.h"
+#include "mechanics/core/gesture_wait.h"
 #include "mechanics/tap/tap_support.h"
 #include "platform/device/vibration.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -17,13 +19,15 @@ ENGINE_REGISTER(HoldToRotate)
                           completeSFX));
 
 engine::Task<> HoldToRotate::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &HoldToRotate::FingerUpdateHandler);
-  hooks_ += engine::TouchInput::OnFingerUp.Subscribe(this, &HoldToRotate::FingerUpHandler);
-  const std::exception_ptr failure = co_await WaitForFlag(isCompleted, token);
-  Unhook();
-  // A looping spin sound would otherwise play on after the level that started it is gone.
-  if (failure && rotateSoundOn_) StopRotateSound();
-  RethrowIfSet(failure);
+  scripting::StepScope run(*this);
+  // Ended last, after the unhooking: a looping spin sound would otherwise play on after the level
+  // that started it is gone (a completed hold has stopped it already).
+  run.OnEnd([this] {
+    if (rotateSoundOn_) StopRotateSound();
+  });
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &HoldToRotate::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &HoldToRotate::FingerUpHandler);
+  co_await WaitForFlag(isCompleted, *this, token);
 }
 
 void HoldToRotate::FingerUpdateHandler(engine::Finger*) {
@@ -55,14 +59,6 @@ void HoldToRotate::FingerUpHandler(engine::Finger*) {
 void HoldToRotate::StopRotateSound() {
   scripting::StopStepSound(*this, rotateSFX);
   rotateSoundOn_ = false;
-}
-
-void HoldToRotate::Unhook() { hooks_.Dispose(); }
-
-void HoldToRotate::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
-  if (rotateSoundOn_) StopRotateSound();
 }
 
 }  // namespace mechanics

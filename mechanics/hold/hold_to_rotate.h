@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "scripting/core/visual_action.h"
 
@@ -31,15 +30,12 @@ class HoldToRotate : public scripting::VisualAction {
 
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
 
  private:
   void StopRotateSound();
-  void Unhook();
-  engine::SubscriptionBag hooks_;
   bool rotateSoundOn_ = false;  // rotateSFX asked for since it was last stopped
 };
 

@@ -6,8 +6,10 @@
 #include "engine/core/type_registry.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/rect_transform.h"
+#include "mechanics/core/gesture_wait.h"
 #include "mechanics/tap/tap_support.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 
 namespace mechanics {
 
@@ -36,12 +38,11 @@ engine::Task<> SwipeToFill::OnInitializing() {
 }
 
 engine::Task<> SwipeToFill::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &SwipeToFill::FingerDownHandler);
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &SwipeToFill::FingerUpdateHandler);
-  hooks_ += engine::TouchInput::OnFingerUp.Subscribe(this, &SwipeToFill::FingerUpHandler);
-  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
-  Unhook();
-  RethrowIfSet(failure);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &SwipeToFill::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &SwipeToFill::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &SwipeToFill::FingerUpHandler);
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void SwipeToFill::FingerDownHandler(engine::Finger* finger) {
@@ -85,13 +86,6 @@ void SwipeToFill::FingerUpHandler(engine::Finger*) {
     image.SetFillAmount(0.f);
   }
   startedFilling = false;
-}
-
-void SwipeToFill::Unhook() { hooks_.Dispose(); }
-
-void SwipeToFill::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
 }
 
 }  // namespace mechanics

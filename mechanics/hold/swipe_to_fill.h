@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/events/subscription.h"
-#include "engine/input/touch.h"
 #include "engine/core/ref.h"
+#include "engine/input/touch.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/graphic.h"
 #include "scripting/areas/box_area.h"
@@ -38,15 +37,10 @@ class SwipeToFill : public scripting::VisualAction {
   void FingerDownHandler(engine::Finger* finger);
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnInitializing() override;
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
-
- private:
-  void Unhook();
-  engine::SubscriptionBag hooks_;
 };
 
 }  // namespace mechanics

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "mechanics/core/gesture_wait.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -56,10 +57,11 @@ engine::Task<> DragToMoveLinkedObjects::OnEnter(engine::CancellationToken token)
 
 engine::Task<> DragToMoveLinkedObjects::OnExecuting(engine::CancellationToken token) {
   using engine::TouchInput;
-  hooks_ += TouchInput::OnFingerDown.Subscribe(this, &DragToMoveLinkedObjects::FingerDownHandler);
-  hooks_ += TouchInput::OnFingerUpdate.Subscribe(this, &DragToMoveLinkedObjects::FingerUpdateHandler);
-  hooks_ += TouchInput::OnFingerUp.Subscribe(this, &DragToMoveLinkedObjects::FingerUpHandler);
-  co_await WaitForFlagThenUnhook(completed, *this, token, hooks_);
+  scripting::StepScope run(*this);
+  run.Listen(TouchInput::OnFingerDown, this, &DragToMoveLinkedObjects::FingerDownHandler);
+  run.Listen(TouchInput::OnFingerUpdate, this, &DragToMoveLinkedObjects::FingerUpdateHandler);
+  run.Listen(TouchInput::OnFingerUp, this, &DragToMoveLinkedObjects::FingerUpHandler);
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void DragToMoveLinkedObjects::FingerDownHandler(engine::Finger* finger) {
@@ -132,13 +134,6 @@ void DragToMoveLinkedObjects::CheckWinCondition(const LinkedObject& obj) {
     completed = true;
 }
 
-void DragToMoveLinkedObjects::Unhook() { hooks_.Dispose(); }
-
-void DragToMoveLinkedObjects::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
-}
-
 // ---- DragToMoveGroup
 
 engine::Task<> DragToMoveGroup::OnEnter(engine::CancellationToken token) {
@@ -153,10 +148,11 @@ engine::Task<> DragToMoveGroup::OnEnter(engine::CancellationToken token) {
 
 engine::Task<> DragToMoveGroup::OnExecuting(engine::CancellationToken token) {
   using engine::TouchInput;
-  hooks_ += TouchInput::OnFingerDown.Subscribe(this, &DragToMoveGroup::FingerDownHandler);
-  hooks_ += TouchInput::OnFingerUpdate.Subscribe(this, &DragToMoveGroup::FingerUpdateHandler);
-  hooks_ += TouchInput::OnFingerUp.Subscribe(this, &DragToMoveGroup::FingerUpHandler);
-  co_await WaitForFlagThenUnhook(completed, *this, token, hooks_);
+  scripting::StepScope run(*this);
+  run.Listen(TouchInput::OnFingerDown, this, &DragToMoveGroup::FingerDownHandler);
+  run.Listen(TouchInput::OnFingerUpdate, this, &DragToMoveGroup::FingerUpdateHandler);
+  run.Listen(TouchInput::OnFingerUp, this, &DragToMoveGroup::FingerUpHandler);
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void DragToMoveGroup::FingerDownHandler(engine::Finger* finger) {
@@ -208,13 +204,6 @@ void DragToMoveGroup::CheckWinCondition() {
   const float y1 = Require(moveTransform1, *this).position().y;
   const float y2 = Require(moveTransform2, *this).position().y;
   if (std::fabs(y2 - y1) < delta) completed = true;
-}
-
-void DragToMoveGroup::Unhook() { hooks_.Dispose(); }
-
-void DragToMoveGroup::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
 }
 
 }  // namespace mechanics

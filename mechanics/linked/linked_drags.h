@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "scripting/areas/box_area.h"
 #include "scripting/core/visual_action.h"
@@ -66,15 +65,9 @@ class DragToMoveLinkedObjects : public scripting::VisualAction {
   bool TouchLeftLimit(const LinkedObject& obj) const;
   void CheckWinCondition(const LinkedObject& obj);
 
-  void Dispose() override;
-
  protected:
   engine::Task<> OnEnter(engine::CancellationToken token) override;
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
-
- private:
-  void Unhook();
-  engine::SubscriptionBag hooks_;
 };
 
 // Two ends of a rope over a pulley: dragging one up or down moves the other the same distance the
@@ -110,15 +103,9 @@ class DragToMoveGroup : public scripting::VisualAction {
   void Move(engine::Transform& move1, engine::Transform& move2, float offSetY);
   void CheckWinCondition();
 
-  void Dispose() override;
-
  protected:
   engine::Task<> OnEnter(engine::CancellationToken token) override;
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
-
- private:
-  void Unhook();
-  engine::SubscriptionBag hooks_;
 };
 
 }  // namespace mechanics

@@ -40,24 +40,29 @@ void DragObject::OnEnable() {
       startScales.push_back(t != nullptr ? t->localScale() : engine::Vector3::one());
     }
   }
-  Hook();
-}
-
-void DragObject::OnDisable() { Unhook(); }
-
-void DragObject::Hook() {
-  hooks_.Dispose();
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &DragObject::FingerDownHandler);
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &DragObject::FingerUpdateHandler);
-  hooks_ += engine::TouchInput::OnFingerUp.Subscribe(this, &DragObject::FingerUpHandler);
+  // Enabling again lifts a pause.
+  paused_ = false;
+  // Only this component's own listeners, and only while it is enabled: other steps may be
+  // listening to the same selectable. A pause leaves them hooked but deaf.
+  engine::LifetimeScope& hooks = whileEnabled();
+  hooks.Listen(engine::TouchInput::OnFingerDown, [this](engine::Finger* f) {
+    if (!paused_) FingerDownHandler(f);
+  });
+  hooks.Listen(engine::TouchInput::OnFingerUpdate, [this](engine::Finger* f) {
+    if (!paused_) FingerUpdateHandler(f);
+  });
+  hooks.Listen(engine::TouchInput::OnFingerUp, [this](engine::Finger* f) {
+    if (!paused_) FingerUpHandler(f);
+  });
   if (engine::SelectableObject* s = selectable.get()) {
-    hooks_ += s->OnSelected.Subscribe(this, &DragObject::SelectHandler);
-    hooks_ += s->OnDeselected.Subscribe(this, &DragObject::DeselectHandler);
+    hooks.Listen(s->OnSelected, [this](engine::SelectableObject* o) {
+      if (!paused_) SelectHandler(o);
+    });
+    hooks.Listen(s->OnDeselected, [this](engine::SelectableObject* o) {
+      if (!paused_) DeselectHandler(o);
+    });
   }
 }
-
-// Only this component's own listeners go: other steps may be listening to the same selectable.
-void DragObject::Unhook() { hooks_.Dispose(); }
 
 void DragObject::FingerDownHandler(engine::Finger*) {}
 void DragObject::FingerUpdateHandler(engine::Finger*) {}
@@ -135,13 +140,13 @@ void DragObject::SetBoxColliderEnabled(bool enabled) {
 }
 
 void DragObject::Pause() {
-  Unhook();
+  paused_ = true;
   if (engine::SelectableObject* s = selectable.get()) s->Deselect();
   SetBoxColliderEnabled(false);
 }
 
 void DragObject::Resume() {
-  Hook();
+  paused_ = false;
   SetBoxColliderEnabled(true);
   DeselectHandler(selectable.get());
 }

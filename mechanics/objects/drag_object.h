@@ -2,13 +2,12 @@
 
 #include <vector>
 
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector3.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "engine/tween/ease.h"
@@ -64,18 +63,15 @@ class DragObject : public engine::Behaviour {
   void FingerUpHandler(engine::Finger* finger);
 
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
-  void Hook();
-  void Unhook();
   void SetBoxColliderEnabled(bool enabled);
   // The held look (second renderer) or the resting one (first), with exactly two renderers.
   void ShowHeldLook(bool held);
   engine::Routine DeselectAtEndOfFrame();
   engine::Routine Release();
 
-  engine::SubscriptionBag hooks_;
+  bool paused_ = false;
 };
 
 }  // namespace mechanics

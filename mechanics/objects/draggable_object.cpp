@@ -33,27 +33,28 @@ ENGINE_REGISTER(StopReturnStartPosFromGameObjectData)
 // ---- DraggableObject
 
 void DraggableObject::OnEnable() {
-  Hook();
+  // Enabling again lifts a pause.
+  paused_ = false;
+  // Hooked while enabled; a pause leaves them hooked but deaf. Update and release go through the
+  // virtual slots, so a subclass's handlers are the ones called.
+  engine::LifetimeScope& hooks = whileEnabled();
+  hooks.Listen(engine::TouchInput::OnFingerDown, [this](engine::Finger* finger) {
+    if (!paused_) FingerDownHandler(finger);
+  });
+  hooks.Listen(engine::TouchInput::OnFingerUpdate, [this](engine::Finger* finger) {
+    if (!paused_) FingerUpdateHandler(finger);
+  });
+  hooks.Listen(engine::TouchInput::OnFingerUp, [this](engine::Finger* finger) {
+    if (!paused_) FingerUpHandler(finger);
+  });
   if (const engine::SpriteRenderer* r = spriteRenderer.get()) startOrderLayer = r->sortingOrder();
   // The object's own transform would be no home at all: it moves with the object.
   if (!positionRecorded_) enabledPosition_ = transform()->position();
   positionRecorded_ = true;
 }
 
-void DraggableObject::OnDisable() { hooks_.Dispose(); }
-
-void DraggableObject::Hook() {
-  hooks_.Dispose();
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &DraggableObject::FingerDownHandler);
-  // Through the virtual slots, so a subclass's handlers are the ones hooked.
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(
-      [this](engine::Finger* finger) { FingerUpdateHandler(finger); });
-  hooks_ +=
-      engine::TouchInput::OnFingerUp.Subscribe([this](engine::Finger* finger) { FingerUpHandler(finger); });
-}
-
-void DraggableObject::Pause() { hooks_.Dispose(); }
-void DraggableObject::Resume() { Hook(); }
+void DraggableObject::Pause() { paused_ = true; }
+void DraggableObject::Resume() { paused_ = false; }
 
 bool DraggableObject::IsHeld() const {
   const engine::SelectableObject* s = selectable.get();
@@ -123,14 +124,11 @@ void DraggableObject::SetOffsetTool(const engine::Vector2& offsetTool) {
 // ---- DraggableObjectDynamicPivot
 
 void DraggableObjectDynamicPivot::OnEnable() {
-  hooks_.Dispose();
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &DraggableObjectDynamicPivot::FingerDownHandler);
-  hooks_ +=
-      engine::TouchInput::OnFingerUpdate.Subscribe(this, &DraggableObjectDynamicPivot::FingerUpdateHandler);
-  hooks_ += engine::TouchInput::OnFingerUp.Subscribe(this, &DraggableObjectDynamicPivot::FingerUpHandler);
+  engine::LifetimeScope& hooks = whileEnabled();
+  hooks.Listen(engine::TouchInput::OnFingerDown, this, &DraggableObjectDynamicPivot::FingerDownHandler);
+  hooks.Listen(engine::TouchInput::OnFingerUpdate, this, &DraggableObjectDynamicPivot::FingerUpdateHandler);
+  hooks.Listen(engine::TouchInput::OnFingerUp, this, &DraggableObjectDynamicPivot::FingerUpHandler);
 }
-
-void DraggableObjectDynamicPivot::OnDisable() { hooks_.Dispose(); }
 
 bool DraggableObjectDynamicPivot::IsHeld() const {
   const engine::SelectableObject* s = selectable.get();

@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "engine/tween/tween.h"
@@ -49,7 +48,6 @@ class DraggableObject : public engine::Behaviour {
   void SetOffsetTool(const engine::Vector2& offsetTool);
 
   void OnEnable() override;
-  void OnDisable() override;
 
   // The serialised fields subclasses use.
   engine::Ref<engine::SelectableObject> selectable;
@@ -65,10 +63,9 @@ class DraggableObject : public engine::Behaviour {
   engine::Vector3 ReturnPoint() const;
 
  private:
-  void Hook();
   engine::Routine PickUpAtEndOfFrame();
 
-  engine::SubscriptionBag hooks_;
+  bool paused_ = false;
   engine::Vector3 enabledPosition_;  // at the first enabling
   bool positionRecorded_ = false;
 };
@@ -86,7 +83,6 @@ class DraggableObjectDynamicPivot : public engine::Behaviour {
   engine::Ref<engine::Transform> returnPosition;
 
   void OnEnable() override;
-  void OnDisable() override;
 
  private:
   bool IsHeld() const;
@@ -94,8 +90,6 @@ class DraggableObjectDynamicPivot : public engine::Behaviour {
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
   engine::Routine PickUpAtEndOfFrame();
-
-  engine::SubscriptionBag hooks_;
 };
 
 // Stops the return move of the premium draggable object that a GameObjectData holds, and

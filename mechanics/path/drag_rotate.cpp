@@ -1,7 +1,6 @@
 #include "mechanics/path/drag_rotate.h"
 
 #include <cmath>
-#include <exception>
 #include <limits>
 
 #include "engine/core/type_registry.h"
@@ -11,6 +10,7 @@
 #include "mechanics/core/gesture_wait.h"
 #include "platform/device/vibration.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -50,19 +50,17 @@ engine::Task<> DragRotate::OnEnter(engine::CancellationToken token) {
 }
 
 engine::Task<> DragRotate::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &DragRotate::FingerDownHandler);
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &DragRotate::FingerUpdateHandler);
-  hooks_ += engine::TouchInput::OnFingerUp.Subscribe(this, &DragRotate::FingerUpHandler);
-  std::exception_ptr ended;
-  try {
-    co_await WaitForFlag(completed, *this, token);
-  } catch (...) {
-    ended = std::current_exception();
-  }
-  hooks_.Dispose();
-  // A turn cut short by the level going would leave its sound playing.
-  if (ended && soundOn_) StopDragSound();
-  if (ended) std::rethrow_exception(ended);
+  bool turned = false;  // outlives the scope, which reads it as it ends
+  scripting::StepScope run(*this);
+  // Ended last: a turn cut short by the level going would leave its sound playing.
+  run.OnEnd([this, &turned] {
+    if (!turned && soundOn_) StopDragSound();
+  });
+  run.Listen(engine::TouchInput::OnFingerDown, this, &DragRotate::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &DragRotate::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &DragRotate::FingerUpHandler);
+  co_await WaitForFlag(completed, *this, token);
+  turned = true;
 }
 
 void DragRotate::FingerDownHandler(engine::Finger* finger) {
@@ -134,7 +132,6 @@ engine::Routine DragRotate::WinRotate() {
 
 void DragRotate::Dispose() {
   VisualAction::Dispose();
-  hooks_.Dispose();
   if (soundOn_) StopDragSound();
 }
 

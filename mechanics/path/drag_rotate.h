@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector2.h"
 #include "engine/render/camera.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "scripting/areas/box_area.h"
@@ -60,7 +59,6 @@ class DragRotate : public scripting::VisualAction {
  private:
   engine::Routine WinRotate();
   void StopDragSound();
-  engine::SubscriptionBag hooks_;
   bool soundOn_ = false;  // dragSound asked for since it was last stopped
 };
 

@@ -1,12 +1,13 @@
 #include "mechanics/path/drag_to_move_object_in_path.h"
 
 #include <cmath>
-#include <exception>
 
 #include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "mechanics/core/gesture_wait.h"
+#include "mechanics/slots/physics_drags.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 
 namespace mechanics {
 
@@ -36,19 +37,13 @@ engine::Task<> DragToMoveObjectInPath::OnInitializing() {
 }
 
 engine::Task<> DragToMoveObjectInPath::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &DragToMoveObjectInPath::FingerDownHandler);
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &DragToMoveObjectInPath::FingerUpdateHandler);
-  hooks_ += engine::TouchInput::OnFingerUp.Subscribe(this, &DragToMoveObjectInPath::FingerUpHandler);
-  std::exception_ptr ended;
-  try {
-    co_await WaitForFlag(complete, *this, token);
-  } catch (...) {
-    ended = std::current_exception();
-  }
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &DragToMoveObjectInPath::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &DragToMoveObjectInPath::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &DragToMoveObjectInPath::FingerUpHandler);
   // The handle is done with, however the run ended.
-  if (engine::SelectableObject* s = selectable.get()) s->SetEnabled(false);
-  hooks_.Dispose();
-  if (ended) std::rethrow_exception(ended);
+  SwitchOffAtEnd(run, selectable);
+  co_await WaitForFlag(complete, *this, token);
 }
 
 void DragToMoveObjectInPath::FingerUpdateHandler(engine::Finger*) {
@@ -85,11 +80,6 @@ void DragToMoveObjectInPath::FingerUpdateHandler(engine::Finger*) {
 void DragToMoveObjectInPath::FingerUpHandler(engine::Finger*) {
   Require(selectable, *this).Deselect();
   if (std::fabs(progress - targetProgress) <= kWinTolerance) complete = true;
-}
-
-void DragToMoveObjectInPath::Dispose() {
-  VisualAction::Dispose();
-  hooks_.Dispose();
 }
 
 }  // namespace mechanics

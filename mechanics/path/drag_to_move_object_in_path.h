@@ -1,11 +1,10 @@
 #pragma once
 
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "mechanics/drag/drag_in.h"
 #include "mechanics/drag/draggable.h"
@@ -48,14 +47,10 @@ class DragToMoveObjectInPath : public scripting::VisualAction {
   void FingerDownHandler(engine::Finger*) {}
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnInitializing() override;
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
-
- private:
-  engine::SubscriptionBag hooks_;
 };
 
 }  // namespace mechanics

@@ -1,11 +1,10 @@
 #include "mechanics/path/drag_to_push.h"
 
-#include <exception>
-
 #include "engine/core/type_registry.h"
 #include "mechanics/core/gesture_wait.h"
 #include "platform/device/vibration.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -23,17 +22,11 @@ engine::Task<> DragToPush::OnInitializing() {
 }
 
 engine::Task<> DragToPush::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &DragToPush::FingerDownHandler);
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &DragToPush::FingerUpdateHandler);
-  hooks_ += engine::TouchInput::OnFingerUp.Subscribe(this, &DragToPush::FingerUpHandler);
-  std::exception_ptr ended;
-  try {
-    co_await WaitForFlag(completed, *this, token);
-  } catch (...) {
-    ended = std::current_exception();
-  }
-  hooks_.Dispose();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &DragToPush::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &DragToPush::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &DragToPush::FingerUpHandler);
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void DragToPush::FingerDownHandler(engine::Finger* finger) {
@@ -88,11 +81,6 @@ void DragToPush::FingerUpdateHandler(engine::Finger* finger) {
 void DragToPush::FingerUpHandler(engine::Finger*) {
   engine::SelectableObject& s = Require(selectable, *this);
   if (s.isSelected()) s.Deselect();
-}
-
-void DragToPush::Dispose() {
-  VisualAction::Dispose();
-  hooks_.Dispose();
 }
 
 }  // namespace mechanics

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector2.h"
 #include "engine/physics/physics2d.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "scripting/core/visual_action.h"
 
@@ -46,7 +45,6 @@ class DragToPush : public scripting::VisualAction {
   void FingerDownHandler(engine::Finger* finger);
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnInitializing() override;
@@ -54,7 +52,6 @@ class DragToPush : public scripting::VisualAction {
 
  private:
   void PushBack();
-  engine::SubscriptionBag hooks_;
 };
 
 }  // namespace mechanics

@@ -12,6 +12,7 @@
 #include "mechanics/core/gesture_wait.h"
 #include "platform/device/vibration.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -61,23 +62,11 @@ engine::Task<> DragToPlug::OnExecuting(engine::CancellationToken token) {
                          " neither moves the plug nor wins; the step waits for ever");
   // One blink per step: a second run must not start a second toggler that cancels the first.
   if (!blink_.IsRunning()) blink_ = StartCoroutine(Blink());
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &DragToPlug::FingerDownHandler);
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &DragToPlug::FingerUpdateHandler);
-  hooks_ += engine::TouchInput::OnFingerUp.Subscribe(this, &DragToPlug::FingerUpHandler);
-  try {
-    co_await WaitForFlag(completed, *this, token);
-  } catch (...) {
-    Unhook();
-    throw;
-  }
-  Unhook();
-}
-
-void DragToPlug::Unhook() { hooks_.Dispose(); }
-
-void DragToPlug::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &DragToPlug::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &DragToPlug::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &DragToPlug::FingerUpHandler);
+  co_await WaitForFlag(completed, *this, token);
 }
 
 engine::Routine DragToPlug::Blink() {

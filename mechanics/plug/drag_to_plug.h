@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector2.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "engine/tween/scene_tween.h"
@@ -78,8 +77,6 @@ class DragToPlug : public scripting::VisualAction {
   void CheckWinConditionUp();
   void CheckWinConditionDown();
 
-  void Dispose() override;
-
  protected:
   engine::Task<> OnEnter(engine::CancellationToken token) override;
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
@@ -91,9 +88,7 @@ class DragToPlug : public scripting::VisualAction {
   engine::Routine Blink();
   engine::Routine WinMove();
   engine::Routine ChargeBattery();
-  void Unhook();
 
-  engine::SubscriptionBag hooks_;
   engine::RoutineHandle blink_;
 };
 

@@ -10,6 +10,7 @@
 #include "mechanics/tap/tap_support.h"
 #include "platform/device/vibration.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 #include "scripting/skeletal/skeletal_steps.h"
 
@@ -64,22 +65,23 @@ engine::Task<> MoveObjectInsideArea::OnInitializing() {
 
 engine::Task<> MoveObjectInsideArea::OnExecuting(engine::CancellationToken token) {
   isTrackingStart = false;
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &MoveObjectInsideArea::FingerDownHandler);
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &MoveObjectInsideArea::FingerUpdateHandler);
-  hooks_ += Require(selectable, *this).OnDeselected.Subscribe(this, &MoveObjectInsideArea::FingerUpHandler);
-  std::exception_ptr ended;
-  try {
-    co_await WaitForCondition([this] { return IsAnimationComplete(); }, *this, token);
-  } catch (...) {
-    ended = std::current_exception();
-  }
-  if (!isTrackingStart) {
+  bool played = false;  // outlives the scope, which reads it as it ends
+  scripting::StepScope run(*this);
+  // Ended last: a run that did not play the animation out stops its sound.
+  run.OnEnd([this, &played] {
+    if (!played && soundOn_) StopMoveSound();
+  });
+  run.Listen(engine::TouchInput::OnFingerDown, this, &MoveObjectInsideArea::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &MoveObjectInsideArea::FingerUpdateHandler);
+  run.Listen(Require(selectable, *this).OnDeselected, this, &MoveObjectInsideArea::FingerUpHandler);
+  // Ended first: however the run ends, it is logged once.
+  run.OnEnd([this] {
+    if (isTrackingStart) return;
     isTrackingStart = true;
     OnTriggered.Invoke(this, true);
-  }
-  hooks_.Dispose();
-  if (ended && soundOn_) StopMoveSound();
-  if (ended) std::rethrow_exception(ended);
+  });
+  co_await WaitForCondition([this] { return IsAnimationComplete(); }, *this, token);
+  played = true;
 }
 
 void MoveObjectInsideArea::FingerDownHandler(engine::Finger* finger) {
@@ -124,11 +126,6 @@ void MoveObjectInsideArea::StopMoveSound() {
   soundOn_ = false;
 }
 
-void MoveObjectInsideArea::Dispose() {
-  VisualAction::Dispose();
-  hooks_.Dispose();
-}
-
 // ---- MoveToPlayAnim
 
 std::string MoveToPlayAnim::GetEventName() const {
@@ -149,21 +146,17 @@ engine::Task<> MoveToPlayAnim::OnInitializing() {
 
 engine::Task<> MoveToPlayAnim::OnExecuting(engine::CancellationToken token) {
   isTrackingStart = false;
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &MoveToPlayAnim::FingerDownHandler);
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &MoveToPlayAnim::FingerUpdateHandler);
-  hooks_ += engine::TouchInput::OnFingerUp.Subscribe(this, &MoveToPlayAnim::FingerUpHandler);
-  std::exception_ptr ended;
-  try {
-    co_await WaitForCondition([this] { return IsAnimationComplete(); }, *this, token);
-  } catch (...) {
-    ended = std::current_exception();
-  }
-  if (!isTrackingStart) {
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &MoveToPlayAnim::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &MoveToPlayAnim::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &MoveToPlayAnim::FingerUpHandler);
+  // However the run ends, it is logged once.
+  run.OnEnd([this] {
+    if (isTrackingStart) return;
     OnTriggered.Invoke(this, true);
     isTrackingStart = true;
-  }
-  hooks_.Dispose();
-  if (ended) std::rethrow_exception(ended);
+  });
+  co_await WaitForCondition([this] { return IsAnimationComplete(); }, *this, token);
 }
 
 void MoveToPlayAnim::FingerDownHandler(engine::Finger* finger) {
@@ -209,11 +202,6 @@ void MoveToPlayAnim::FingerUpHandler(engine::Finger*) {
   SetTimeScale(0.f);
 }
 
-void MoveToPlayAnim::Dispose() {
-  VisualAction::Dispose();
-  hooks_.Dispose();
-}
-
 // ---- DragSpineAnim
 
 float DragSpineAnim::Fraction(float a, float b, float v) {
@@ -245,19 +233,11 @@ engine::Task<> DragSpineAnim::OnInitializing() {
 }
 
 engine::Task<> DragSpineAnim::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &DragSpineAnim::FingerDownHandler);
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &DragSpineAnim::FingerUpdateHandler);
-  std::exception_ptr ended;
-  try {
-    co_await WaitForFlag(isComplete, *this, token);
-  } catch (const engine::OperationCanceledException&) {
-    // The script's cancellation ends this step as done; a level that is going away still ends it.
-    if (IsDestroyPending()) ended = std::current_exception();
-  } catch (...) {
-    ended = std::current_exception();
-  }
-  hooks_.Dispose();
-  if (ended) std::rethrow_exception(ended);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &DragSpineAnim::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &DragSpineAnim::FingerUpdateHandler);
+  // The script's cancellation ends this step as done; a level that is going away still ends it.
+  co_await WaitForFlag(isComplete, *this, token, OnCancel::Exit);
 }
 
 void DragSpineAnim::FingerDownHandler(engine::Finger* finger) {
@@ -284,11 +264,6 @@ void DragSpineAnim::FingerUpdateHandler(engine::Finger* finger) {
     entry->trackTime = g * entry->animation().duration;
   }
   if (end.ContainsWorldSpace(engine::Vector2(p.x, p.y))) isComplete = true;
-}
-
-void DragSpineAnim::Dispose() {
-  VisualAction::Dispose();
-  hooks_.Dispose();
 }
 
 }  // namespace mechanics

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "engine/animation/skeleton_animation.h"
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector2.h"
 #include "engine/render/camera.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "mechanics/drag/drag_in.h"
 #include "scripting/areas/base_area.h"
@@ -55,7 +54,6 @@ class MoveObjectInsideArea : public scripting::VisualAction, public scripting::I
   void FingerDownHandler(engine::Finger* finger);
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::SelectableObject* select);
-  void Dispose() override;
 
   const std::string& EventName() const override { return eventName_; }
   void SetEventName(const std::string& name) override { eventName_ = name; }
@@ -68,7 +66,6 @@ class MoveObjectInsideArea : public scripting::VisualAction, public scripting::I
  private:
   void SetTimeScale(float scale);
   void StopMoveSound();
-  engine::SubscriptionBag hooks_;
   std::string eventName_;
   bool soundOn_ = false;  // soundMove asked for since it was last stopped
 };
@@ -106,7 +103,6 @@ class MoveToPlayAnim : public scripting::VisualAction, public scripting::ILoggab
   void FingerDownHandler(engine::Finger* finger);
   void FingerUpdateHandler(engine::Finger* finger);
   void FingerUpHandler(engine::Finger* finger);
-  void Dispose() override;
 
   const std::string& EventName() const override { return eventName_; }
   void SetEventName(const std::string& name) override { eventName_ = name; }
@@ -118,7 +114,6 @@ class MoveToPlayAnim : public scripting::VisualAction, public scripting::ILoggab
 
  private:
   void SetTimeScale(float scale);
-  engine::SubscriptionBag hooks_;
   std::string eventName_;
 };
 
@@ -151,14 +146,10 @@ class DragSpineAnim : public scripting::VisualAction, public scripting::IMechani
 
   void FingerDownHandler(engine::Finger* finger);
   void FingerUpdateHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnInitializing() override;
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
-
- private:
-  engine::SubscriptionBag hooks_;
 };
 
 }  // namespace mechanics

@@ -1,10 +1,9 @@
 #include "mechanics/scrub/book_flip.h"
 
-#include <exception>
-
 #include "engine/core/type_registry.h"
 #include "mechanics/core/gesture_wait.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -21,21 +20,20 @@ std::string BookFlip::GetEventName() const {
 
 engine::Task<> BookFlip::OnExecuting(engine::CancellationToken token) {
   engine::PageCurlBook& pages = Require(book, *this);
-  hooks_ += pages.OnFlipCompleted.Subscribe(this, &BookFlip::OnFlipCompletedHandler);
-  hooks_ += pages.OnFlipStarted.Subscribe(this, &BookFlip::OnFlipStartedHandler);
-  hooks_ += pages.OnPageReleased.Subscribe(this, &BookFlip::OnPageReleaseHandler);
-  std::exception_ptr ended;
-  try {
+  bool turned = false;  // outlives the scope, which reads it as it ends
+  {
+    // Unhooked however the run ends: a cancelled run must not go on hearing the book.
+    scripting::StepScope run(*this);
+    run.OnEnd([this, &turned] {
+      if (turned) return;
+      if (soundOn_) scripting::StopStepSound(*this, dragFX);
+      soundOn_ = false;
+    });
+    run.Listen(pages.OnFlipCompleted, this, &BookFlip::OnFlipCompletedHandler);
+    run.Listen(pages.OnFlipStarted, this, &BookFlip::OnFlipStartedHandler);
+    run.Listen(pages.OnPageReleased, this, &BookFlip::OnPageReleaseHandler);
     co_await WaitForFlag(completed, *this, token);
-  } catch (...) {
-    ended = std::current_exception();
-  }
-  // Unhooked however the run ends: a cancelled run must not go on hearing the book.
-  Unhook();
-  if (ended) {
-    if (soundOn_) scripting::StopStepSound(*this, dragFX);
-    soundOn_ = false;
-    std::rethrow_exception(ended);
+    turned = true;
   }
   if (engine::PageCurlBook* b = book.get()) b->interactable = false;
 }
@@ -53,13 +51,6 @@ void BookFlip::OnPageReleaseHandler() {
 void BookFlip::OnFlipCompletedHandler() {
   OnTriggered.Invoke(this, true);
   completed = true;
-}
-
-void BookFlip::Unhook() { hooks_.Dispose(); }
-
-void BookFlip::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
 }
 
 }  // namespace mechanics

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/events/subscription.h"
 #include "engine/core/ref.h"
 #include "engine/ui/page_curl_book.h"
 #include "scripting/core/loggable_action.h"
@@ -24,7 +23,6 @@ class BookFlip : public scripting::VisualAction, public scripting::ILoggableActi
   void OnFlipStartedHandler();
   void OnFlipCompletedHandler();
   void OnPageReleaseHandler();
-  void Dispose() override;
 
   const std::string& EventName() const override { return eventName_; }
   void SetEventName(const std::string& name) override { eventName_ = name; }
@@ -34,8 +32,6 @@ class BookFlip : public scripting::VisualAction, public scripting::ILoggableActi
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
 
  private:
-  void Unhook();
-  engine::SubscriptionBag hooks_;
   std::string eventName_;
   bool soundOn_ = false;  // dragFX asked for since it was last stopped
 };

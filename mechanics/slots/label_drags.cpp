@@ -8,6 +8,7 @@
 #include "mechanics/core/gesture_wait.h"
 #include "mechanics/slots/physics_drags.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -25,7 +26,7 @@ ENGINE_REGISTER(IsAllObjectSameLabel)
 
 engine::Task<> DragToSetLabel::OnExecuting(engine::CancellationToken token) {
   // Ended in reverse: handlers off, the selectable off, then the spent groups.
-  engine::LifetimeScope run;
+  scripting::StepScope run(*this);
   engine::Ref<DragToSetLabel> self(this);
   run.OnEnd([self] {
     if (DragToSetLabel* step = self.get()) step->SpendMatchingGroups();

@@ -8,6 +8,7 @@
 #include "engine/tween/tweens.h"
 #include "mechanics/slots/physics_drags.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -20,7 +21,7 @@ ENGINE_REGISTER(DragWithMutilTarget)
                           complete, completedTrigger));
 
 engine::Task<> DragWithMutilTarget::OnExecuting(engine::CancellationToken token) {
-  engine::LifetimeScope run;
+  scripting::StepScope run(*this);
   run.Listen(engine::TouchInput::OnFingerDown, this, &DragWithMutilTarget::FingerDownHandler);
   run.Listen(engine::TouchInput::OnFingerUpdate, this, &DragWithMutilTarget::FingerUpdateHandler);
   run.Listen(engine::TouchInput::OnFingerUp, this, &DragWithMutilTarget::FingerUpHandler);

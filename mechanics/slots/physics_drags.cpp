@@ -1,12 +1,13 @@
 #include "mechanics/slots/physics_drags.h"
 
 #include "engine/content/content_fields.h"
-#include "engine/core/type_registry.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/tween/tweens.h"
 #include "mechanics/core/gesture_wait.h"
 #include "platform/device/vibration.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -47,7 +48,7 @@ engine::Vector2 XY(const engine::Vector3& p) { return {p.x, p.y}; }
 // --- DragPhysicToMultiTarget ---
 
 engine::Task<> DragPhysicToMultiTarget::OnExecuting(engine::CancellationToken token) {
-  engine::LifetimeScope run;
+  scripting::StepScope run(*this);
   run.Listen(engine::TouchInput::OnFingerDown, this, &DragPhysicToMultiTarget::FingerDownHandler);
   run.Listen(engine::TouchInput::OnFingerUpdate, this, &DragPhysicToMultiTarget::FingerUpdateHandler);
   run.Listen(engine::TouchInput::OnFingerUp, this, &DragPhysicToMultiTarget::FingerUpHandler);
@@ -122,7 +123,7 @@ engine::Routine DragPhysicToMultiTarget::StartSnap() {
 // --- PhysicDragToArea ---
 
 engine::Task<> PhysicDragToArea::OnExecuting(engine::CancellationToken token) {
-  engine::LifetimeScope run;
+  scripting::StepScope run(*this);
   run.Listen(engine::TouchInput::OnFingerDown, this, &PhysicDragToArea::FingerDownHandler);
   run.Listen(engine::TouchInput::OnFingerUpdate, this, &PhysicDragToArea::FingerUpdateHandler);
   run.Listen(engine::TouchInput::OnFingerUp, this, &PhysicDragToArea::FingerUpHandler);
@@ -170,7 +171,7 @@ engine::Task<> PhysicDragWithSnap::OnInitializing() {
 }
 
 engine::Task<> PhysicDragWithSnap::OnExecuting(engine::CancellationToken token) {
-  engine::LifetimeScope run;
+  scripting::StepScope run(*this);
   run.Listen(engine::TouchInput::OnFingerDown, this, &PhysicDragWithSnap::FingerDownHandler);
   run.Listen(engine::TouchInput::OnFingerUp, this, &PhysicDragWithSnap::FingerUpHandler);
   co_await WaitForFlag(completed, *this, token);

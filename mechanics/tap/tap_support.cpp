@@ -1,30 +1,12 @@
 #include "mechanics/tap/tap_support.h"
 
-#include <functional>
 #include <stdexcept>
 
 #include "engine/log/log.h"
-#include "engine/tasks/tasks.h"
 #include "scripting/core/step_errors.h"
 #include "scripting/skeletal/skeletal_steps.h"
 
 namespace mechanics {
-
-engine::Task<std::exception_ptr> WaitForFlag(const bool& flag, engine::CancellationToken token) {
-  // Built outside the co_await: g++ 12 destroys a non-trivial temporary of the operand twice.
-  std::function<bool()> isSet = [&flag] { return flag; };
-  std::exception_ptr failure;
-  try {
-    co_await engine::Tasks::WaitUntil(isSet, token);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  co_return failure;
-}
-
-void RethrowIfSet(const std::exception_ptr& failure) {
-  if (failure) std::rethrow_exception(failure);
-}
 
 bool AreaHoldsFinger(const engine::Ref<scripting::BaseArea>& area, const engine::Finger& finger,
                      engine::Camera* camera, const engine::Object& owner) {

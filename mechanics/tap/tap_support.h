@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -9,19 +8,9 @@
 #include "engine/core/ref.h"
 #include "engine/input/touch.h"
 #include "engine/render/camera.h"
-#include "engine/tasks/cancellation.h"
-#include "engine/tasks/task.h"
 #include "scripting/areas/base_area.h"
 
 namespace mechanics {
-
-// Waits until `flag` is set, tested once per frame with the token. Ends normally either way and
-// gives the failure or cancellation that ended the wait (null after a normal end), so the caller
-// can unhook its handlers before passing it on.
-engine::Task<std::exception_ptr> WaitForFlag(const bool& flag, engine::CancellationToken token);
-
-// Rethrows what WaitForFlag gave, if anything.
-void RethrowIfSet(const std::exception_ptr& failure);
 
 // Whether the area holds the finger's screen position, seen through `camera` (the main camera when
 // null). Names the owner when the area is not set.

@@ -8,9 +8,11 @@
 #include "engine/core/type_registry.h"
 #include "engine/runtime/time.h"
 #include "engine/tween/tweens.h"
+#include "mechanics/core/gesture_wait.h"
 #include "mechanics/tap/tap_support.h"
 #include "platform/device/vibration.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -30,23 +32,15 @@ ENGINE_REGISTER(TapToRemove)
 // ---- FingerDown
 
 engine::Task<> FingerDown::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerDown.Subscribe(this, &FingerDown::FingerDownHandler);
-  const std::exception_ptr failure = co_await WaitForFlag(complete, token);
-  Unhook();
-  RethrowIfSet(failure);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerDown, this, &FingerDown::FingerDownHandler);
+  co_await WaitForFlag(complete, *this, token);
 }
 
 void FingerDown::FingerDownHandler(engine::Finger* finger) {
   if (finger == nullptr || !AreaHoldsFinger(area, *finger, nullptr, *this)) return;
   complete = true;
   scripting::PlayStepSound(*this, tapSound);
-}
-
-void FingerDown::Unhook() { hooks_.Dispose(); }
-
-void FingerDown::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
 }
 
 // ---- SetTopObject
@@ -84,17 +78,27 @@ void TapToRemoveBySequence::Update() {
 }
 
 engine::Task<> TapToRemoveBySequence::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToRemoveBySequence::FingerTapHandler);
-  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
-  Unhook();
-  // The flight away starts however the wait ended, a cancelled run included.
+  removing = false;
+  // Declared first, so it ends last: the flight away starts however the wait ended, a cancelled
+  // run included, once the taps are unhooked.
+  engine::LifetimeScope flight;
+  flight.OnEnd([this] { FlyAway(); });
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerTap, this, &TapToRemoveBySequence::FingerTapHandler);
+  co_await WaitForFlag(completed, *this, token);
+}
+
+void TapToRemoveBySequence::FlyAway() {
+  // A step that goes with its level has nothing left to fly.
+  if (IsDestroyPending() && (!tapTarget || !endTarget)) return;
   engine::Transform& target = Require(tapTarget, *this);
   engine::Tweens::Move(&target, Require(endTarget, *this).position(), removeDuration)
       .SetEase(engine::Ease::InQuart);
-  RethrowIfSet(failure);
 }
 
 void TapToRemoveBySequence::FingerTapHandler(engine::Finger*) {
+  // Once its removal has begun, the run hears no more taps.
+  if (removing) return;
   // Which object the finger picked is the selection's business, not the finger's position.
   if (!Require(selectable, *this).isSelected()) return;
   if (isTopLayer) {
@@ -107,7 +111,7 @@ void TapToRemoveBySequence::FingerTapHandler(engine::Finger*) {
 }
 
 engine::Routine TapToRemoveBySequence::RemoveAnimation() {
-  Unhook();
+  removing = true;
   engine::SpriteRenderer& renderer = Require(targetRenderer, *this);
   renderer.SetSortingOrder(kRemovedSortingOrder);
   engine::Transform& target = Require(tapTarget, *this);
@@ -136,13 +140,6 @@ engine::Routine TapToRemoveBySequence::WrongAnimation() {
   if (engine::Transform* shaken = target.get()) shaken->SetPosition(startPosition);
 }
 
-void TapToRemoveBySequence::Unhook() { hooks_.Dispose(); }
-
-void TapToRemoveBySequence::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
-}
-
 // ---- TapToRemove
 
 engine::Task<> TapToRemove::OnInitializing() {
@@ -151,16 +148,10 @@ engine::Task<> TapToRemove::OnInitializing() {
 }
 
 engine::Task<> TapToRemove::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToRemove::FingerTapHandler);
-  std::exception_ptr failure;
-  try {
-    PlayTrack(spineAnim, track, startAnim, true, *this);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!failure) failure = co_await WaitForFlag(removed, token);
-  Unhook();
-  RethrowIfSet(failure);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerTap, this, &TapToRemove::FingerTapHandler);
+  PlayTrack(spineAnim, track, startAnim, true, *this);
+  co_await WaitForFlag(removed, *this, token);
 }
 
 void TapToRemove::FingerTapHandler(engine::Finger* finger) {
@@ -194,13 +185,6 @@ engine::Routine TapToRemove::RemoveEffectDown() {
                                engine::Space::Self);
     co_yield nullptr;
   }
-}
-
-void TapToRemove::Unhook() { hooks_.Dispose(); }
-
-void TapToRemove::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
 }
 
 }  // namespace mechanics

@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "engine/animation/skeleton_animation.h"
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/input/selectable_object.h"
 #include "engine/input/touch.h"
 #include "engine/math/vector3.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "scripting/areas/base_area.h"
@@ -28,14 +27,9 @@ class FingerDown : public scripting::VisualAction {
   bool complete = false;  // run time
 
   void FingerDownHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
-
- private:
-  void Unhook();
-  engine::SubscriptionBag hooks_;
 };
 
 // Keeps the highest sorting order of a stack of renderers, every frame. Never below 0.
@@ -70,10 +64,10 @@ class TapToRemoveBySequence : public scripting::VisualAction {
   bool isTopLayer = false;
   int layer = 0;
   engine::Vector3 startPosition;
+  bool removing = false;  // this run's removal has begun
 
   void FingerTapHandler(engine::Finger* finger);
   void Update() override;
-  void Dispose() override;
 
   static constexpr int kRemovedSortingOrder = 15;
   static constexpr float kShakeAmplitude = 0.1f;
@@ -87,8 +81,7 @@ class TapToRemoveBySequence : public scripting::VisualAction {
  private:
   engine::Routine RemoveAnimation();
   engine::Routine WrongAnimation();
-  void Unhook();
-  engine::SubscriptionBag hooks_;
+  void FlyAway();
 };
 
 enum class FallDirection { Right = 0, Left = 1 };
@@ -115,7 +108,6 @@ class TapToRemove : public scripting::VisualAction {
   bool removed = false;  // run time, cleared only at initialisation
 
   void FingerTapHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnInitializing() override;
@@ -124,8 +116,6 @@ class TapToRemove : public scripting::VisualAction {
  private:
   engine::Routine RemoveEffectUp();
   engine::Routine RemoveEffectDown();
-  void Unhook();
-  engine::SubscriptionBag hooks_;
 };
 
 }  // namespace mechanics

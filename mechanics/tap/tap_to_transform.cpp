@@ -3,9 +3,11 @@
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/tween/tweens.h"
+#include "mechanics/core/gesture_wait.h"
 #include "mechanics/tap/tap_support.h"
 #include "platform/device/vibration.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace mechanics {
@@ -57,15 +59,16 @@ engine::Task<> TapToSwitch::OnEnter(engine::CancellationToken token) {
 
 engine::Task<> TapToSwitch::OnExecuting(engine::CancellationToken token) {
   isTrackingStart = false;
-  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToSwitch::FingerTapHandler);
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &TapToSwitch::FingerUpdateHandler);
-  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
-  if (!isTrackingStart) {
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerTap, this, &TapToSwitch::FingerTapHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &TapToSwitch::FingerUpdateHandler);
+  // However the run ends, it is logged once.
+  run.OnEnd([this] {
+    if (isTrackingStart) return;
     isTrackingStart = true;
     OnTriggered.Invoke(this, true);
-  }
-  Unhook();
-  RethrowIfSet(failure);
+  });
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void TapToSwitch::FingerTapHandler(engine::Finger* finger) {
@@ -102,13 +105,6 @@ std::string TapToSwitch::GetEventName() const {
          (on != nullptr ? on->name() : std::string());
 }
 
-void TapToSwitch::Unhook() { hooks_.Dispose(); }
-
-void TapToSwitch::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
-}
-
 // ---- TapToSwitchAnim
 
 engine::Task<> TapToSwitchAnim::OnEnter(engine::CancellationToken) {
@@ -120,11 +116,10 @@ engine::Task<> TapToSwitchAnim::OnEnter(engine::CancellationToken) {
 }
 
 engine::Task<> TapToSwitchAnim::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToSwitchAnim::FingerTapHandler);
-  hooks_ += engine::TouchInput::OnFingerUpdate.Subscribe(this, &TapToSwitchAnim::FingerUpdateHandler);
-  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
-  Unhook();
-  RethrowIfSet(failure);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerTap, this, &TapToSwitchAnim::FingerTapHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &TapToSwitchAnim::FingerUpdateHandler);
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void TapToSwitchAnim::FingerTapHandler(engine::Finger* finger) {
@@ -160,13 +155,6 @@ void TapToSwitchAnim::SwitchState(bool toState) {
   currentState = toState;
 }
 
-void TapToSwitchAnim::Unhook() { hooks_.Dispose(); }
-
-void TapToSwitchAnim::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
-}
-
 // ---- TapToRotateWithSnap
 
 engine::Task<> TapToRotateWithSnap::OnEnter(engine::CancellationToken) {
@@ -182,11 +170,10 @@ void TapToRotateWithSnap::CheckCompleted() {
 }
 
 engine::Task<> TapToRotateWithSnap::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToRotateWithSnap::FingerTapHandler);
-  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
-  if (!failure) StartCoroutine(StartSnap());
-  Unhook();
-  RethrowIfSet(failure);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerTap, this, &TapToRotateWithSnap::FingerTapHandler);
+  co_await WaitForFlag(completed, *this, token);
+  StartCoroutine(StartSnap());
 }
 
 void TapToRotateWithSnap::FingerTapHandler(engine::Finger* finger) {
@@ -216,20 +203,12 @@ engine::Routine TapToRotateWithSnap::StartSnap() {
   co_yield engine::WaitForSeconds{snapDuration};
 }
 
-void TapToRotateWithSnap::Unhook() { hooks_.Dispose(); }
-
-void TapToRotateWithSnap::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
-}
-
 // ---- TapToScale
 
 engine::Task<> TapToScale::OnExecuting(engine::CancellationToken token) {
-  hooks_ += engine::TouchInput::OnFingerTap.Subscribe(this, &TapToScale::FingerTapHandler);
-  const std::exception_ptr failure = co_await WaitForFlag(completed, token);
-  Unhook();
-  RethrowIfSet(failure);
+  scripting::StepScope run(*this);
+  run.Listen(engine::TouchInput::OnFingerTap, this, &TapToScale::FingerTapHandler);
+  co_await WaitForFlag(completed, *this, token);
 }
 
 void TapToScale::FingerTapHandler(engine::Finger* finger) {
@@ -246,13 +225,6 @@ engine::Routine TapToScale::ScaleEffect() {
   platform::Haptics::Light();
   co_yield engine::WaitForSeconds{tweenDuration};
   completed = true;
-}
-
-void TapToScale::Unhook() { hooks_.Dispose(); }
-
-void TapToScale::Dispose() {
-  VisualAction::Dispose();
-  Unhook();
 }
 
 }  // namespace mechanics

@@ -3,11 +3,10 @@
 #include <string>
 
 #include "engine/animation/skeleton_animation.h"
-#include "engine/events/subscription.h"
+#include "engine/core/ref.h"
 #include "engine/input/touch.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "engine/tween/ease.h"
@@ -51,7 +50,6 @@ class TapToSwitch : public scripting::VisualAction,
   void FingerTapHandler(engine::Finger* finger);
   void FingerUpdateHandler(engine::Finger* finger);
   void SwitchState(bool toState);
-  void Dispose() override;
 
   bool CurrentState() const override { return currentState; }
   const std::string& EventName() const override { return EventName_; }
@@ -65,8 +63,6 @@ class TapToSwitch : public scripting::VisualAction,
 
  private:
   void Show(bool state);
-  void Unhook();
-  engine::SubscriptionBag hooks_;
   std::string EventName_;
 };
 
@@ -95,7 +91,6 @@ class TapToSwitchAnim : public scripting::VisualAction, public scripting::ISwitc
   void FingerTapHandler(engine::Finger* finger);
   void FingerUpdateHandler(engine::Finger* finger);
   void SwitchState(bool toState);
-  void Dispose() override;
 
   bool CurrentState() const override { return currentState; }
 
@@ -104,10 +99,6 @@ class TapToSwitchAnim : public scripting::VisualAction, public scripting::ISwitc
   // event nor Completed and IsExecuting.
   engine::Task<> OnEnter(engine::CancellationToken token) override;
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
-
- private:
-  void Unhook();
-  engine::SubscriptionBag hooks_;
 };
 
 // Each tap inside the area turns the object a quarter turn clockwise; once it stands exactly at
@@ -130,7 +121,6 @@ class TapToRotateWithSnap : public scripting::VisualAction, public scripting::IM
 
   void FingerTapHandler(engine::Finger* finger);
   void CheckCompleted();
-  void Dispose() override;
 
  protected:
   // Replaces the common entry: no entry event, Completed and IsExecuting left as they are.
@@ -140,8 +130,6 @@ class TapToRotateWithSnap : public scripting::VisualAction, public scripting::IM
  private:
   engine::Routine RotateEffect();
   engine::Routine StartSnap();
-  void Unhook();
-  engine::SubscriptionBag hooks_;
 };
 
 // One tap inside the area shrinks the object away to scale (0, 0, 1); the run ends when the shrink
@@ -156,15 +144,12 @@ class TapToScale : public scripting::VisualAction {
   bool completed = false;  // run time
 
   void FingerTapHandler(engine::Finger* finger);
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
 
  private:
   engine::Routine ScaleEffect();
-  void Unhook();
-  engine::SubscriptionBag hooks_;
 };
 
 }  // namespace mechanics

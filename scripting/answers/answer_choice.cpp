@@ -104,12 +104,6 @@ engine::Task<> MakeChoice::OnExecuting(engine::CancellationToken token) {
       engine::Tweens::Scale(answer->transform(), engine::Vector3::zero(), 0.2f).SetEase(linear);
 }
 
-void MakeChoice::Dispose() {
-  VisualAction::Dispose();
-  // The answers may outlive the step while the level is torn down.
-  answerHandlers_.End();
-}
-
 // ---- MakeChoiceTimeLine
 
 engine::Task<> MakeChoiceTimeLine::OnInitializing() {
@@ -149,11 +143,6 @@ engine::Task<> MakeChoiceTimeLine::OnExecuting(engine::CancellationToken token) 
   running = true;
   co_await engine::Tasks::WaitUntil([this] { return completeTrigger_; }, token);
   running = false;
-}
-
-void MakeChoiceTimeLine::Dispose() {
-  VisualAction::Dispose();
-  answerHandlers_.End();
 }
 
 float MakeChoiceTimeLine::RandomFloat() const {

@@ -2,12 +2,13 @@
 
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/events/event.h"
 #include "engine/scene/component.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/selectable.h"
 #include "scripting/core/step_interfaces.h"
+#include "scripting/core/step_scope.h"
 #include "scripting/core/timeline.h"
 #include "scripting/core/visual_action.h"
 
@@ -49,7 +50,6 @@ class MakeChoice : public VisualAction, public IMultiFrameAction {
 
   bool CompleteTrigger() const override { return completeTrigger_; }
   void SetCompleteTrigger(bool complete) override { completeTrigger_ = complete; }
-  void Dispose() override;
 
  protected:
   engine::Task<> OnInitializing() override;
@@ -59,8 +59,9 @@ class MakeChoice : public VisualAction, public IMultiFrameAction {
 
  private:
   void ChooseAnswerHandler(Answer* answer);
-  // The handlers on the answers' OnChoose, from creation on.
-  engine::LifetimeScope answerHandlers_;
+  // The handlers on the answers' OnChoose, from creation until the run is over, or until the
+  // step's end (the answers may outlive it).
+  StepScope answerHandlers_{*this};
 
   bool completeTrigger_ = false;
 };
@@ -83,7 +84,6 @@ class MakeChoiceTimeLine : public VisualAction, public IMultiFrameAction {
 
   bool CompleteTrigger() const override { return completeTrigger_; }
   void SetCompleteTrigger(bool complete) override { completeTrigger_ = complete; }
-  void Dispose() override;
 
  protected:
   engine::Task<> OnInitializing() override;
@@ -94,8 +94,9 @@ class MakeChoiceTimeLine : public VisualAction, public IMultiFrameAction {
   float RandomFloat() const;
 
   bool completeTrigger_ = false;
-  // The handlers on the answers' OnChoose, from creation on.
-  engine::LifetimeScope answerHandlers_;
+  // The handlers on the answers' OnChoose, from creation until the step's end (the answers may
+  // outlive it).
+  StepScope answerHandlers_{*this};
 };
 
 }  // namespace scripting

@@ -101,19 +101,13 @@ engine::TweenHandle StartPulse(engine::SpriteRenderer& effect, float startAlpha,
   return engine::Tweens::Fade(&effect, endAlpha, duration).SetEase(ease).SetLoops(-1, engine::LoopType::Yoyo);
 }
 
-void KillAll(std::vector<engine::TweenHandle>& tweens) {
-  for (engine::TweenHandle& t : tweens) t.Kill();
-  tweens.clear();
-}
-
-// One endless pulse, awaited: it ends only if the tween dies. When that happens because the level
-// went away, the run ends cancelled rather than exiting a destroyed step.
+// One endless pulse, awaited: it ends only if the tween dies, at the latest with the step. When that
+// happens because the level went away, the run ends cancelled rather than exiting a destroyed step.
 engine::Task<> PulseForever(VisualAction& step, const engine::Ref<engine::SpriteRenderer>& effectRef,
-                            float startAlpha, float endAlpha, int ease, float duration,
-                            std::vector<engine::TweenHandle>& pulses) {
+                            float startAlpha, float endAlpha, int ease, float duration) {
   engine::SpriteRenderer& effect = Require(effectRef, step);
   engine::TweenHandle pulse = StartPulse(effect, startAlpha, endAlpha, ease, duration);
-  pulses.push_back(pulse);
+  pulse.KillWith(step.untilDestroyed());
   engine::Ref<VisualAction> self(&step);
   co_await pulse.AwaitCompletion();
   if (!self) throw engine::OperationCanceledException();
@@ -379,21 +373,11 @@ engine::Task<> HintPoint::OnExecuting(engine::CancellationToken) {
 // ---- Pulsing hints
 
 engine::Task<> ShowEffectHint::OnExecuting(engine::CancellationToken) {
-  co_await PulseForever(*this, uiEffect, startAlpha, endAlpha, ease, duration, pulses_);
-}
-
-void ShowEffectHint::Dispose() {
-  BaseHint::Dispose();
-  KillAll(pulses_);
+  co_await PulseForever(*this, uiEffect, startAlpha, endAlpha, ease, duration);
 }
 
 engine::Task<> HintFadeSpire::OnExecuting(engine::CancellationToken) {
-  co_await PulseForever(*this, uiEffect, startAlpha, endAlpha, ease, duration, pulses_);
-}
-
-void HintFadeSpire::Dispose() {
-  VisualAction::Dispose();
-  KillAll(pulses_);
+  co_await PulseForever(*this, uiEffect, startAlpha, endAlpha, ease, duration);
 }
 
 engine::SpriteRenderer& ShowMultipleHintEffect::PulseTarget(engine::SpriteRenderer& listed) { return listed; }
@@ -412,14 +396,10 @@ engine::Task<> ShowMultipleHintEffect::OnExecuting(engine::CancellationToken) {
   for (const auto& entry : uiEffects) {
     engine::SpriteRenderer* listed = entry.get();
     if (listed == nullptr) throw MissingReference(*this, "uiEffects");
-    pulses_.push_back(StartPulse(PulseTarget(*listed), startAlpha, endAlpha, ease, duration));
+    // The pulses last with the step.
+    StartPulse(PulseTarget(*listed), startAlpha, endAlpha, ease, duration).KillWith(untilDestroyed());
   }
   return engine::Task<>::CompletedTask();
-}
-
-void ShowMultipleHintEffect::Dispose() {
-  BaseHint::Dispose();
-  KillAll(pulses_);
 }
 
 }  // namespace scripting

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/animation/skeleton_animation.h"
+#include "engine/core/ref.h"
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "engine/tween/ease.h"
@@ -184,13 +184,8 @@ class ShowEffectHint : public BaseHint {
   int ease = static_cast<int>(engine::Ease::Linear);
   float duration = 1.f;
 
-  void Dispose() override;
-
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
-
- private:
-  std::vector<engine::TweenHandle> pulses_;
 };
 
 // ShowEffectHint placed in a level's script rather than picked by the hint player.
@@ -202,13 +197,8 @@ class HintFadeSpire : public VisualAction {
   int ease = static_cast<int>(engine::Ease::Linear);
   float duration = 1.f;
 
-  void Dispose() override;
-
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
-
- private:
-  std::vector<engine::TweenHandle> pulses_;
 };
 
 // Starts an endless pulse on each effect and ends at once; the pulses last with the level.
@@ -220,15 +210,10 @@ class ShowMultipleHintEffect : public BaseHint {
   int ease = static_cast<int>(engine::Ease::Linear);
   float duration = 1.f;
 
-  void Dispose() override;
-
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
   // The renderer that pulses for a listed effect.
   virtual engine::SpriteRenderer& PulseTarget(engine::SpriteRenderer& listed);
-
- private:
-  std::vector<engine::TweenHandle> pulses_;
 };
 
 // As ShowMultipleHintEffect, pulsing the sprite on the first child of each listed effect.

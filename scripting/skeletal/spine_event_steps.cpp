@@ -27,8 +27,8 @@ void LogFired(const engine::SkeletonEvent& e) { engine::Log::Info("Event fired! 
 
 engine::Task<> PlaySoundSpine::OnExecuting(engine::CancellationToken) {
   engine::AnimationState& state = RequireState(skeletonAnimation, *this);
-  subscriptions_ +=
-      state.Event.Subscribe([this](engine::TrackEntry*, const engine::SkeletonEvent& e) { OnSpineEvent(e); });
+  untilDestroyed().Listen(state.Event,
+                          [this](engine::TrackEntry*, const engine::SkeletonEvent& e) { OnSpineEvent(e); });
   return engine::Task<>::CompletedTask();
 }
 
@@ -46,17 +46,12 @@ void PlaySoundSpine::OnSpineEvent(const engine::SkeletonEvent& e) {
 
 void PlaySoundSpine::OnDisable() { StopStepSound(*this, nameMusic); }
 
-void PlaySoundSpine::Dispose() {
-  VisualAction::Dispose();
-  subscriptions_.Dispose();
-}
-
 std::vector<std::string> ShowTextSpine::GetSoundGroups() { return engine::AudioManager::GroupNames(); }
 
 engine::Task<> ShowTextSpine::OnExecuting(engine::CancellationToken) {
   engine::AnimationState& state = RequireState(skeletonAnimation, *this);
-  subscriptions_ +=
-      state.Event.Subscribe([this](engine::TrackEntry*, const engine::SkeletonEvent& e) { OnSpineEvent(e); });
+  untilDestroyed().Listen(state.Event,
+                          [this](engine::TrackEntry*, const engine::SkeletonEvent& e) { OnSpineEvent(e); });
   return engine::Task<>::CompletedTask();
 }
 
@@ -67,11 +62,6 @@ void ShowTextSpine::OnSpineEvent(const engine::SkeletonEvent& e) {
   if (Timeline* timeline = showText.get()) timeline->Play().Forget();
 }
 
-void ShowTextSpine::Dispose() {
-  VisualAction::Dispose();
-  subscriptions_.Dispose();
-}
-
 void ShowBoxTextSpine::Start() {
   engine::BaseSkeletonAnimation* target = skeletonAnimation.get();
   if (target == nullptr || target->state() == nullptr) {
@@ -79,24 +69,23 @@ void ShowBoxTextSpine::Start() {
                        "\": skeletonAnimation is not set or has no skeleton data; its sound will never play");
     return;
   }
-  subscription_ = target->state()->Event.Subscribe(
-      [this](engine::TrackEntry*, const engine::SkeletonEvent& e) { OnSpineEvent(e); });
+  // The handler is only ever called from inside this event, which is then alive to unhook it.
+  auto* events = &target->state()->Event;
+  hook_ =
+      untilDestroyed().Listen(*events, [this, events](engine::TrackEntry*, const engine::SkeletonEvent& e) {
+        if (OnSpineEvent(e)) events->Remove(hook_);
+      });
 }
 
-void ShowBoxTextSpine::OnSpineEvent(const engine::SkeletonEvent& e) {
+bool ShowBoxTextSpine::OnSpineEvent(const engine::SkeletonEvent& e) {
   if (logDebugMessage) LogFired(e);
-  if (e.name() != eventName) return;
+  if (e.name() != eventName) return false;
   PlayStepSound(*this, nameMusic);
-  subscription_.Reset();
+  return true;
 }
 
 engine::Task<> ShowBoxTextSpine::OnExecuting(engine::CancellationToken) {
   return engine::Task<>::CompletedTask();
-}
-
-void ShowBoxTextSpine::Dispose() {
-  VisualAction::Dispose();
-  subscription_.Reset();
 }
 
 }  // namespace scripting

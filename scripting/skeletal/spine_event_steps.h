@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/animation/skeleton_animation.h"
-#include "engine/events/subscription.h"
 #include "engine/core/ref.h"
+#include "engine/events/subscription.h"
 #include "scripting/core/timeline.h"
 #include "scripting/core/visual_action.h"
 
@@ -25,14 +25,12 @@ class PlaySoundSpine : public VisualAction {
   bool outPlaysound = false;  // the sound has played once
 
   void OnDisable() override;
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
 
  private:
   void OnSpineEvent(const engine::SkeletonEvent& e);
-  engine::SubscriptionBag subscriptions_;
 };
 
 // Each run hooks a handler to the skeleton's animation events; the first matching event after the
@@ -47,14 +45,11 @@ class ShowTextSpine : public VisualAction {
   // The audio manager's sound-group names, for content tools.
   static std::vector<std::string> GetSoundGroups();
 
-  void Dispose() override;
-
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
 
  private:
   void OnSpineEvent(const engine::SkeletonEvent& e);
-  engine::SubscriptionBag subscriptions_;
 };
 
 // Hooks itself to the skeleton's animation events just before its first frame, whether or not the
@@ -69,14 +64,14 @@ class ShowBoxTextSpine : public VisualAction {
   bool logDebugMessage = false;
 
   void Start() override;
-  void Dispose() override;
 
  protected:
   engine::Task<> OnExecuting(engine::CancellationToken token) override;
 
  private:
-  void OnSpineEvent(const engine::SkeletonEvent& e);
-  engine::Subscription subscription_;
+  // Plays the sound at a matching event; true when it did.
+  bool OnSpineEvent(const engine::SkeletonEvent& e);
+  engine::ListenerToken hook_;
 };
 
 }  // namespace scripting

@@ -99,41 +99,5 @@ TEST(SubscriptionTest, GuardOwnedByARemovedListenerUnhooksItsOwnListener) {
   EXPECT_EQ(e.Count(), 3u);
 }
 
-TEST(SubscriptionBagTest, DisposesEverythingInOrderAndStaysUsable) {
-  Event<> e;
-  std::vector<std::string> unhooked;
-  // Each listener owns a marker whose destruction records when its listener was unhooked.
-  struct Marker {
-    std::vector<std::string>* out;
-    std::string name;
-    ~Marker() { out->push_back(name); }
-  };
-  auto listener = [&](const char* name) {
-    auto m = std::make_shared<Marker>(Marker{&unhooked, name});
-    return [m] {};
-  };
-  SubscriptionBag bag;
-  bag.Add(e.Subscribe(listener("a"))).Add(e.Subscribe(listener("b")));
-  bag += e.Subscribe(listener("c"));
-  EXPECT_EQ(bag.Count(), 3u);
-  unhooked.clear();  // temporaries of the helper above
-  bag.Dispose();
-  EXPECT_EQ(unhooked, (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_TRUE(bag.IsEmpty());
-  EXPECT_TRUE(e.IsEmpty());
-  bag.Dispose();
-
-  int runs = 0;
-  {
-    SubscriptionBag later;
-    later.Add(e.Subscribe([&] { ++runs; }));
-    later.Add(e.Subscribe([&] { ++runs; }));
-    e();
-  }
-  e();
-  EXPECT_EQ(runs, 2);
-  EXPECT_TRUE(e.IsEmpty());
-}
-
 }  // namespace
 }  // namespace engine

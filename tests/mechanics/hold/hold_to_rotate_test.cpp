@@ -113,11 +113,12 @@ TEST_F(HoldTest, CancellingOrDestroyingMidHoldStopsTheSpinSound) {
   engine::Object::Destroy(step);
   Step();
   EXPECT_EQ(audio.calls.back(), "stop spin");
-  const float time = step->currentRotateTime;
+  // The run ends with its step, which is then gone: the finger still down on the wheel spins
+  // nothing any more.
+  EXPECT_TRUE(again.IsCanceled());
+  audio.calls.clear();
   Step(5);
-  EXPECT_EQ(step->currentRotateTime, time);  // unhooked
-  cancel.Cancel();
-  Step();
+  EXPECT_TRUE(audio.calls.empty());  // unhooked
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tasks/lifetime.h"
 #include "engine/testing/world_test.h"
 
 namespace {
@@ -20,38 +21,39 @@ class MediationSdkTest : public engine::testing::WorldTest {
  protected:
   // Hooks every callback of a full-screen format and writes "event unit [code]" lines.
   void HearFullscreen(platform::MediationCallbacks& cb) {
-    bag += cb.OnAdLoadedEvent.Subscribe(
-        [this](std::string u, MediationAdInfo) { heard.push_back("loaded " + u); });
-    bag += cb.OnAdLoadFailedEvent.Subscribe([this](std::string u, MediationErrorInfo e) {
+    bag.Listen(cb.OnAdLoadedEvent,
+               [this](std::string u, MediationAdInfo) { heard.push_back("loaded " + u); });
+    bag.Listen(cb.OnAdLoadFailedEvent, [this](std::string u, MediationErrorInfo e) {
       heard.push_back("load failed " + u + " " + std::to_string(e.Code));
     });
-    bag += cb.OnAdDisplayedEvent.Subscribe(
-        [this](std::string u, MediationAdInfo i) { heard.push_back("displayed " + u + " " + i.Placement); });
-    bag += cb.OnAdDisplayFailedEvent.Subscribe([this](std::string u, MediationErrorInfo e, MediationAdInfo) {
+    bag.Listen(cb.OnAdDisplayedEvent, [this](std::string u, MediationAdInfo i) {
+      heard.push_back("displayed " + u + " " + i.Placement);
+    });
+    bag.Listen(cb.OnAdDisplayFailedEvent, [this](std::string u, MediationErrorInfo e, MediationAdInfo) {
       heard.push_back("display failed " + u + " " + std::to_string(e.Code));
     });
-    bag += cb.OnAdRevenuePaidEvent.Subscribe(
-        [this](std::string u, MediationAdInfo) { heard.push_back("paid " + u); });
-    bag += cb.OnAdClickedEvent.Subscribe(
-        [this](std::string u, MediationAdInfo) { heard.push_back("clicked " + u); });
-    bag += cb.OnAdReceivedRewardEvent.Subscribe(
-        [this](std::string u, MediationReward, MediationAdInfo) { heard.push_back("reward " + u); });
-    bag += cb.OnAdHiddenEvent.Subscribe(
-        [this](std::string u, MediationAdInfo) { heard.push_back("hidden " + u); });
+    bag.Listen(cb.OnAdRevenuePaidEvent,
+               [this](std::string u, MediationAdInfo) { heard.push_back("paid " + u); });
+    bag.Listen(cb.OnAdClickedEvent,
+               [this](std::string u, MediationAdInfo) { heard.push_back("clicked " + u); });
+    bag.Listen(cb.OnAdReceivedRewardEvent,
+               [this](std::string u, MediationReward, MediationAdInfo) { heard.push_back("reward " + u); });
+    bag.Listen(cb.OnAdHiddenEvent,
+               [this](std::string u, MediationAdInfo) { heard.push_back("hidden " + u); });
   }
 
   std::vector<std::string> heard;
-  engine::SubscriptionBag bag;
+  engine::LifetimeScope bag;
 };
 
 TEST_F(MediationSdkTest, CallbacksAreGlobalToTheFormatHeardInRegistrationOrderWithTheUnit) {
   std::vector<std::string> order;
-  bag += MediationSdk::Interstitial().OnAdLoadedEvent.Subscribe(
-      [&](std::string u, MediationAdInfo i) { order.push_back("first " + u + " " + i.AdFormat); });
-  bag += MediationSdk::Interstitial().OnAdLoadedEvent.Subscribe(
-      [&](std::string u, MediationAdInfo) { order.push_back("second " + u); });
-  bag += MediationSdk::Rewarded().OnAdLoadedEvent.Subscribe(
-      [&](std::string, MediationAdInfo) { order.push_back("rewarded"); });
+  bag.Listen(MediationSdk::Interstitial().OnAdLoadedEvent,
+             [&](std::string u, MediationAdInfo i) { order.push_back("first " + u + " " + i.AdFormat); });
+  bag.Listen(MediationSdk::Interstitial().OnAdLoadedEvent,
+             [&](std::string u, MediationAdInfo) { order.push_back("second " + u); });
+  bag.Listen(MediationSdk::Rewarded().OnAdLoadedEvent,
+             [&](std::string, MediationAdInfo) { order.push_back("rewarded"); });
   MediationSdk::LoadInterstitial("aaaa");
   MediationSdk::LoadInterstitial("bbbb");
   EXPECT_TRUE(order.empty());
@@ -93,7 +95,7 @@ TEST_F(MediationSdkTest, TheSwitchesDecideLoadsWhileLoadingShowsWhileShowingAndR
     SCOPED_TRACE(row.what);
     engine::testing::ResetWorld();
     heard.clear();
-    bag.Dispose();
+    bag.End();
     MediationSdk::Switches() = row.switches;
     HearFullscreen(MediationSdk::Interstitial());
     MediationSdk::LoadInterstitial("i");
@@ -118,7 +120,7 @@ TEST_F(MediationSdkTest, AShowWithoutALoadedAdFailsWithMinus24) {
 TEST_F(MediationSdkTest, ABannerPaysOnlyOnceLoadedAndVisible) {
   int paid = 0;
   std::string placement;
-  bag += MediationSdk::Banner().OnAdRevenuePaidEvent.Subscribe([&](std::string, MediationAdInfo i) {
+  bag.Listen(MediationSdk::Banner().OnAdRevenuePaidEvent, [&](std::string, MediationAdInfo i) {
     ++paid;
     placement = i.Placement;
   });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/screen.h"
+#include "engine/tasks/lifetime.h"
 #include "engine/testing/world_test.h"
 
 namespace {
@@ -21,15 +22,15 @@ class MobileAdsSdkTest : public engine::testing::WorldTest {
  protected:
   // Every answer of a view, as text.
   void Listen(BannerView& view, std::vector<std::string>& heard) {
-    keep_ += view.OnBannerAdLoaded.Subscribe([&heard] { heard.push_back("loaded"); });
-    keep_ += view.OnBannerAdLoadFailed.Subscribe([&heard](const platform::MobileAdsError& e) {
+    keep_.Listen(view.OnBannerAdLoaded, [&heard] { heard.push_back("loaded"); });
+    keep_.Listen(view.OnBannerAdLoadFailed, [&heard](const platform::MobileAdsError& e) {
       heard.push_back("failed " + std::to_string(e.Code) + " " + e.Domain + " " + e.Message + " " + e.Cause);
     });
-    keep_ += view.OnAdPaid.Subscribe([&heard](const AdValue& v) {
+    keep_.Listen(view.OnAdPaid, [&heard](const AdValue& v) {
       heard.push_back("paid " + std::to_string(v.Value) + " " + v.CurrencyCode);
     });
   }
-  engine::SubscriptionBag keep_;
+  engine::LifetimeScope keep_;
 };
 
 TEST_F(MobileAdsSdkTest, AViewAnswersItsLoadLaterAndIsPaidOncePerAdWhileOnScreen) {
@@ -113,14 +114,13 @@ TEST_F(MobileAdsSdkTest, AnAppOpenAdOpensPaysAndClosesAndShowsOnlyOnce) {
   });
   ASSERT_TRUE(StepUntil([&] { return ad != nullptr; }, 60));
   std::vector<std::string> heard;
-  engine::SubscriptionBag keep;
-  keep += ad->OnAdFullScreenContentOpened.Subscribe([&] { heard.push_back("opened"); });
-  keep += ad->OnAdImpressionRecorded.Subscribe([&] { heard.push_back("impression"); });
-  keep +=
-      ad->OnAdPaid.Subscribe([&](const AdValue& v) { heard.push_back("paid " + std::to_string(v.Value)); });
-  keep += ad->OnAdFullScreenContentClosed.Subscribe([&] { heard.push_back("closed"); });
-  keep += ad->OnAdFullScreenContentFailed.Subscribe(
-      [&](const platform::MobileAdsError& e) { heard.push_back("failed " + e.Message); });
+  engine::LifetimeScope keep;
+  keep.Listen(ad->OnAdFullScreenContentOpened, [&] { heard.push_back("opened"); });
+  keep.Listen(ad->OnAdImpressionRecorded, [&] { heard.push_back("impression"); });
+  keep.Listen(ad->OnAdPaid, [&](const AdValue& v) { heard.push_back("paid " + std::to_string(v.Value)); });
+  keep.Listen(ad->OnAdFullScreenContentClosed, [&] { heard.push_back("closed"); });
+  keep.Listen(ad->OnAdFullScreenContentFailed,
+              [&](const platform::MobileAdsError& e) { heard.push_back("failed " + e.Message); });
   ad->Show();
   Step(1);
   EXPECT_EQ(heard, (std::vector<std::string>{"opened", "impression", "paid 1500"}));
