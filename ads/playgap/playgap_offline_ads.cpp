@@ -1,6 +1,5 @@
 #include "ads/playgap/playgap_offline_ads.h"
 
-#include <fstream>
 #include <memory>
 #include <utility>
 
@@ -12,11 +11,6 @@ namespace ads {
 namespace {
 
 using platform::OfflineAdsSdk;
-
-void Report(std::vector<std::string>* errors, std::string text) {
-  engine::Log::Error(text);
-  if (errors != nullptr) errors->push_back(std::move(text));
-}
 
 // The service the game reaches through the boot services, installed when the ad layer is linked.
 const bool kInstalled = [] {
@@ -33,55 +27,28 @@ const bool kInstalled = [] {
 
 PlaygapOfflineAds::PlaygapOfflineAds() { (void)kInstalled; }
 
-std::string PlaygapOfflineAds::LoadApiKey(const std::filesystem::path& file,
-                                          std::vector<std::string>* errors) {
-  const std::string where = "Offline ads: " + file.filename().string() + ": \"" + kApiKeyField + "\"";
-  std::ifstream in(file);
-  if (!in) {
-    Report(errors, "Offline ads: cannot read " + file.string() + "; no offline-ads key");
-    return {};
-  }
-  const platform::Json json = platform::Json::parse(in, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
-    Report(errors, "Offline ads: " + file.filename().string() + " is not a JSON object; no offline-ads key");
-    return {};
-  }
-  auto section = json.find("offlineAds");
-  if (section == json.end() || !section->is_object() || !section->contains("apiKey")) {
-    Report(errors, where + " is missing");
-    return {};
-  }
-  const platform::Json& value = (*section)["apiKey"];
-  if (!value.is_string() || !OfflineAdsSdk::IsApiKey(value.get<std::string>())) {
-    Report(errors, where + " is not 16 letters and digits");
-    return {};
-  }
-  return value.get<std::string>();
-}
-
-bool PlaygapOfflineAds::InitializeFromSettings(const std::filesystem::path& file) {
-  const std::string key = LoadApiKey(file);
-  if (key.empty()) return false;
+bool PlaygapOfflineAds::InitializeFromSettings(const AdSettings& settings) {
+  if (settings.OfflineAdsApiKey.empty()) return false;
   bootInitialization_ = true;
-  Initialize(key);
+  Initialize(settings.OfflineAdsApiKey);
   return true;
 }
 
 void PlaygapOfflineAds::Hook() {
   if (hookedGeneration_ == OfflineAdsSdk::Generation()) return;
   hookedGeneration_ = OfflineAdsSdk::Generation();
-  sdkHooks_.Dispose();
-  sdkHooks_ += OfflineAdsSdk::OnInitializationComplete().Subscribe(
-      [this](std::optional<std::string> error) { InitializationCompleted(error); });
-  sdkHooks_ += OfflineAdsSdk::OnShowCompleted().Subscribe([this] { OnShowCompleted.Invoke(); });
-  sdkHooks_ += OfflineAdsSdk::OnUserEarnedReward().Subscribe(
-      [this](std::string rewardId) { OnUserEarnedReward.Invoke(rewardId); });
-  sdkHooks_ += OfflineAdsSdk::OnUserClaimedRewards().Subscribe(
-      [this](std::vector<std::string> rewardIds) { OnUserClaimedRewards.Invoke(rewardIds); });
-  sdkHooks_ += OfflineAdsSdk::OnBannerShowFailed().Subscribe(
-      [this](std::string error) { OnBannerShowFailed.Invoke(error); });
-  sdkHooks_ += OfflineAdsSdk::OnBannerShowImpression().Subscribe(
-      [this](std::string info) { OnBannerShowImpression.Invoke(info); });
+  sdkHooks_.End();
+  sdkHooks_.Listen(OfflineAdsSdk::OnInitializationComplete(),
+                   [this](std::optional<std::string> error) { InitializationCompleted(error); });
+  sdkHooks_.Listen(OfflineAdsSdk::OnShowCompleted(), [this] { OnShowCompleted.Invoke(); });
+  sdkHooks_.Listen(OfflineAdsSdk::OnUserEarnedReward(),
+                   [this](std::string rewardId) { OnUserEarnedReward.Invoke(rewardId); });
+  sdkHooks_.Listen(OfflineAdsSdk::OnUserClaimedRewards(),
+                   [this](std::vector<std::string> rewardIds) { OnUserClaimedRewards.Invoke(rewardIds); });
+  sdkHooks_.Listen(OfflineAdsSdk::OnBannerShowFailed(),
+                   [this](std::string error) { OnBannerShowFailed.Invoke(error); });
+  sdkHooks_.Listen(OfflineAdsSdk::OnBannerShowImpression(),
+                   [this](std::string info) { OnBannerShowImpression.Invoke(info); });
 }
 
 void PlaygapOfflineAds::InitializationCompleted(const std::optional<std::string>& error) {

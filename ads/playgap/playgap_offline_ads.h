@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ads/settings/ad_settings.h"
-#include "engine/events/subscription.h"
+#include "engine/tasks/lifetime.h"
 #include "game/context/boot_services.h"
 
 namespace ads {
@@ -17,22 +17,13 @@ namespace ads {
 // and drops the handlers of the game's events with the run they were added in.
 class PlaygapOfflineAds final : public game::IOfflineAds {
  public:
-  // Where the ad settings file keeps the key.
-  static constexpr const char* kApiKeyField = "offlineAds.apiKey";
-
   PlaygapOfflineAds();
 
-  // The key from the ad settings file. A missing or unreadable file, or a key that is missing or
-  // not 16 letters and digits, gives the empty text and an error line naming the file and the field
-  // (never the value); `errors`, when given, receives the same texts.
-  static std::string LoadApiKey(const std::filesystem::path& file = AdSettings::DefaultPath(),
-                                std::vector<std::string>* errors = nullptr);
-
-  // Initialises the SDK with the key of the settings file; without a usable key it does not ask.
+  // Initialises the SDK with the key of the ad settings; without a usable key it does not ask.
   // When the initialisation completes it logs "Initialization playgap completed triggered" and
   // makes the bottom-centre banner, hidden; when it fails it logs "Initialzation playgap failed
   // triggered: " and the error. Returns whether it asked.
-  bool InitializeFromSettings(const std::filesystem::path& file = AdSettings::DefaultPath());
+  bool InitializeFromSettings(const AdSettings& settings = AdSettings::Load());
 
   void Initialize(const std::string& apiKey) override;
   void CreateBanner() override;
@@ -53,7 +44,7 @@ class PlaygapOfflineAds final : public game::IOfflineAds {
 
   int hookedGeneration_ = -1;
   bool bootInitialization_ = false;
-  engine::SubscriptionBag sdkHooks_;
+  engine::LifetimeScope sdkHooks_;
 };
 
 }  // namespace ads

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/log/log.h"
+#include "platform/ads/offline_ads_sdk.h"
 
 namespace ads {
 namespace {
@@ -22,6 +23,7 @@ struct Field {
 constexpr const char* kKeyForm = "86 characters of letters, digits, '-' and '_'";
 constexpr const char* kGuidForm = "a GUID of 36 characters (8-4-4-4-12 hexadecimal digits)";
 constexpr const char* kUnitForm = "16 lower-case hexadecimal digits";
+constexpr const char* kOfflineKeyForm = "16 letters and digits";
 constexpr const char* kMobileUnitForm =
     "the mobile-ads publisher prefix followed by 16 digits, a slash and 10 digits";
 
@@ -45,6 +47,7 @@ const Field kFields[] = {
      kMobileUnitForm},
     {"mobileAds.units.appOpen", &AdSettings::AdmobAppOpenUnitId, AdSettings::IsMobileAdsUnitId,
      kMobileUnitForm},
+    {"offlineAds.apiKey", &AdSettings::OfflineAdsApiKey, platform::OfflineAdsSdk::IsApiKey, kOfflineKeyForm},
 };
 
 // The value at a dotted path; null when a step is missing or not an object.

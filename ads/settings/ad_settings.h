@@ -33,6 +33,8 @@ struct AdSettings {
   std::string AdmobBannerUnitId;
   std::string AdmobCollapsibleUnitId;
   std::string AdmobAppOpenUnitId;
+  // offlineAds.apiKey: 16 letters and digits.
+  std::string OfflineAdsApiKey;
 
   // The file in the content directory.
   static std::filesystem::path DefaultPath();

@@ -18,13 +18,18 @@ const std::string kGoodSettings = std::string(R"({"offlineAds": {"apiKey": ")") 
 
 class PlaygapOfflineAdsTest : public engine::testing::WorldTest {
  protected:
+  static ads::AdSettings KeyOnly() {
+    ads::AdSettings settings;
+    settings.OfflineAdsApiKey = kSecret;
+    return settings;
+  }
   std::filesystem::path Settings(const std::string& text) const {
     dataDir->Write("ad_settings.json", text);
     return dataDir->path() / "ad_settings.json";
   }
 };
 
-TEST_F(PlaygapOfflineAdsTest, TheKeyComesFromTheSettingsAndNoErrorShowsIt) {
+TEST_F(PlaygapOfflineAdsTest, TheKeyComesFromTheAdSettingsAndNoErrorShowsIt) {
   struct Case {
     const char* name;
     const char* text;  // null: no file
@@ -34,7 +39,7 @@ TEST_F(PlaygapOfflineAdsTest, TheKeyComesFromTheSettingsAndNoErrorShowsIt) {
   const std::vector<Case> cases = {
       {"a key of the form", kGoodSettings.c_str(), kSecret, ""},
       {"no file", nullptr, "", "cannot read"},
-      {"not JSON", "{\"offlineAds\": ", "", "ad_settings.json is not a JSON object"},
+      {"not JSON", "{\"offlineAds\": ", "", "ad_settings.json is not valid JSON"},
       {"no section", "{}", "", "\"offlineAds.apiKey\" is missing"},
       {"a key too long", R"({"offlineAds": {"apiKey": "Zq7Wx3Yv9Ut5Sr1PX"}})", "",
        "\"offlineAds.apiKey\" is not 16 letters and digits"},
@@ -46,16 +51,21 @@ TEST_F(PlaygapOfflineAdsTest, TheKeyComesFromTheSettingsAndNoErrorShowsIt) {
     const std::filesystem::path file =
         c.text != nullptr ? Settings(c.text) : dataDir->path() / "missing" / "ad_settings.json";
     std::vector<std::string> errors;
-    EXPECT_EQ(PlaygapOfflineAds::LoadApiKey(file, &errors), c.key);
+    EXPECT_EQ(ads::AdSettings::Load(file, &errors).OfflineAdsApiKey, c.key);
+    // The file holds only the offline section: the other services' fields are reported missing.
+    std::vector<std::string> offline;
+    for (const std::string& e : errors)
+      if (e.find("offlineAds") != std::string::npos || e.find("every ad account value") != std::string::npos)
+        offline.push_back(e);
     if (c.error.empty()) {
-      EXPECT_TRUE(errors.empty());
+      EXPECT_TRUE(offline.empty());
     } else {
-      ASSERT_EQ(errors.size(), 1u);
-      EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+      ASSERT_EQ(offline.size(), 1u);
+      EXPECT_NE(offline[0].find(c.error), std::string::npos) << offline[0];
     }
   }
   for (const auto& line : log->lines) EXPECT_EQ(line.text.find("Zq7Wx3Yv9Ut5Sr1P"), std::string::npos);
-  EXPECT_EQ(PlaygapOfflineAds::LoadApiKey().size(), 16u)
+  EXPECT_EQ(ads::AdSettings::Load().OfflineAdsApiKey.size(), 16u)
       << "the shipped settings carry a placeholder of the form";
 }
 
@@ -68,7 +78,7 @@ TEST_F(PlaygapOfflineAdsTest, TheBootInitialisationMakesTheHiddenBannerAndTheCal
   service.OnShowCompleted.Add([&] { heard.push_back("completed"); });
   service.OnUserEarnedReward.Add([&](const std::string&) { heard.push_back("earned"); });
 
-  ASSERT_TRUE(service.InitializeFromSettings(Settings(kGoodSettings)));
+  ASSERT_TRUE(service.InitializeFromSettings(KeyOnly()));
   Step(2);
   EXPECT_EQ(heard, std::vector<std::string>{"init"});
   EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Initialization playgap completed triggered"));
@@ -89,7 +99,7 @@ TEST_F(PlaygapOfflineAdsTest, TheBootInitialisationMakesTheHiddenBannerAndTheCal
   // A fresh SDK (a new run): the service hooks it again at its next call.
   OfflineAdsSdk::Reset();
   OfflineAdsSdk::ScriptInitialize(platform::AdOutcome::Fail(5, 0, "no network"));
-  ASSERT_TRUE(service.InitializeFromSettings(Settings(kGoodSettings)));
+  ASSERT_TRUE(service.InitializeFromSettings(KeyOnly()));
   Step(2);
   EXPECT_EQ(heard.back(), "init no network");
   EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Initialzation playgap failed triggered: no network"));

@@ -58,7 +58,7 @@ TEST_F(AdSettingsTest, AWrongOrMissingValueIsAnErrorNamingTheFieldNeverTheValue)
   const AdSettings s = AdSettings::Parse(json, "ad_settings.json", errors);
   EXPECT_EQ(s.MaxSdkKey, "");
   EXPECT_EQ(s.MaxBannerUnitId, "0123456789abcdef") << "valid fields are kept";
-  ASSERT_EQ(errors.size(), 13u);
+  ASSERT_EQ(errors.size(), 14u);
   EXPECT_EQ(errors[0],
             "Ad settings: ad_settings.json: \"mediation.sdkKey\" is not 86 characters of letters, "
             "digits, '-' and '_'");
