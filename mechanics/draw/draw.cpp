@@ -1,6 +1,5 @@
 #include "mechanics/draw/draw.h"
 
-#include <exception>
 #include <memory>
 
 #include "engine/content/assets.h"
@@ -10,8 +9,9 @@
 #include "engine/render/material.h"
 #include "framework/pooling/pool_service.h"
 #include "framework/services/service_locator.h"
-#include "mechanics/gesture/gesture_support.h"
+#include "mechanics/core/gesture_wait.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 
 namespace mechanics {
 
@@ -97,18 +97,13 @@ engine::Task<> Draw::OnExecuting(engine::CancellationToken token) {
   for (const auto& child : Require(pointRoot, *this).children())
     bounds.emplace_back(engine::Bounds(child->transform()->position(), checkBoxSize));
 
-  hooks_.Listen(engine::TouchInput::OnFingerDown, this, &Draw::FingerDownHandler);
-  hooks_.Listen(engine::TouchInput::OnFingerUpdate, this, &Draw::FingerUpdateHandler);
-  hooks_.Listen(engine::TouchInput::OnFingerUp, this, &Draw::FingerUpHandler);
-  std::exception_ptr ended;
-  try {
-    co_await WaitForFlag(completeAfterFingerUp, *this, token, OnCancel::Exit);
-  } catch (...) {
-    ended = std::current_exception();
-  }
-  hooks_.End();
-  DespawnPencil();
-  if (ended) std::rethrow_exception(ended);
+  // However the run ends: the handlers go, then the pencil.
+  scripting::StepScope run(*this);
+  run.OnEnd([this] { DespawnPencil(); });
+  run.Listen(engine::TouchInput::OnFingerDown, this, &Draw::FingerDownHandler);
+  run.Listen(engine::TouchInput::OnFingerUpdate, this, &Draw::FingerUpdateHandler);
+  run.Listen(engine::TouchInput::OnFingerUp, this, &Draw::FingerUpHandler);
+  co_await WaitForFlag(completeAfterFingerUp, *this, token, OnCancel::Exit);
 }
 
 void Draw::FingerDownHandler(engine::Finger*) { fingerDown = true; }
@@ -153,7 +148,6 @@ void Draw::WipeStroke() {
 
 void Draw::Dispose() {
   VisualAction::Dispose();
-  hooks_.End();
   DespawnPencil();
 }
 

@@ -13,7 +13,6 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/tasks/cancellation.h"
-#include "engine/tasks/lifetime.h"
 #include "mechanics/draw/check_bound_state.h"
 #include "scripting/core/step_interfaces.h"
 #include "scripting/core/visual_action.h"
@@ -69,9 +68,6 @@ class Draw : public scripting::VisualAction, public scripting::IPathHint, public
   void CreatePencil();
   void DespawnPencil();
   void WipeStroke();
-
-  // The finger handlers of the running stroke; ended when the run closes and at disposal.
-  engine::LifetimeScope hooks_;
 };
 
 }  // namespace mechanics

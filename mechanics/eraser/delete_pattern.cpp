@@ -10,10 +10,10 @@
 #include "engine/math/bounds.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
-#include "engine/tasks/lifetime.h"
 #include "framework/extensions/transform_extension.h"
 #include "mechanics/core/gesture_wait.h"
 #include "scripting/core/step_errors.h"
+#include "scripting/core/step_scope.h"
 
 namespace mechanics {
 
@@ -75,8 +75,8 @@ engine::Task<> DeletePattern::OnExecuting(engine::CancellationToken token) {
   AddBoxes(points, checkBoxSize, bounds);
   if (const engine::Transform* wrong = wrongPointRoot.get()) AddBoxes(*wrong, wrongBoxSize, wrongBounds);
 
-  // The handlers live as long as this run, however it ends (the step's object going away included).
-  engine::LifetimeScope run;
+  // The handlers live as long as this run, however it ends, and go the moment the step is destroyed.
+  scripting::StepScope run(*this);
   run.Listen(engine::TouchInput::OnFingerDown, this, &DeletePattern::FingerDownHandler);
   run.Listen(engine::TouchInput::OnFingerUp, this, &DeletePattern::FingerUpHandler);
   run.Listen(engine::TouchInput::OnFingerUpdate, this, &DeletePattern::FingerUpdateHandler);
