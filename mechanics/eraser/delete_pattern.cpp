@@ -71,7 +71,10 @@ engine::Task<> DeletePattern::OnExecuting(engine::CancellationToken token) {
   overlay.CopyCamera(gameCamera != nullptr ? gameCamera : engine::Camera::main());
   overlay.ScaleMask();
 
-  // Added beside the boxes of any earlier run of this step.
+  // Added beside the boxes of any earlier run of this step. A later run (a replayed timeline) waits
+  // for a stroke of its own: the earlier run's completion does not carry over.
+  done = false;
+  completeAfterFingerUp = false;
   AddBoxes(points, checkBoxSize, bounds);
   if (const engine::Transform* wrong = wrongPointRoot.get()) AddBoxes(*wrong, wrongBoxSize, wrongBounds);
 

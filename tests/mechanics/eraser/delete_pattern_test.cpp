@@ -226,12 +226,14 @@ TEST_F(DeletePatternTest, InitialisationPathWrongPointsAndASecondRun) {
   Stroke({kA, kB, kC});
   Step();
   ASSERT_TRUE(first.IsCompletedSuccessfully());
-  // A second run adds its boxes beside the first run's.
+  // A second run adds its boxes beside the first run's, and waits for a stroke of its own.
   engine::Task<> second = Run(step);
   EXPECT_EQ(step->Bounds().size(), 6u);
-  cancel.Cancel();
+  Step(3);
+  EXPECT_FALSE(second.IsCompleted());
+  Stroke({kA, kB, kC});
   Step();
-  EXPECT_TRUE(second.IsCompleted());
+  EXPECT_TRUE(second.IsCompletedSuccessfully());
   EXPECT_EQ(Handlers(), 0u);
 }
 
