@@ -3,7 +3,7 @@
 # and prints ours / floor as min and median ratios.
 #   tools/bench.sh [build-dir] [repetitions]
 # Build first: cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPUZZLE_TESTS=OFF
-#              -DPUZZLE_BENCH=ON && cmake --build build/release -j 4
+#              -DPUZZLE_BENCH=ON && cmake --build build/release -j 3
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/release}
@@ -23,7 +23,7 @@ run() {  # run <bench> [filter]
 }
 
 run physics
-run scene 'Destroy|Unload|Frame'
+run scene 'Destroy|Unload|MixedFrame'
 run messaging
 run tasks
 run tween
@@ -50,6 +50,10 @@ pairs = [
     ("tweens: 10,000 position tweens / tweeny", "BM_Update10000PositionTweens", "BM_Tweeny10000PositionTweens", 0.7),
     ("tasks: 100,000 never-waiting tasks / plain calls", "BM_TasksThatNeverWait/100000", "BM_PlainCallsFloor/100000", 15),
     ("tasks: frame of 10,000 waits / polling", "BM_FrameWithWaitingTasks/10000", "BM_PollPredicatesFloor/10000", 1.5),
+    ("frame: 100 objects, mixed work / plain loops", "BM_MixedFrame/100", "BM_MixedFrameFloor/100", 3),
+    ("frame: 1,000 objects, mixed work / plain loops", "BM_MixedFrame/1000", "BM_MixedFrameFloor/1000", 3),
+    ("frame: 10,000 objects, mixed work / plain loops", "BM_MixedFrame/10000", "BM_MixedFrameFloor/10000", 3),
+    ("frame: 10,000 objects / 100 objects (linear: 100)", "BM_MixedFrame/10000", "BM_MixedFrame/100", 100),
     ("content: 200-object level loaded and made / JSON parse", "BM_LoadAndInstantiateLevelTree200", "BM_ParseLevelJson200", 1.5),
     ("scene: destroy 10,000 roots / 1,000 roots", "BM_DestroyRootsInOneFrame/10000", "BM_DestroyRootsInOneFrame/1000", 12),
     ("scene: unload 10,000 roots / 1,000 roots", "BM_UnloadSceneOfRoots/10000", "BM_UnloadSceneOfRoots/1000", 12),

@@ -17,52 +17,86 @@ namespace {
 using detail::WaitCondition;
 using detail::WaitKind;
 
-// One suspended wait. It lives inside the waiting frame; the lists only point at it.
-struct PollNode {
+// A suspended wait, as the frame that waits holds it: what the wait ended with, and who resumes.
+struct PollAwaiter;
+
+// The list's copy of a wait: everything a frame's poll reads, side by side with the others, so
+// the poll of many waits is one walk over one array.
+struct PollEntry {
+  WaitCondition wait;
+  const detail::CancelState* token = nullptr;  // the awaiter holds the token while it waits
+  PollAwaiter* awaiter = nullptr;
+};
+
+struct PollAwaiter {
   WaitCondition wait;
   CancellationToken token;
+  WaitTiming timing = WaitTiming::Update;
   std::exception_ptr error;
   std::coroutine_handle<> handle;
 
-  // True once the wait has ended (normally or with `error`).
-  bool Poll() {
-    if (wait.kind == WaitKind::EndOfFrame) return true;
-    if (token.IsCancellationRequested()) {
-      error = std::make_exception_ptr(OperationCanceledException());
-      return true;
-    }
-    try {
-      return wait.Over();
-    } catch (...) {
-      error = std::current_exception();
-      return true;
-    }
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h);
+  void await_resume() const {
+    if (error) std::rethrow_exception(error);
   }
 };
 
-// Swap buffers: the list being walked and the list that collects the waits for the next walk.
-// Both keep their capacity, so a steady set of waits allocates nothing per frame.
+// True once the wait has ended (normally, or with `error`).
+bool Poll(PollEntry& e, std::exception_ptr& error) {
+  if (e.token != nullptr && e.token->cancelled && e.wait.kind != WaitKind::EndOfFrame) {
+    error = std::make_exception_ptr(OperationCanceledException());
+    return true;
+  }
+  try {
+    return e.wait.Over();
+  } catch (...) {
+    error = std::current_exception();
+    return true;
+  }
+}
+
+// The waits of one frame phase. Waits that go on stay where they are (those behind an ended one
+// move up, keeping their order); waits added while the list is walked wait in `incoming` until
+// the walk is over. Both keep their capacity, so a steady set of waits allocates nothing.
 struct PollList {
-  std::vector<PollNode*> active;
-  std::vector<PollNode*> walking;
+  std::vector<PollEntry> entries;
+  std::vector<PollEntry> incoming;
+  bool walking = false;
+  unsigned generation = 0;  // changes when the list is cleared
+
+  void Add(PollEntry entry) { (walking ? incoming : entries).push_back(std::move(entry)); }
+  size_t size() const { return entries.size() + incoming.size(); }
 
   void Run(bool skipStartFrame) {
-    if (active.empty()) return;
-    walking.swap(active);
+    if (entries.empty()) return;
     const int frame = Time::frameCount();
-    for (size_t i = 0; i < walking.size(); ++i) {
-      PollNode* n = walking[i];
-      if ((skipStartFrame && n->wait.frame == frame) || !n->Poll()) {
-        active.push_back(n);
+    const unsigned started = generation;
+    walking = true;
+    size_t keep = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      PollEntry& e = entries[i];
+      std::exception_ptr error;
+      if ((skipStartFrame && e.wait.frame == frame) || !Poll(e, error)) {
+        if (keep != i) entries[keep] = std::move(e);
+        ++keep;
         continue;
       }
-      n->handle.resume();  // new waits go to `active`
+      PollAwaiter* a = e.awaiter;
+      a->error = std::move(error);
+      a->handle.resume();                 // new waits go to `incoming`
+      if (generation != started) return;  // cleared by a reset from inside the resumed frame
     }
-    walking.clear();
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(keep), entries.end());
+    walking = false;
+    for (auto& e : incoming) entries.push_back(std::move(e));
+    incoming.clear();
   }
   void Clear() {
-    active.clear();
-    walking.clear();
+    entries.clear();
+    incoming.clear();
+    walking = false;
+    ++generation;
   }
 };
 
@@ -90,19 +124,10 @@ PollList& ListFor(WaitKind kind, WaitTiming timing) {
   return timing == WaitTiming::FixedUpdate ? W().fixed : W().update;
 }
 
-struct PollAwaiter {
-  PollNode node;
-  WaitTiming timing = WaitTiming::Update;
-
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) {
-    node.handle = h;
-    ListFor(node.wait.kind, timing).active.push_back(&node);
-  }
-  void await_resume() const {
-    if (node.error) std::rethrow_exception(node.error);
-  }
-};
+void PollAwaiter::await_suspend(std::coroutine_handle<> h) {
+  handle = h;
+  ListFor(wait.kind, timing).Add({std::move(wait), detail::TokenAccess::State(token), this});
+}
 
 void DrainDispatcher() {
   auto& d = W().dispatch;
@@ -156,8 +181,8 @@ const bool kHooks = [] {
 PollAwaiter MakeWait(WaitCondition wait, CancellationToken token, WaitTiming timing = WaitTiming::Update) {
   (void)kHooks;
   PollAwaiter a;
-  a.node.wait = std::move(wait);
-  a.node.token = std::move(token);
+  a.wait = std::move(wait);
+  a.token = std::move(token);
   a.timing = timing;
   return a;
 }
@@ -230,7 +255,7 @@ Task<> Tasks::WaitForEndOfFrame() {
 
 int Tasks::PendingWaitCount() {
   auto& w = W();
-  return static_cast<int>(w.update.active.size() + w.fixed.active.size() + w.endOfFrame.active.size());
+  return static_cast<int>(w.update.size() + w.fixed.size() + w.endOfFrame.size());
 }
 
 void MainThreadDispatcher::Post(std::function<void()> fn) {

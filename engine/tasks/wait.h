@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "engine/runtime/clock.h"
+#include "engine/runtime/time.h"
 
 namespace engine::detail {
 
@@ -20,8 +22,34 @@ struct WaitCondition {
   // A wait of the given kind starting now; `seconds` for the timed kinds (negative counts as 0).
   static WaitCondition Start(WaitKind kind, double seconds = 0.0, std::function<bool()> predicate = {});
 
-  // True once the wait is over; the predicate's exception goes to the caller.
+  // True once the wait is over; the predicate's exception goes to the caller. Inline: the poll
+  // of waiting tasks calls it for each of them every frame.
   bool Over() const;
+
+  // Rounding of summed frame deltas must not cost a wait a whole extra frame.
+  static constexpr double kTimeEpsilon = 1e-6;
 };
+
+inline bool WaitCondition::Over() const {
+  if (kind == WaitKind::EndOfFrame) return true;
+  if (Time::frameCount() <= frame) return false;
+  switch (kind) {
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::Scaled:
+      return Time::timeAsDouble() + kTimeEpsilon >= until;
+    case WaitKind::Unscaled:
+      return Time::unscaledTimeAsDouble() + kTimeEpsilon >= until;
+    case WaitKind::Realtime:
+      return Clock::Now() + std::chrono::microseconds(1) >= untilPoint;
+    case WaitKind::Until:
+      return !predicate || predicate();
+    case WaitKind::While:
+      return !predicate || !predicate();
+    case WaitKind::EndOfFrame:
+      break;
+  }
+  return true;
+}
 
 }  // namespace engine::detail
