@@ -2,10 +2,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
+#include "engine/tasks/tasks.h"
+#include "engine/tween/tweens.h"
 
 namespace {
 
@@ -89,5 +94,99 @@ void BM_UnloadSceneOfRoots(benchmark::State& state) {
   engine::Runtime::ResetAll();
 }
 BENCHMARK(BM_UnloadSceneOfRoots)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+constexpr float kFrame = 1.f / 60.f;
+
+// One whole frame of a world of n objects, of which a tenth run an Update, a fifth have a task
+// waiting on a predicate and a tenth are moved by an endless back-and-forth tween: what a level
+// frame is made of. The cost per object should not grow with n.
+void BM_MixedFrame(benchmark::State& state) {
+  engine::Runtime::ResetAll();
+  const int count = static_cast<int>(state.range(0));
+  bool release = false;
+  std::vector<engine::Task<>> waits;
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject* go = engine::GameObject::Create("o");
+    const float x = static_cast<float>(i % 100), y = static_cast<float>(i / 100);
+    go->transform()->SetPosition({x, y, 0.f});
+    if (i % 10 == 0) go->AddComponent<Spinner>();
+    if (i % 5 == 1) waits.push_back(engine::Tasks::WaitUntil([&release] { return release; }));
+    if (i % 10 == 2)
+      engine::Tweens::Move(go->transform(), {x + 5.f, 3.f, 1.f}, 1.f).SetLoops(-1, engine::LoopType::Yoyo);
+  }
+  for (int i = 0; i < 3; ++i) engine::Runtime::Step(kFrame);  // starts, tweens started, buffers warm
+  const long long before = bench::allocations.load();
+  for (auto _ : state) engine::Runtime::Step(kFrame);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["ns_per_object"] =
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  release = true;
+  engine::Runtime::Step(kFrame);
+  if (!waits.empty() && !waits.back().IsCompleted()) state.SkipWithError("waits did not end");
+  engine::Runtime::ResetAll();
+}
+BENCHMARK(BM_MixedFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The floor of the mixed frame: the same work as plain loops over plain data. Updates are
+// virtual calls (game code behind an interface), polls are std::function calls, tweens apply the
+// out-quad ease back and forth and write the position.
+struct PlainObject {
+  float position[3] = {0.f, 0.f, 0.f};
+};
+struct PlainUpdate {
+  virtual ~PlainUpdate() = default;
+  virtual void Update() = 0;
+};
+struct PlainSpinner final : PlainUpdate {
+  void Update() override { angle += 1.f; }
+  float angle = 0.f;
+};
+struct PlainTween {
+  PlainObject* target;
+  float from[3];
+  float to[3];
+  float elapsed = 0.f;
+  float duration = 1.f;
+  bool backwards = false;
+};
+
+void BM_MixedFrameFloor(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  bool release = false;
+  std::vector<PlainObject> objects(static_cast<size_t>(count));
+  std::vector<std::unique_ptr<PlainUpdate>> updates;
+  std::vector<std::function<bool()>> polls;
+  std::vector<PlainTween> tweens;
+  for (int i = 0; i < count; ++i) {
+    PlainObject& o = objects[static_cast<size_t>(i)];
+    const float x = static_cast<float>(i % 100), y = static_cast<float>(i / 100);
+    o.position[0] = x;
+    o.position[1] = y;
+    if (i % 10 == 0) updates.push_back(std::make_unique<PlainSpinner>());
+    if (i % 5 == 1) polls.emplace_back([&release] { return release; });
+    if (i % 10 == 2) tweens.push_back({&o, {x, y, 0.f}, {x + 5.f, 3.f, 1.f}});
+  }
+  for (auto _ : state) {
+    for (auto& u : updates) u->Update();
+    int ended = 0;
+    for (auto& p : polls) ended += p() ? 1 : 0;
+    benchmark::DoNotOptimize(ended);
+    for (PlainTween& t : tweens) {
+      t.elapsed += kFrame;
+      if (t.elapsed >= t.duration) t.elapsed -= t.duration, t.backwards = !t.backwards;
+      float k = t.elapsed / t.duration;
+      if (t.backwards) k = 1.f - k;
+      k = k * (2.f - k);  // out-quad
+      for (int c = 0; c < 3; ++c) t.target->position[c] = t.from[c] + (t.to[c] - t.from[c]) * k;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_object"] =
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MixedFrameFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -24,6 +24,8 @@ engine::Task<int> Sum(int n) {
 // Create, run and complete tasks that never wait.
 void BM_TasksThatNeverWait(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  benchmark::DoNotOptimize(Add(0, 1).Result());  // the first frame and state come from the heap
+  const long long before = bench::allocations.load();
   for (auto _ : state) {
     long long sum = 0;
     for (int i = 0; i < count; ++i) {
@@ -32,6 +34,8 @@ void BM_TasksThatNeverWait(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
   }
+  state.counters["allocs_per_task"] = static_cast<double>(bench::allocations.load() - before) /
+                                      static_cast<double>(state.iterations() * count);
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_TasksThatNeverWait)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "engine/runtime/runtime.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/log/log.h"
@@ -42,7 +43,7 @@ AppState& A() {
 }
 
 // The phase each step belongs to.
-FramePhase PhaseOf(FrameStep step) {
+constexpr FramePhase PhaseOf(FrameStep step) {
   switch (step) {
     case FrameStep::Clocks:
       return FramePhase::Clocks;
@@ -120,13 +121,27 @@ FrameStep GeneralStep(FramePhase phase) {
   return FrameStep::EndOfFrame;
 }
 
-// Runs every step of the phase, in order. Steps are listed phase by phase.
+// The steps of each phase in step order, worked out once: a frame runs every phase.
+struct PhaseSteps {
+  int count = 0;
+  int steps[kSteps] = {};
+};
+constexpr auto kStepsOfPhase = [] {
+  std::array<PhaseSteps, static_cast<size_t>(FramePhase::Count)> table{};
+  for (int s = 0; s < kSteps; ++s) {
+    auto& phase = table[static_cast<size_t>(PhaseOf(static_cast<FrameStep>(s)))];
+    phase.steps[phase.count++] = s;
+  }
+  return table;
+}();
+
+// Runs every step of the phase, in order.
 void RunPhase(FramePhase phase) {
   A().phase = phase;
-  for (int s = 0; s < kSteps; ++s) {
-    if (PhaseOf(static_cast<FrameStep>(s)) != phase) continue;
-    for (auto& h : H().steps[s]) h();
-  }
+  const PhaseSteps& p = kStepsOfPhase[static_cast<size_t>(phase)];
+  auto& hooks = H();
+  for (int i = 0; i < p.count; ++i)
+    for (auto& h : hooks.steps[p.steps[i]]) h();
 }
 
 void RunFixed(FixedPhase phase) {

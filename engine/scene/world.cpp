@@ -40,6 +40,15 @@ WorldState& S() {
 
 World::BehaviourList& L(int p) { return *S().phases[static_cast<size_t>(p)]; }
 
+// Compacts each list a destroy batch left holding destroyed objects, once however many went.
+void SettleStaleLists(WorldState& s) {
+  for (auto& weak : s.staleParents)
+    if (auto parent = weak.lock()) static_cast<GameObject*>(parent.get())->transform()->Settle();
+  for (Scene* scene : s.staleScenes) scene->Settle();
+  s.staleParents.clear();
+  s.staleScenes.clear();
+}
+
 // The world's part of each frame, and its resets: the lists, then the scenes.
 const bool kWorldHooks = [] {
   Runtime::AddFixedHook(FixedPhase::FixedUpdate, [] { World::RunPhase(Phase::FixedUpdate); });
@@ -251,12 +260,7 @@ void World::BeginDestroyBatch() { ++S().batchDepth; }
 void World::EndDestroyBatch() {
   auto& s = S();
   if (--s.batchDepth > 0) return;
-  // Each list is compacted once, however many of its objects went.
-  for (auto& weak : s.staleParents)
-    if (auto parent = weak.lock()) static_cast<GameObject*>(parent.get())->transform()->Settle();
-  for (Scene* scene : s.staleScenes) scene->Settle();
-  s.staleParents.clear();
-  s.staleScenes.clear();
+  SettleStaleLists(s);
 }
 
 void World::ForgetScene(Scene* scene) {
@@ -353,11 +357,7 @@ void World::DestroyComponent(Component* c) {
 void World::Reset() {
   auto& s = S();
   for (auto& list : s.phases) list->Clear();
-  for (auto& weak : s.staleParents)
-    if (auto parent = weak.lock()) static_cast<GameObject*>(parent.get())->transform()->Settle();
-  for (Scene* scene : s.staleScenes) scene->Settle();
-  s.staleParents.clear();
-  s.staleScenes.clear();
+  SettleStaleLists(s);
   s.batchDepth = 0;
   s.starts.clear();
   s.destroyQueue.clear();

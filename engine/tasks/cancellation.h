@@ -22,11 +22,17 @@ class OperationCanceledException : public std::exception {
   std::string message_ = "The operation was cancelled.";
 };
 
+class CancellationToken;
+
 namespace detail {
 struct CancelState {
   bool cancelled = false;
   std::uint64_t nextId = 1;
   std::vector<std::pair<std::uint64_t, std::function<void()>>> callbacks;
+};
+// For the poll of waits, which reads the flag of a token its waiter keeps alive.
+struct TokenAccess {
+  static const CancelState* State(const CancellationToken& token);
 };
 }  // namespace detail
 
@@ -64,6 +70,7 @@ class CancellationToken {
 
  private:
   friend class CancellationTokenSource;
+  friend struct detail::TokenAccess;
   explicit CancellationToken(std::shared_ptr<detail::CancelState> state) : state_(std::move(state)) {}
   std::shared_ptr<detail::CancelState> state_;
 };
@@ -91,5 +98,9 @@ class CancellationTokenSource {
  private:
   std::shared_ptr<detail::CancelState> state_;
 };
+
+inline const detail::CancelState* detail::TokenAccess::State(const CancellationToken& token) {
+  return token.state_.get();
+}
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/tasks/frame_allocator.h"
 #include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
 #include "engine/tasks/wait.h"
@@ -77,6 +78,10 @@ class Routine::promise_type {
  public:
   template <typename... A>
   explicit promise_type(A&... args) : owner_(detail::FirstOwner(args...)) {}
+
+  // Frames come from the recycled blocks that task frames use.
+  static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
+  static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeFrame(frame, size); }
 
   Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
   std::suspend_always initial_suspend() noexcept { return {}; }

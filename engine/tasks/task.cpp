@@ -81,13 +81,13 @@ void TaskStateBase::Forget() {
   if (status == TaskStatus::Faulted) Report(*this);
 }
 
-void RegisterFrame(FrameNode* node) {
+void LinkFrame(FrameNode* node) {
   auto& r = Frames();
   std::lock_guard lock(r.mutex);
   if (!node->IsLinked()) r.frames.PushFront(node);
 }
 
-void UnregisterFrame(FrameNode* node) {
+void UnlinkFrame(FrameNode* node) {
   auto& r = Frames();
   std::lock_guard lock(r.mutex);
   r.frames.Remove(node);

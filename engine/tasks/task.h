@@ -13,6 +13,7 @@
 #include "engine/core/intrusive_list.h"
 #include "engine/core/object.h"
 #include "engine/tasks/cancellation.h"
+#include "engine/tasks/frame_allocator.h"
 
 // Rules for writing coroutines (tasks and routines) in this code base:
 //
@@ -103,12 +104,26 @@ class TaskState : public TaskStateBase {
 template <>
 class TaskState<void> : public TaskStateBase {};
 
-// Suspended task frames, so that shutdown can destroy them without resuming them.
+// A pending state, from the recycled blocks of the frame allocator.
+template <typename T>
+std::shared_ptr<TaskState<T>> MakeTaskState() {
+  return std::allocate_shared<TaskState<T>>(FrameAllocator<TaskState<T>>{});
+}
+
+// Suspended task frames, so that shutdown can destroy them without resuming them. A frame joins
+// when it first suspends (a task that never waits never does) and leaves when it ends. Only the
+// frame itself (and shutdown) touches its node, so whether it is linked is read without the lock.
 struct FrameNode : IntrusiveNode {
   std::coroutine_handle<> frame;
 };
-void RegisterFrame(FrameNode* node);
-void UnregisterFrame(FrameNode* node);
+void LinkFrame(FrameNode* node);
+void UnlinkFrame(FrameNode* node);
+inline void RegisterFrame(FrameNode* node) {
+  if (!node->IsLinked()) LinkFrame(node);
+}
+inline void UnregisterFrame(FrameNode* node) {
+  if (node->IsLinked()) UnlinkFrame(node);
+}
 // Destroys every registered frame; returns how many.
 int DestroyAllFrames();
 int LiveFrameCount();
@@ -128,6 +143,34 @@ std::shared_ptr<Object> FirstOwner(First& first, Rest&...) {
 }
 inline std::shared_ptr<Object> FirstOwner() { return {}; }
 
+// What a task body awaits, as its promise sees it: the inner awaiter (or a reference to the
+// operand, which lives until the end of the full expression), and nothing else, so that a copy
+// made by the compiler is harmless; the frame's registration lives in the promise.
+template <typename A>
+struct RegisteringAwaiter {
+  A inner;
+  bool await_ready() { return inner.await_ready(); }
+  template <typename P>
+  decltype(auto) await_suspend(std::coroutine_handle<P> h) {
+    RegisterFrame(&h.promise());  // first, as the inner awaiter may hand the frame to another thread
+    return inner.await_suspend(h);
+  }
+  decltype(auto) await_resume() { return inner.await_resume(); }
+};
+
+template <typename A>
+auto Registering(A&& a) {
+  if constexpr (requires { static_cast<A&&>(a).operator co_await(); }) {
+    return RegisteringAwaiter<decltype(static_cast<A&&>(a).operator co_await())>{
+        static_cast<A&&>(a).operator co_await()};
+  } else if constexpr (requires { operator co_await(static_cast<A&&>(a)); }) {
+    return RegisteringAwaiter<decltype(operator co_await(static_cast<A&&>(a)))>{operator co_await(
+        static_cast<A&&>(a))};
+  } else {
+    return RegisteringAwaiter<A&&>{static_cast<A&&>(a)};
+  }
+}
+
 template <typename T>
 class TaskPromiseBase : public FrameNode {
  public:
@@ -135,7 +178,14 @@ class TaskPromiseBase : public FrameNode {
   explicit TaskPromiseBase(A&... args) : owner(FirstOwner(args...)) {}
   ~TaskPromiseBase() { UnregisterFrame(this); }
 
+  static void* operator new(std::size_t size) { return AllocateFrame(size); }
+  static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
+
   std::suspend_never initial_suspend() noexcept { return {}; }
+  template <typename A>
+  auto await_transform(A&& a) {
+    return Registering(static_cast<A&&>(a));
+  }
 
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
@@ -154,7 +204,7 @@ class TaskPromiseBase : public FrameNode {
   FinalAwaiter final_suspend() noexcept { return {}; }
   void unhandled_exception() noexcept { state->SetError(std::current_exception()); }
 
-  std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+  std::shared_ptr<TaskState<T>> state = MakeTaskState<T>();
   std::shared_ptr<Object> owner;
 };
 
@@ -217,7 +267,7 @@ class [[nodiscard]] Task {
   using ValueType = T;
 
   // A completed task (with a value-initialised result).
-  Task() : state_(std::make_shared<detail::TaskState<T>>()) {
+  Task() : state_(detail::MakeTaskState<T>()) {
     if constexpr (!std::is_void_v<T>) state_->value.emplace();
     state_->status = TaskStatus::Succeeded;
   }
@@ -246,14 +296,14 @@ class [[nodiscard]] Task {
 
   template <typename U = T>
   requires(!std::is_void_v<U>) static Task FromResult(U value) {
-    auto s = std::make_shared<detail::TaskState<T>>();
+    auto s = detail::MakeTaskState<T>();
     s->value.emplace(std::move(value));
     s->status = TaskStatus::Succeeded;
     return Task(std::move(s));
   }
   static Task CompletedTask() requires std::is_void_v<T> { return Task(); }
   static Task FromException(std::exception_ptr error) {
-    auto s = std::make_shared<detail::TaskState<T>>();
+    auto s = detail::MakeTaskState<T>();
     s->SetError(std::move(error));
     s->Finish();
     return Task(std::move(s));
@@ -276,7 +326,7 @@ class [[nodiscard]] Task {
 template <typename T = void>
 class TaskCompletionSource {
  public:
-  TaskCompletionSource() : state_(std::make_shared<detail::TaskState<T>>()) {}
+  TaskCompletionSource() : state_(detail::MakeTaskState<T>()) {}
 
   Task<T> GetTask() const { return Task<T>(state_); }
 
@@ -319,13 +369,11 @@ struct TaskAccess {
 template <typename T>
 Task<T> TaskPromise<T>::get_return_object() {
   this->frame = std::coroutine_handle<TaskPromise<T>>::from_promise(*this);
-  RegisterFrame(this);
   return Task<T>(this->state);
 }
 
 inline Task<void> TaskPromise<void>::get_return_object() {
   this->frame = std::coroutine_handle<TaskPromise<void>>::from_promise(*this);
-  RegisterFrame(this);
   return Task<void>(this->state);
 }
 

@@ -17,52 +17,115 @@ namespace {
 using detail::WaitCondition;
 using detail::WaitKind;
 
-// One suspended wait. It lives inside the waiting frame; the lists only point at it.
-struct PollNode {
+// A suspended wait, as the frame that waits holds it: the wait, what it ended
+// with, who resumes.
+struct PollAwaiter {
   WaitCondition wait;
   CancellationToken token;
+  WaitTiming timing = WaitTiming::Update;
   std::exception_ptr error;
   std::coroutine_handle<> handle;
 
-  // True once the wait has ended (normally or with `error`).
-  bool Poll() {
-    if (wait.kind == WaitKind::EndOfFrame) return true;
-    if (token.IsCancellationRequested()) {
-      error = std::make_exception_ptr(OperationCanceledException());
-      return true;
-    }
-    try {
-      return wait.Over();
-    } catch (...) {
-      error = std::current_exception();
-      return true;
-    }
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h);
+  void await_resume() const {
+    if (error) std::rethrow_exception(error);
   }
 };
 
-// Swap buffers: the list being walked and the list that collects the waits for the next walk.
-// Both keep their capacity, so a steady set of waits allocates nothing per frame.
+// What a frame's poll reads of a wait, side by side with the others, so that
+// polling many waits is one walk over one small array: the predicate (moved out
+// of the wait), the token's flag and when it started. Timed waits are decided
+// by their awaiter's condition.
+struct PollEntry {
+  std::function<bool()> predicate;
+  const detail::CancelState* token = nullptr;  // the awaiter holds the token while it waits
+  int frame = 0;
+  WaitKind kind = WaitKind::NextFrame;
+};
+
+// Waits in order, with the awaiter of each in a second array that only ending
+// waits touch.
+struct PollColumn {
+  std::vector<PollEntry> entries;
+  std::vector<PollAwaiter*> awaiters;
+
+  void Push(PollEntry&& e, PollAwaiter* a) {
+    entries.push_back(std::move(e));
+    awaiters.push_back(a);
+  }
+  void clear() {
+    entries.clear();
+    awaiters.clear();
+  }
+};
+
+// True once the wait has ended (normally, or with `error`).
+bool Poll(const PollEntry& e, PollAwaiter* a, std::exception_ptr& error) {
+  if (e.token != nullptr && e.token->cancelled && e.kind != WaitKind::EndOfFrame) {
+    error = std::make_exception_ptr(OperationCanceledException());
+    return true;
+  }
+  try {
+    return WaitCondition::Polled(e.kind) ? WaitCondition::PredicateOver(e.kind, e.frame, e.predicate)
+                                         : a->wait.Over();
+  } catch (...) {
+    error = std::current_exception();
+    return true;
+  }
+}
+
+// The waits of one frame phase. Waits that go on stay where they are (those
+// behind an ended one move up, keeping their order); waits added while the list
+// is walked wait in `incoming` until the walk is over. All keep their capacity,
+// so a steady set of waits allocates nothing.
 struct PollList {
-  std::vector<PollNode*> active;
-  std::vector<PollNode*> walking;
+  PollColumn live;
+  PollColumn incoming;
+  bool walking = false;
+  unsigned generation = 0;  // changes when the list is cleared
+
+  void Add(PollEntry&& e, PollAwaiter* a) { (walking ? incoming : live).Push(std::move(e), a); }
+  size_t size() const { return live.entries.size() + incoming.entries.size(); }
 
   void Run(bool skipStartFrame) {
-    if (active.empty()) return;
-    walking.swap(active);
+    if (live.entries.empty()) return;
     const int frame = Time::frameCount();
-    for (size_t i = 0; i < walking.size(); ++i) {
-      PollNode* n = walking[i];
-      if ((skipStartFrame && n->wait.frame == frame) || !n->Poll()) {
-        active.push_back(n);
+    const unsigned started = generation;
+    walking = true;
+    // Only a reset (seen by `generation`) changes `live` during the walk.
+    PollEntry* const entries = live.entries.data();
+    PollAwaiter** const awaiters = live.awaiters.data();
+    const size_t count = live.entries.size();
+    size_t keep = 0;
+    std::exception_ptr error;
+    for (size_t i = 0; i < count; ++i) {
+      PollEntry& e = entries[i];
+      if ((skipStartFrame && e.frame == frame) || !Poll(e, awaiters[i], error)) {
+        if (keep != i) {
+          entries[keep] = std::move(e);
+          awaiters[keep] = awaiters[i];
+        }
+        ++keep;
         continue;
       }
-      n->handle.resume();  // new waits go to `active`
+      PollAwaiter* a = awaiters[i];
+      a->error = std::exchange(error, nullptr);
+      a->handle.resume();                 // new waits go to `incoming`
+      if (generation != started) return;  // cleared by a reset from inside the resumed frame
     }
-    walking.clear();
+    live.entries.erase(live.entries.begin() + static_cast<std::ptrdiff_t>(keep), live.entries.end());
+    live.awaiters.resize(keep);
+    walking = false;
+    for (size_t i = 0; i < incoming.entries.size(); ++i)
+      live.Push(std::move(incoming.entries[i]), incoming.awaiters[i]);
+    incoming.clear();
   }
   void Clear() {
-    active.clear();
-    walking.clear();
+    live.clear();
+    incoming.clear();
+    walking = false;
+    ++generation;
   }
 };
 
@@ -90,19 +153,15 @@ PollList& ListFor(WaitKind kind, WaitTiming timing) {
   return timing == WaitTiming::FixedUpdate ? W().fixed : W().update;
 }
 
-struct PollAwaiter {
-  PollNode node;
-  WaitTiming timing = WaitTiming::Update;
-
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) {
-    node.handle = h;
-    ListFor(node.wait.kind, timing).active.push_back(&node);
-  }
-  void await_resume() const {
-    if (node.error) std::rethrow_exception(node.error);
-  }
-};
+void PollAwaiter::await_suspend(std::coroutine_handle<> h) {
+  handle = h;
+  PollEntry e;
+  if (WaitCondition::Polled(wait.kind)) e.predicate = std::move(wait.predicate);
+  e.token = detail::TokenAccess::State(token);
+  e.frame = wait.frame;
+  e.kind = wait.kind;
+  ListFor(wait.kind, timing).Add(std::move(e), this);
+}
 
 void DrainDispatcher() {
   auto& d = W().dispatch;
@@ -133,7 +192,8 @@ void ResetTasks() {
   w.update.Clear();
   w.fixed.Clear();
   w.endOfFrame.Clear();
-  // The lists point into the frames: they are emptied first, then the frames go unresumed.
+  // The lists point into the frames: they are emptied first, then the frames go
+  // unresumed.
   detail::DestroyAllFrames();
   w.update.Clear();
   w.fixed.Clear();
@@ -148,7 +208,8 @@ const bool kHooks = [] {
   });
   Runtime::AddFixedHook(FixedPhase::Tasks, [] { W().fixed.Run(true); });
   Runtime::AddHook(FrameStep::EndOfFrameWaits, [] { W().endOfFrame.Run(false); });
-  // Before the scenes are dropped, so frames of components release them while they exist.
+  // Before the scenes are dropped, so frames of components release them while
+  // they exist.
   Runtime::AddReset(ResetStage::Tasks, ResetTasks);
   return true;
 }();
@@ -156,8 +217,8 @@ const bool kHooks = [] {
 PollAwaiter MakeWait(WaitCondition wait, CancellationToken token, WaitTiming timing = WaitTiming::Update) {
   (void)kHooks;
   PollAwaiter a;
-  a.node.wait = std::move(wait);
-  a.node.token = std::move(token);
+  a.wait = std::move(wait);
+  a.token = std::move(token);
   a.timing = timing;
   return a;
 }
@@ -167,7 +228,8 @@ PollAwaiter MakeWait(WaitCondition wait, CancellationToken token, WaitTiming tim
 namespace detail {
 
 void TaskWatch::Start(std::vector<std::shared_ptr<TaskStateBase>> children) {
-  auto self = shared_from_this();  // ending the result may release the last other reference
+  auto self = shared_from_this();  // ending the result may release the last
+                                   // other reference
   children_ = std::move(children);
   nodes_ = std::make_unique<Node[]>(children_.size());
   for (size_t i = 0; i < children_.size(); ++i) {
@@ -230,7 +292,7 @@ Task<> Tasks::WaitForEndOfFrame() {
 
 int Tasks::PendingWaitCount() {
   auto& w = W();
-  return static_cast<int>(w.update.active.size() + w.fixed.active.size() + w.endOfFrame.active.size());
+  return static_cast<int>(w.update.size() + w.fixed.size() + w.endOfFrame.size());
 }
 
 void MainThreadDispatcher::Post(std::function<void()> fn) {

@@ -234,5 +234,45 @@ TEST_F(TaskTest, ResetDestroysSuspendedFramesWithoutResumingThem) {
   EXPECT_FALSE(chainResumed);
 }
 
+// Frames and states of ended tasks are reused for later ones: many rounds (more than any delay
+// before reuse) of tasks that wait and end every way, and of frames destroyed unresumed, each
+// round's new tasks sitting in blocks an earlier round left behind.
+TEST_F(TaskTest, TasksInReusedMemoryStartClean) {
+  enum class End { Value, Failure, Cancel };
+  const End ends[] = {End::Value, End::Failure, End::Cancel};
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const End end = ends[round % 3];
+    std::vector<std::string> trace;
+    TaskCompletionSource<int> source;
+    Task<int> waiting = WaitsOnce(trace, source);
+    Task<int> done = Immediate(trace);
+    EXPECT_EQ(done.Result(), 7);
+    EXPECT_FALSE(waiting.IsCompleted());
+    EXPECT_EQ(Tasks::SuspendedTaskCount(), 1);
+    if (end == End::Value) source.TrySetResult(round);
+    if (end == End::Failure) source.TrySetException(std::make_exception_ptr(std::runtime_error("no")));
+    if (end == End::Cancel) source.TrySetCanceled();
+    EXPECT_EQ(waiting.Status(), end == End::Value     ? TaskStatus::Succeeded
+                                : end == End::Failure ? TaskStatus::Faulted
+                                                      : TaskStatus::Canceled);
+    if (end == End::Value) {
+      EXPECT_EQ(waiting.Result(), round * 2);
+    }
+    EXPECT_EQ(Tasks::SuspendedTaskCount(), 0);
+  }
+  for (int round = 0; round < 100; ++round) {
+    bool gone = false;
+    TaskCompletionSource<> never;
+    Task<> hang = Hang(never, &gone);
+    EXPECT_EQ(Tasks::SuspendedTaskCount(), 1);
+    Runtime::ResetAll();
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(Tasks::SuspendedTaskCount(), 0);
+    never.TrySetResult();
+    EXPECT_FALSE(hang.IsCompleted());
+  }
+}
+
 }  // namespace
 }  // namespace engine

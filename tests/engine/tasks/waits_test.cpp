@@ -213,6 +213,8 @@ TEST_F(WaitsTest, WhenAnyGivesTheFirstToEndWithItsOutcome) {
   EXPECT_THROW(Tasks::WhenAny(std::vector<Task<>>{}).Result(), std::invalid_argument);
 }
 
+Task<> AwaitSource(TaskCompletionSource<> source) { co_await source.GetTask(); }
+
 Task<> HopToMain(std::thread::id& ranOn) {
   co_await Tasks::SwitchToMainThread();
   ranOn = std::this_thread::get_id();
@@ -226,10 +228,18 @@ TEST_F(WaitsTest, WorkFromOtherThreadsRunsOnTheMainThreadInTheNextFrame) {
     MainThreadDispatcher::Post([&] { order.push_back(1); });
     MainThreadDispatcher::Post([&] { order.push_back(2); });
     hop = HopToMain(ranOn);
+    // Tasks that begin and end on the worker: their memory stays with the worker's thread.
+    for (int i = 0; i < 200; ++i) {
+      TaskCompletionSource<> source;
+      Task<> t = AwaitSource(source);
+      source.TrySetResult();
+      if (!t.IsCompletedSuccessfully()) order.push_back(-1);
+    }
   });
   worker.join();
   EXPECT_TRUE(order.empty());
   EXPECT_EQ(MainThreadDispatcher::PendingCount(), 3);
+  EXPECT_EQ(Tasks::SuspendedTaskCount(), 1);  // the hop, suspended on the worker
   Step();
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_TRUE(hop.IsCompletedSuccessfully());
