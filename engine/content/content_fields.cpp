@@ -98,9 +98,20 @@ namespace content_detail {
 bool ResolveRef(const nlohmann::json& in, Object*& out, JsonFieldContext& ctx) {
   out = nullptr;
   if (in.is_null()) return true;
-  if (!in.is_object() || !in.contains("ref")) return Expected(ctx, "a reference {\"ref\": PATH}", in);
-  if (!CheckKeys(in, {"ref", "component", "index"}, "a reference", ctx)) return false;
-  if (!in["ref"].is_string()) return Expected(ctx, "a path string for \"ref\"", in["ref"]);
+  if (!in.is_object()) return Expected(ctx, "a reference {\"ref\": PATH}", in);
+  // One pass over the keys: a level holds hundreds of references.
+  const nlohmann::json* ref = nullptr;
+  const std::string* unknown = nullptr;
+  for (auto it = in.begin(); it != in.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "ref")
+      ref = &*it;
+    else if (unknown == nullptr && key != "component" && key != "index")
+      unknown = &key;
+  }
+  if (ref == nullptr) return Expected(ctx, "a reference {\"ref\": PATH}", in);
+  if (unknown != nullptr) return ctx.Fail("unknown key \"" + *unknown + "\" in a reference");
+  if (!ref->is_string()) return Expected(ctx, "a path string for \"ref\"", *ref);
   ContentReadScope* scope = ContentReadScope::Current();
   if (scope == nullptr) return ctx.Fail("object references can only be read from content trees");
   return scope->Resolve(in, out, ctx);
@@ -128,46 +139,58 @@ bool ReadSceneEvent(const nlohmann::json& in, SceneEventBase& out, ArgKind event
   if (in.is_null()) return true;
   if (!in.is_array()) return Expected(ctx, "a list of listeners", in);
   for (size_t i = 0; i < in.size(); ++i) {
-    const std::string at = "[" + std::to_string(i) + "]";
+    // The listener's place, spelled out only for an error.
+    auto nest = [&ctx, i] { return ctx.Nest("[" + std::to_string(i) + "]"); };
     const auto& item = in[i];
     if (!item.is_object()) {
       Expected(ctx, "a listener {\"target\": REF, \"method\": NAME}", item);
-      return ctx.Nest(at);
+      return nest();
     }
-    if (!CheckKeys(item, {"target", "method", "arg"}, "a listener", ctx)) return ctx.Nest(at);
+    // One pass over the keys, the first unknown one refused.
+    const nlohmann::json *t = nullptr, *m = nullptr, *a = nullptr;
+    for (auto it = item.begin(); it != item.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "target") {
+        t = &*it;
+      } else if (key == "method") {
+        m = &*it;
+      } else if (key == "arg") {
+        a = &*it;
+      } else {
+        ctx.Fail("unknown key \"" + key + "\" in a listener");
+        return nest();
+      }
+    }
     Object* target = nullptr;
-    auto t = item.find("target");
-    if (t == item.end()) {
+    if (t == nullptr) {
       ctx.Fail("the listener has no target");
-      return ctx.Nest(at);
+      return nest();
     }
     bool resolved = content_detail::ResolveRef(*t, target, ctx);
     if (resolved && target == nullptr) resolved = ctx.Fail("the listener's target is null");
     if (!resolved) {
       ctx.Nest("target");
-      return ctx.Nest(at);
+      return nest();
     }
-    auto m = item.find("method");
-    if (m == item.end() || !m->is_string()) {
-      if (m == item.end())
+    if (m == nullptr || !m->is_string()) {
+      if (m == nullptr)
         ctx.Fail("the listener has no method");
       else
         Expected(ctx, "a method name", *m);
       ctx.Nest("method");
-      return ctx.Nest(at);
+      return nest();
     }
     const std::string& method = m->get_ref<const std::string&>();
     const MethodInfo* info = target->GetType().FindMethod(method);
     if (info == nullptr) {
       ctx.Fail(target->GetType().fullName() + " has no bindable method '" + method + "'");
       ctx.Nest("method");
-      return ctx.Nest(at);
+      return nest();
     }
     MethodArg arg;
     bool dynamic = false;
-    auto a = item.find("arg");
     bool ok = true;
-    if (a == item.end()) {
+    if (a == nullptr) {
       if (info->arg != ArgKind::None) {
         if (info->arg == eventArg)
           dynamic = true;
@@ -213,12 +236,12 @@ bool ReadSceneEvent(const nlohmann::json& in, SceneEventBase& out, ArgKind event
       }
       if (!ok) {
         ctx.Nest("arg");
-        return ctx.Nest(at);
+        return nest();
       }
     }
     std::string error;
     if (ok && !out.Bind(target, method, arg, dynamic, eventArg, &error)) ok = ctx.Fail(error);
-    if (!ok) return ctx.Nest(at);
+    if (!ok) return nest();
   }
   return true;
 }

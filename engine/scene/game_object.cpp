@@ -1,6 +1,6 @@
 #include "engine/scene/game_object.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
@@ -117,9 +117,35 @@ GameObject* GameObject::Find(const std::string& name) {
   return nullptr;
 }
 
+// Source object -> its copy, gathered in one flat list and sorted once the tree is copied: a level's
+// copy makes hundreds of entries, and a hash map's buckets and nodes cost more than the searches.
+// The lists are kept between copies (see Spare) so a copy doesn't grow them again.
 struct GameObject::CloneState {
-  std::unordered_map<const Object*, Object*> map;
+  // The lists of the last finished copy, emptied, their capacity kept. A copy takes them while it
+  // builds and gives them back before anything of the copy runs: a nested copy (from Awake) finds
+  // them free or, when taken, starts empty lists of its own.
+  static CloneState& Spare() {
+    thread_local CloneState spare;
+    return spare;
+  }
+  static CloneState Take() { return std::move(Spare()); }
+  void GiveBack() {
+    map.clear();
+    pairs.clear();
+    Spare() = std::move(*this);
+  }
+
+  std::vector<std::pair<const Object*, Object*>> map;
   std::vector<std::pair<const Component*, Component*>> pairs;
+
+  void Sort() {
+    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  Object* Find(const Object* o) const {
+    auto it = std::lower_bound(map.begin(), map.end(), o,
+                               [](const auto& e, const Object* key) { return e.first < key; });
+    return it != map.end() && it->first == o ? it->second : nullptr;
+  }
 };
 
 // Builds the copy detached from any scene, so nothing wakes up until the whole tree exists.
@@ -129,9 +155,9 @@ std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, Clo
   dst->layer_ = src.layer_;
   dst->tag_ = src.tag_;
   dst->activeSelf_ = src.activeSelf_;
-  state.map[&src] = dst.get();
+  state.map.emplace_back(&src, dst.get());
   dst->transform_->CopyPoseFrom(*src.transform_);
-  state.map[src.transform_] = dst->transform_;
+  state.map.emplace_back(src.transform_, dst->transform_);
   for (auto& c : src.components_) {
     if (c.get() == src.transform_ || c->IsDestroyPending()) continue;
     const TypeInfo& type = c->GetType();
@@ -142,9 +168,10 @@ std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, Clo
     }
     if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
       static_cast<Behaviour*>(made)->SetEnabled(b->enabled());
-    state.map[c.get()] = made;
+    state.map.emplace_back(c.get(), made);
     state.pairs.emplace_back(c.get(), made);
   }
+  dst->transform_->children_.reserve(src.transform_->children_.size());
   for (auto& child : src.transform_->children_) {
     auto cc = CloneDetached(*child, state);
     cc->transform_->parent_ = dst->transform_;
@@ -173,13 +200,15 @@ GameObject* GameObject::InstantiateImpl(const GameObject* original, Transform* p
     Log::Error("Instantiate: the object to copy is null or destroyed");
     return nullptr;
   }
-  CloneState state;
+  CloneState state = CloneState::Take();
   auto copy = CloneDetached(*original, state);
+  state.Sort();
   RefRemap remap = [&state](Object* o) -> Object* {
-    auto it = state.map.find(o);
-    return it == state.map.end() ? o : it->second;
+    Object* found = state.Find(o);
+    return found != nullptr ? found : o;
   };
   for (auto& [from, to] : state.pairs) from->GetType().CopyFields(*to, *from, remap);
+  state.GiveBack();
   copy->name_ = original->name() + "(Clone)";
   if (position != nullptr) {
     // The pose is in world space; set it before the copy wakes, so Awake sees it.

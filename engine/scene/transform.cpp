@@ -96,9 +96,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                 parent->name());
     return;
   }
-  Vector3 pos = position();
-  Quaternion rot = rotation();
-  Vector3 scale = lossyScale();
+  // The world pose is only kept when asked: building a tree parents every node with its local pose.
+  Vector3 pos, scale;
+  Quaternion rot;
+  if (worldPositionStays) {
+    pos = position();
+    rot = rotation();
+    scale = lossyScale();
+  }
 
   Scene* scene = go->scene();
   std::shared_ptr<GameObject> self;
