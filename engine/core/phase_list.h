@@ -55,11 +55,13 @@ class PhaseList {
       auto it = std::find(pending_.begin(), pending_.end(), item);
       if (it != pending_.end()) pending_.erase(it);
     } else {
-      // The hole is closed by the next walk, so leaving many members stays linear.
+      // The hole is closed by the next walk, so leaving many members stays linear. A list that is
+      // seldom walked (application pause or quit) closes its holes once they are half of it.
       items_[static_cast<size_t>(slot)] = nullptr;
       ++holes_;
     }
     slot = kOut;
+    if (walking_ == 0 && holes_ * 2 > items_.size()) Settle();
   }
 
   // Calls f on every member present when the walk started and still present when reached.

@@ -1,0 +1,49 @@
+#include "engine/core/phase_list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Item {
+  int slot = -1;
+  int key = 0;
+};
+
+struct ItemSlots {
+  static int& Slot(Item* item, int) { return item->slot; }
+  static int Key(Item* item) { return item->key; }
+};
+
+using List = engine::PhaseList<Item, ItemSlots>;
+
+TEST(PhaseListTest, AListThatIsNeverWalkedDoesNotKeepTheHolesOfItsLeavers) {
+  List list;
+  std::vector<Item> items(1000);
+  for (int round = 0; round < 10; ++round)
+    for (Item& item : items) {
+      list.Insert(&item);
+      list.Remove(&item);
+    }
+  Item kept;
+  list.Insert(&kept);
+  EXPECT_EQ(kept.slot, 0) << "joins at the front of an empty list, not after ten thousand holes";
+  EXPECT_EQ(list.size(), 1u);
+}
+
+TEST(PhaseListTest, CompactingOnLeaveKeepsTheOrderAndTheSlots) {
+  List list;
+  std::vector<Item> items(8);
+  for (int i = 0; i < 8; ++i) {
+    items[i].key = i % 2;  // two keys: the odd ones sort after the even ones
+    list.Insert(&items[i]);
+  }
+  for (int i : {0, 1, 2, 3, 5}) list.Remove(&items[i]);  // more than half gone: compacted
+  std::vector<Item*> walked;
+  list.ForEach([&](Item* item) { walked.push_back(item); });
+  EXPECT_EQ(walked, (std::vector<Item*>{&items[4], &items[6], &items[7]}));
+  for (std::size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(walked[i]->slot, static_cast<int>(i));
+}
+
+}  // namespace
