@@ -54,6 +54,24 @@ void OpenActivity(BridgeSession& s, JavaObject& activity, JavaObject& applicatio
   applicationContext = s.KeepValue(AndroidBridge::Call(activity, "getApplicationContext"));
 }
 
+// An explicit intent for the receiver class, made with the given context.
+JavaObject ReceiverIntent(BridgeSession& s, const std::string& receiverClass, const JavaObject& context) {
+  s.call = "FindClass " + receiverClass;
+  const JavaObject receiver = s.Keep(AndroidBridge::FindClass(receiverClass));
+  s.call = "new android.content.Intent";
+  return s.Keep(AndroidBridge::NewObject("android.content.Intent", {context, receiver}));
+}
+
+int ImmutableFlag(BridgeSession& s) {
+  s.call = "FLAG_IMMUTABLE";
+  return AndroidBridge::As<int>(AndroidBridge::GetStatic("android.app.PendingIntent", "FLAG_IMMUTABLE"));
+}
+
+JavaObject AlarmService(BridgeSession& s, const JavaObject& activity) {
+  s.call = "getSystemService alarm";
+  return s.KeepValue(AndroidBridge::Call(activity, "getSystemService", {std::string("alarm")}));
+}
+
 }  // namespace
 
 engine::Task<> LogLevelStartPlugin::Install() {
@@ -154,11 +172,7 @@ void LogLevelCompletedPlugin::ScheduleAlarm(const game::LevelCompleted& r) {
   try {
     JavaObject activity, applicationContext;
     OpenActivity(s, activity, applicationContext);
-    s.call = "FindClass " + receiverClass;
-    const JavaObject receiver = s.Keep(AndroidBridge::FindClass(receiverClass));
-    s.call = "new android.content.Intent";
-    const JavaObject intent =
-        s.Keep(AndroidBridge::NewObject("android.content.Intent", {activity, receiver}));
+    const JavaObject intent = ReceiverIntent(s, receiverClass, activity);
     const std::vector<std::pair<const char*, JavaValue>> extras = {
         {"level", r.LevelOrder},
         {"mode", r.Mode},
@@ -178,16 +192,12 @@ void LogLevelCompletedPlugin::ScheduleAlarm(const game::LevelCompleted& r) {
       s.call = std::string("putExtra ") + name;
       AndroidBridge::Call(intent, "putExtra", {std::string(name), value});
     }
-    s.call = "FLAG_IMMUTABLE";
-    const int immutable =
-        AndroidBridge::As<int>(AndroidBridge::GetStatic("android.app.PendingIntent", "FLAG_IMMUTABLE"));
+    const int immutable = ImmutableFlag(s);
     s.call = "getBroadcast";
     const JavaObject pending = s.KeepValue(
         AndroidBridge::CallStatic("android.app.PendingIntent", "getBroadcast",
                                   {applicationContext, 0, intent, immutable | kFlagUpdateCurrent}));
-    s.call = "getSystemService alarm";
-    const JavaObject alarms =
-        s.KeepValue(AndroidBridge::Call(activity, "getSystemService", {std::string("alarm")}));
+    const JavaObject alarms = AlarmService(s, activity);
     s.call = "currentTimeMillis";
     const long long now =
         AndroidBridge::As<long long>(AndroidBridge::CallStatic("java.lang.System", "currentTimeMillis"));
@@ -205,20 +215,12 @@ void LogLevelCompletedPlugin::CancelAlarm() {
   try {
     JavaObject activity, applicationContext;
     OpenActivity(s, activity, applicationContext);
-    s.call = "FindClass " + receiverClass;
-    const JavaObject receiver = s.Keep(AndroidBridge::FindClass(receiverClass));
-    s.call = "new android.content.Intent";
-    const JavaObject intent =
-        s.Keep(AndroidBridge::NewObject("android.content.Intent", {applicationContext, receiver}));
-    s.call = "FLAG_IMMUTABLE";
-    const int immutable =
-        AndroidBridge::As<int>(AndroidBridge::GetStatic("android.app.PendingIntent", "FLAG_IMMUTABLE"));
+    const JavaObject intent = ReceiverIntent(s, receiverClass, applicationContext);
+    const int immutable = ImmutableFlag(s);
     s.call = "getBroadcast";
     const JavaObject pending = s.KeepValue(AndroidBridge::CallStatic(
         "android.app.PendingIntent", "getBroadcast", {applicationContext, 0, intent, immutable}));
-    s.call = "getSystemService alarm";
-    const JavaObject alarms =
-        s.KeepValue(AndroidBridge::Call(activity, "getSystemService", {std::string("alarm")}));
+    const JavaObject alarms = AlarmService(s, activity);
     s.call = "cancel";
     AndroidBridge::Call(alarms, "cancel", {pending});
   } catch (const std::exception& e) {
