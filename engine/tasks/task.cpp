@@ -63,7 +63,7 @@ FrameRegistry& Frames() {
 void TaskStateBase::Link(TaskContinuation* c) { continuations_.PushBack(c); }
 void TaskStateBase::Unlink(TaskContinuation* c) { continuations_.Remove(c); }
 
-void TaskStateBase::Finish() {
+void TaskStateBase::FinishAndResume() {
   if (IsCompleted()) return;
   if (!error) {
     status = TaskStatus::Succeeded;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/single_threaded.h>
+
+#include <atomic>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -52,6 +55,7 @@ class Task;
 namespace detail {
 
 class TaskStateBase;
+class TaskWatch;
 
 // Something waiting for a task to end: an awaiter inside a suspended frame, a combinator.
 // It lives in the waiter's own memory and unlinks itself when destroyed, so a frame that is
@@ -65,10 +69,12 @@ class TaskContinuation : public IntrusiveNode {
   ~TaskContinuation() = default;
 };
 
-// The shared state behind Task handles; frames and handles hold it by shared pointer.
+// The shared state behind Task handles; the frame and the handles each hold a reference
+// (StatePtr). The count is atomic, as a frame made on a worker thread may end on the main thread;
+// like the standard library's shared pointers, it is changed without atomic exchanges while the
+// process has a single thread, and the last holder frees it without one.
 class TaskStateBase {
  public:
-  TaskStateBase() = default;
   TaskStateBase(const TaskStateBase&) = delete;
   TaskStateBase& operator=(const TaskStateBase&) = delete;
 
@@ -76,8 +82,33 @@ class TaskStateBase {
   std::exception_ptr error;
   bool forgotten = false;
   bool reported = false;
-  // Whatever must live as long as this task does (a combinator's bookkeeping).
-  std::shared_ptr<void> keepAlive;
+  // The combinator this task is the result of: it lives as long as this task does, and hears
+  // when it is gone.
+  std::shared_ptr<TaskWatch> keepAlive;
+
+  void AddRef() noexcept {
+    if (__libc_single_threaded) {
+      refs_.store(refs_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    } else {
+      refs_.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  // Drops a reference; true if it was the last (the caller then destroys the state).
+  bool ReleaseIsLast() noexcept {
+    const int refs = refs_.load(std::memory_order_acquire);
+    if (refs == 1) return true;  // nobody else can reach it
+    if (__libc_single_threaded) {
+      refs_.store(refs - 1, std::memory_order_relaxed);
+      return false;
+    }
+    return refs_.fetch_sub(1, std::memory_order_acq_rel) == 1;
+  }
+  // Drops a reference that another is known to outlive and that no other thread has seen.
+  void ReleaseUnshared() noexcept {
+    refs_.store(refs_.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+  }
+  // Destroys a state whose type is not known here.
+  static void Destroy(TaskStateBase* s) noexcept { s->destroy_(s); }
 
   bool IsCompleted() const { return status != TaskStatus::Pending; }
   void Link(TaskContinuation* c);
@@ -86,28 +117,102 @@ class TaskStateBase {
   void SetError(std::exception_ptr e) { error = std::move(e); }
   // Ends the task (status from the stored error) and runs every continuation. The caller holds
   // a strong reference: a continuation may drop the last handle.
-  void Finish();
+  void Finish() {
+    // Inline for the common end: normal, and nobody waiting yet.
+    if (status == TaskStatus::Pending && !error && continuations_.empty()) {
+      status = TaskStatus::Succeeded;
+      return;
+    }
+    FinishAndResume();
+  }
   void ThrowIfFailed() const {
     if (error) std::rethrow_exception(error);
   }
   void Forget();
 
+ protected:
+  using DestroyFn = void (*)(TaskStateBase*) noexcept;
+  TaskStateBase(DestroyFn destroy, int refs) : refs_(refs), destroy_(destroy) {}
+  ~TaskStateBase() {
+    if (keepAlive) DropWatch();
+  }
+
  private:
+  void FinishAndResume();
+  void DropWatch() noexcept;
   IntrusiveList<TaskContinuation> continuations_;
+  std::atomic<int> refs_;
+  DestroyFn destroy_;
 };
 
+// States live in the recycled blocks of the frame allocator.
 template <typename T>
 class TaskState : public TaskStateBase {
  public:
+  explicit TaskState(int refs) : TaskStateBase(&Destroy, refs) {}
   std::optional<T> value;
+  static void Destroy(TaskStateBase* s) noexcept {
+    static_cast<TaskState*>(s)->~TaskState();
+    FreeFrame(s, sizeof(TaskState));
+  }
 };
 template <>
-class TaskState<void> : public TaskStateBase {};
+class TaskState<void> : public TaskStateBase {
+ public:
+  explicit TaskState(int refs) : TaskStateBase(&Destroy, refs) {}
+  static void Destroy(TaskStateBase* s) noexcept {
+    static_cast<TaskState*>(s)->~TaskState();
+    FreeFrame(s, sizeof(TaskState));
+  }
+};
 
-// A pending state, from the recycled blocks of the frame allocator.
+// A counted reference to a task's state.
+template <typename S>
+class StatePtr {
+ public:
+  StatePtr() = default;
+  // Takes over a reference already counted.
+  static StatePtr Adopt(S* s) noexcept {
+    StatePtr p;
+    p.s_ = s;
+    return p;
+  }
+  // Adds a reference to a state that is alive.
+  static StatePtr Share(S* s) noexcept {
+    if (s != nullptr) s->AddRef();
+    return Adopt(s);
+  }
+  StatePtr(const StatePtr& o) noexcept : StatePtr(Share(o.s_)) {}
+  StatePtr(StatePtr&& o) noexcept : s_(std::exchange(o.s_, nullptr)) {}
+  template <typename U>
+  requires std::is_convertible_v<U*, S*> StatePtr(const StatePtr<U>& o)
+  noexcept : StatePtr(Share(o.get())) {}
+  StatePtr& operator=(StatePtr o) noexcept {
+    std::swap(s_, o.s_);
+    return *this;
+  }
+  ~StatePtr() {
+    if (s_ != nullptr && s_->ReleaseIsLast()) S::Destroy(s_);
+  }
+
+  S* get() const noexcept { return s_; }
+  S* operator->() const noexcept { return s_; }
+  S& operator*() const noexcept { return *s_; }
+  explicit operator bool() const noexcept { return s_ != nullptr; }
+  friend bool operator==(const StatePtr& a, const StatePtr& b) { return a.s_ == b.s_; }
+
+ private:
+  S* s_ = nullptr;
+};
+
+// A new pending state with the given number of references (all to be adopted).
 template <typename T>
-std::shared_ptr<TaskState<T>> MakeTaskState() {
-  return std::allocate_shared<TaskState<T>>(FrameAllocator<TaskState<T>>{});
+TaskState<T>* NewTaskState(int refs) {
+  return ::new (AllocateFrame(sizeof(TaskState<T>))) TaskState<T>(refs);
+}
+template <typename T>
+StatePtr<TaskState<T>> MakeTaskState() {
+  return StatePtr<TaskState<T>>::Adopt(NewTaskState<T>(1));
 }
 
 // Suspended task frames, so that shutdown can destroy them without resuming them. A frame joins
@@ -176,7 +281,10 @@ class TaskPromiseBase : public FrameNode {
  public:
   template <typename... A>
   explicit TaskPromiseBase(A&... args) : owner(FirstOwner(args...)) {}
-  ~TaskPromiseBase() { UnregisterFrame(this); }
+  ~TaskPromiseBase() {
+    UnregisterFrame(this);
+    if (state != nullptr && state->ReleaseIsLast()) TaskState<T>::Destroy(state);  // destroyed unresumed
+  }
 
   static void* operator new(std::size_t size) { return AllocateFrame(size); }
   static void operator delete(void* frame, std::size_t size) noexcept { FreeFrame(frame, size); }
@@ -192,11 +300,20 @@ class TaskPromiseBase : public FrameNode {
     template <typename P>
     void await_suspend(std::coroutine_handle<P> h) noexcept {
       auto& p = h.promise();
+      // A frame that never suspended ran inside the call that made it: the handle being returned
+      // holds the only other reference, and no other thread has seen either.
+      const bool suspended = p.IsLinked();
       UnregisterFrame(&p);
-      auto s = std::move(p.state);
+      TaskState<T>* s = std::exchange(p.state, nullptr);
       auto keepOwner = std::move(p.owner);
       // The frame goes first; its continuations then run with nothing of it left to touch.
       h.destroy();
+      if (!suspended) {
+        s->Finish();
+        s->ReleaseUnshared();
+        return;
+      }
+      StatePtr<TaskState<T>> held = StatePtr<TaskState<T>>::Adopt(s);
       s->Finish();
     }
     void await_resume() noexcept {}
@@ -204,8 +321,10 @@ class TaskPromiseBase : public FrameNode {
   FinalAwaiter final_suspend() noexcept { return {}; }
   void unhandled_exception() noexcept { state->SetError(std::current_exception()); }
 
-  std::shared_ptr<TaskState<T>> state = MakeTaskState<T>();
+  // Declared first: if taking the owner throws, no state is made.
   std::shared_ptr<Object> owner;
+  // Two references: the frame's, and the one get_return_object hands to the Task.
+  TaskState<T>* state = NewTaskState<T>(2);
 };
 
 template <typename T>
@@ -230,7 +349,7 @@ class TaskPromise<void> : public TaskPromiseBase<void> {
 template <typename T>
 class TaskAwaiter final : public TaskContinuation {
  public:
-  explicit TaskAwaiter(std::shared_ptr<TaskState<T>> s) : state_(std::move(s)) {}
+  explicit TaskAwaiter(StatePtr<TaskState<T>> s) : state_(std::move(s)) {}
   bool await_ready() const noexcept { return state_->IsCompleted(); }
   void await_suspend(std::coroutine_handle<> h) noexcept {
     handle_ = h;
@@ -243,7 +362,7 @@ class TaskAwaiter final : public TaskContinuation {
   void OnTaskCompleted() noexcept override { handle_.resume(); }
 
  private:
-  std::shared_ptr<TaskState<T>> state_;
+  StatePtr<TaskState<T>> state_;
   std::coroutine_handle<> handle_;
 };
 
@@ -271,7 +390,7 @@ class [[nodiscard]] Task {
     if constexpr (!std::is_void_v<T>) state_->value.emplace();
     state_->status = TaskStatus::Succeeded;
   }
-  explicit Task(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}
+  explicit Task(detail::StatePtr<detail::TaskState<T>> state) : state_(std::move(state)) {}
 
   TaskStatus Status() const { return state_->status; }
   bool IsCompleted() const { return state_->IsCompleted(); }
@@ -318,7 +437,7 @@ class [[nodiscard]] Task {
 
  private:
   friend struct detail::TaskAccess;
-  std::shared_ptr<detail::TaskState<T>> state_;
+  detail::StatePtr<detail::TaskState<T>> state_;
 };
 
 // A task completed from outside: by a callback, an SDK stand-in, an event. Copyable handle.
@@ -354,14 +473,14 @@ class TaskCompletionSource {
   bool TrySetCanceled() { return TrySetException(std::make_exception_ptr(OperationCanceledException())); }
 
  private:
-  std::shared_ptr<detail::TaskState<T>> state_;
+  detail::StatePtr<detail::TaskState<T>> state_;
 };
 
 namespace detail {
 
 struct TaskAccess {
   template <typename T>
-  static const std::shared_ptr<TaskState<T>>& State(const Task<T>& t) {
+  static const StatePtr<TaskState<T>>& State(const Task<T>& t) {
     return t.state_;
   }
 };
@@ -369,12 +488,12 @@ struct TaskAccess {
 template <typename T>
 Task<T> TaskPromise<T>::get_return_object() {
   this->frame = std::coroutine_handle<TaskPromise<T>>::from_promise(*this);
-  return Task<T>(this->state);
+  return Task<T>(StatePtr<TaskState<T>>::Adopt(this->state));
 }
 
 inline Task<void> TaskPromise<void>::get_return_object() {
   this->frame = std::coroutine_handle<TaskPromise<void>>::from_promise(*this);
-  return Task<void>(this->state);
+  return Task<void>(StatePtr<TaskState<void>>::Adopt(this->state));
 }
 
 }  // namespace detail

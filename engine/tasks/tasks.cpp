@@ -1,7 +1,9 @@
 #include "engine/tasks/tasks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -35,17 +37,32 @@ struct PollAwaiter {
 
 // What a frame's poll reads of a wait, side by side with the others, so that
 // polling many waits is one walk over one small array: the predicate (moved out
-// of the wait), the token's flag and when it started. Timed waits are decided
-// by their awaiter's condition.
-struct PollEntry {
+// of the wait), and the token's state (the awaiter keeps it alive while it
+// waits) with the wait's kind in the same word, so a wait costs the poll 40
+// bytes. Timed waits are decided by their awaiter's condition.
+class PollEntry {
+ public:
+  PollEntry() = default;
+  PollEntry(std::function<bool()> predicate, const detail::CancelState* token, WaitKind kind)
+      : predicate(std::move(predicate)),
+        tokenAndKind_(reinterpret_cast<std::uintptr_t>(token) | static_cast<std::uintptr_t>(kind)) {}
+
   std::function<bool()> predicate;
-  const detail::CancelState* token = nullptr;  // the awaiter holds the token while it waits
-  int frame = 0;
-  WaitKind kind = WaitKind::NextFrame;
+  const detail::CancelState* Token() const {
+    return reinterpret_cast<const detail::CancelState*>(tokenAndKind_ & ~kKindBits);
+  }
+  WaitKind Kind() const { return static_cast<WaitKind>(tokenAndKind_ & kKindBits); }
+  bool IsUntilWithoutToken() const { return tokenAndKind_ == static_cast<std::uintptr_t>(WaitKind::Until); }
+
+ private:
+  static constexpr std::uintptr_t kKindBits = 7;
+  static_assert(alignof(detail::CancelState) > kKindBits);
+  static_assert(static_cast<std::uintptr_t>(WaitKind::EndOfFrame) <= kKindBits);
+  std::uintptr_t tokenAndKind_ = 0;
 };
 
 // Waits in order, with the awaiter of each in a second array that only ending
-// waits touch.
+// waits (and timed ones) touch.
 struct PollColumn {
   std::vector<PollEntry> entries;
   std::vector<PollAwaiter*> awaiters;
@@ -60,15 +77,21 @@ struct PollColumn {
   }
 };
 
-// True once the wait has ended (normally, or with `error`).
-bool Poll(const PollEntry& e, PollAwaiter* a, std::exception_ptr& error) {
-  if (e.token != nullptr && e.token->cancelled && e.kind != WaitKind::EndOfFrame) {
-    error = std::make_exception_ptr(OperationCanceledException());
-    return true;
-  }
+// True once the wait has ended (normally, or with `error`). The frame the wait
+// started in is left to the caller, which never polls a wait in that frame.
+inline bool Poll(const PollEntry& e, PollAwaiter* const* awaiter, std::exception_ptr& error) {
   try {
-    return WaitCondition::Polled(e.kind) ? WaitCondition::PredicateOver(e.kind, e.frame, e.predicate)
-                                         : a->wait.Over();
+    // Most waits: WaitUntil without a token, one test ahead of the predicate.
+    if (e.IsUntilWithoutToken() && e.predicate) return e.predicate();
+    const WaitKind kind = e.Kind();
+    const detail::CancelState* token = e.Token();
+    if (token != nullptr && token->cancelled && kind != WaitKind::EndOfFrame) {
+      error = std::make_exception_ptr(OperationCanceledException());
+      return true;
+    }
+    if (!WaitCondition::Polled(kind)) return (*awaiter)->wait.Over();
+    if (!e.predicate) return true;
+    return kind == WaitKind::Until ? e.predicate() : !e.predicate();
   } catch (...) {
     error = std::current_exception();
     return true;
@@ -79,16 +102,33 @@ bool Poll(const PollEntry& e, PollAwaiter* a, std::exception_ptr& error) {
 // behind an ended one move up, keeping their order); waits added while the list
 // is walked wait in `incoming` until the walk is over. All keep their capacity,
 // so a steady set of waits allocates nothing.
+//
+// Waits join in the order they start, so those that started in the current
+// frame are the last `recent` of the list: a walk that skips them stops short
+// of them instead of checking each wait's frame.
 struct PollList {
+  // Whether a wait is left alone in the frame it started in (not so at the end
+  // of the frame).
+  explicit PollList(bool skipStartFrame) : skipStartFrame(skipStartFrame) {}
+
+  const bool skipStartFrame;
   PollColumn live;
   PollColumn incoming;
   bool walking = false;
   unsigned generation = 0;  // changes when the list is cleared
+  int recentFrame = 0;      // the frame the last `recent` waits of `live` started in
+  size_t recent = 0;
 
-  void Add(PollEntry&& e, PollAwaiter* a) { (walking ? incoming : live).Push(std::move(e), a); }
+  void Add(PollEntry&& e, PollAwaiter* a, int frame) {
+    if (walking) {
+      incoming.Push(std::move(e), a);
+      return;
+    }
+    Append(std::move(e), a, frame);
+  }
   size_t size() const { return live.entries.size() + incoming.entries.size(); }
 
-  void Run(bool skipStartFrame) {
+  void Run() {
     if (live.entries.empty()) return;
     const int frame = Time::frameCount();
     const unsigned started = generation;
@@ -96,13 +136,14 @@ struct PollList {
     // Only a reset (seen by `generation`) changes `live` during the walk.
     PollEntry* const entries = live.entries.data();
     PollAwaiter** const awaiters = live.awaiters.data();
-    const size_t count = live.entries.size();
+    const size_t total = live.entries.size();
+    const size_t count = skipStartFrame && recentFrame == frame ? total - std::min(recent, total) : total;
     size_t keep = 0;
     std::exception_ptr error;
     for (size_t i = 0; i < count; ++i) {
       PollEntry& e = entries[i];
-      if ((skipStartFrame && e.frame == frame) || !Poll(e, awaiters[i], error)) {
-        if (keep != i) {
+      if (!Poll(e, awaiters + i, error)) [[likely]] {
+        if (keep != i) [[unlikely]] {
           entries[keep] = std::move(e);
           awaiters[keep] = awaiters[i];
         }
@@ -114,18 +155,36 @@ struct PollList {
       a->handle.resume();                 // new waits go to `incoming`
       if (generation != started) return;  // cleared by a reset from inside the resumed frame
     }
+    // The waits of this frame stay as they are, behind those kept.
+    for (size_t i = count; i < total; ++i, ++keep) {
+      if (keep != i) {
+        entries[keep] = std::move(entries[i]);
+        awaiters[keep] = awaiters[i];
+      }
+    }
     live.entries.erase(live.entries.begin() + static_cast<std::ptrdiff_t>(keep), live.entries.end());
     live.awaiters.resize(keep);
     walking = false;
     for (size_t i = 0; i < incoming.entries.size(); ++i)
-      live.Push(std::move(incoming.entries[i]), incoming.awaiters[i]);
+      Append(std::move(incoming.entries[i]), incoming.awaiters[i], frame);
     incoming.clear();
   }
   void Clear() {
     live.clear();
     incoming.clear();
     walking = false;
+    recent = 0;
     ++generation;
+  }
+
+ private:
+  void Append(PollEntry&& e, PollAwaiter* a, int frame) {
+    if (frame != recentFrame || recent == 0) {
+      recentFrame = frame;
+      recent = 0;
+    }
+    ++recent;
+    live.Push(std::move(e), a);
   }
 };
 
@@ -137,9 +196,9 @@ struct Dispatch {
 };
 
 struct Waits {
-  PollList update;
-  PollList fixed;
-  PollList endOfFrame;
+  PollList update{true};
+  PollList fixed{true};
+  PollList endOfFrame{false};
   Dispatch dispatch;
 };
 
@@ -155,12 +214,10 @@ PollList& ListFor(WaitKind kind, WaitTiming timing) {
 
 void PollAwaiter::await_suspend(std::coroutine_handle<> h) {
   handle = h;
-  PollEntry e;
-  if (WaitCondition::Polled(wait.kind)) e.predicate = std::move(wait.predicate);
-  e.token = detail::TokenAccess::State(token);
-  e.frame = wait.frame;
-  e.kind = wait.kind;
-  ListFor(wait.kind, timing).Add(std::move(e), this);
+  std::function<bool()> predicate;
+  if (WaitCondition::Polled(wait.kind)) predicate = std::move(wait.predicate);
+  ListFor(wait.kind, timing)
+      .Add(PollEntry(std::move(predicate), detail::TokenAccess::State(token), wait.kind), this, wait.frame);
 }
 
 void DrainDispatcher() {
@@ -204,10 +261,10 @@ const bool kHooks = [] {
   Runtime::AddHook(FrameStep::TaskWaits, [] {
     W().dispatch.mainThread.store(std::this_thread::get_id());
     DrainDispatcher();
-    W().update.Run(true);
+    W().update.Run();
   });
-  Runtime::AddFixedHook(FixedPhase::Tasks, [] { W().fixed.Run(true); });
-  Runtime::AddHook(FrameStep::EndOfFrameWaits, [] { W().endOfFrame.Run(false); });
+  Runtime::AddFixedHook(FixedPhase::Tasks, [] { W().fixed.Run(); });
+  Runtime::AddHook(FrameStep::EndOfFrameWaits, [] { W().endOfFrame.Run(); });
   // Before the scenes are dropped, so frames of components release them while
   // they exist.
   Runtime::AddReset(ResetStage::Tasks, ResetTasks);
@@ -227,7 +284,12 @@ PollAwaiter MakeWait(WaitCondition wait, CancellationToken token, WaitTiming tim
 
 namespace detail {
 
-void TaskWatch::Start(std::vector<std::shared_ptr<TaskStateBase>> children) {
+void TaskStateBase::DropWatch() noexcept {
+  keepAlive->result = nullptr;
+  keepAlive.reset();
+}
+
+void TaskWatch::Start(std::vector<StatePtr<TaskStateBase>> children) {
   auto self = shared_from_this();  // ending the result may release the last
                                    // other reference
   children_ = std::move(children);

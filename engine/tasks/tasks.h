@@ -27,13 +27,17 @@ namespace detail {
 class TaskWatch : public std::enable_shared_from_this<TaskWatch> {
  public:
   virtual ~TaskWatch() = default;
-  void Start(std::vector<std::shared_ptr<TaskStateBase>> children);
+  void Start(std::vector<StatePtr<TaskStateBase>> children);
+
+  // The state of the task this watch completes while it lives; it owns the watch and clears
+  // this when it goes.
+  TaskStateBase* result = nullptr;
 
  protected:
   // Called for a child's end while the watch is not done; Done() stops further calls.
   virtual void Ended(int index) = 0;
   void Done() { done_ = true; }
-  std::vector<std::shared_ptr<TaskStateBase>> children_;
+  std::vector<StatePtr<TaskStateBase>> children_;
 
  private:
   struct Node final : TaskContinuation {
@@ -46,11 +50,14 @@ class TaskWatch : public std::enable_shared_from_this<TaskWatch> {
 };
 
 template <typename R>
-void CompleteWith(const std::weak_ptr<TaskState<R>>& weak, const TaskStateBase* failed,
+void CompleteWith(TaskStateBase* state, const TaskStateBase* failed,
                   std::function<void(TaskState<R>&)> setValue = {}) {
-  auto result = weak.lock();
-  if (!result || result->IsCompleted()) return;
+  if (state == nullptr) return;
+  // Held while its continuations run: one of them may drop the last handle.
+  auto result = StatePtr<TaskState<R>>::Share(static_cast<TaskState<R>*>(state));
+  if (result->IsCompleted()) return;
   auto keep = std::move(result->keepAlive);
+  if (keep) keep->result = nullptr;
   if (failed != nullptr) {
     result->SetError(failed->error);
   } else if (setValue) {
@@ -64,7 +71,6 @@ template <typename T>
 class WhenAllWatch final : public TaskWatch {
  public:
   using Result = std::conditional_t<std::is_void_v<T>, void, std::vector<T>>;
-  std::weak_ptr<TaskState<Result>> result;
   int remaining = 0;
 
  protected:
@@ -94,7 +100,6 @@ template <typename T, bool Index>
 class WhenAnyWatch final : public TaskWatch {
  public:
   using R = std::conditional_t<Index, int, T>;
-  std::weak_ptr<TaskState<R>> result;
 
  protected:
   void Ended(int index) override {
@@ -115,17 +120,17 @@ class WhenAnyWatch final : public TaskWatch {
 };
 
 template <typename Watch, typename R>
-Task<R> RunWatch(std::shared_ptr<Watch> watch, std::vector<std::shared_ptr<TaskStateBase>> children) {
-  auto state = std::make_shared<TaskState<R>>();
-  watch->result = state;
+Task<R> RunWatch(std::shared_ptr<Watch> watch, std::vector<StatePtr<TaskStateBase>> children) {
+  auto state = MakeTaskState<R>();
+  watch->result = state.get();
   state->keepAlive = watch;
   watch->Start(std::move(children));
   return Task<R>(std::move(state));
 }
 
 template <typename T>
-std::vector<std::shared_ptr<TaskStateBase>> StatesOf(const std::vector<Task<T>>& tasks) {
-  std::vector<std::shared_ptr<TaskStateBase>> out;
+std::vector<StatePtr<TaskStateBase>> StatesOf(const std::vector<Task<T>>& tasks) {
+  std::vector<StatePtr<TaskStateBase>> out;
   out.reserve(tasks.size());
   for (auto& t : tasks) out.push_back(TaskAccess::State(t));
   return out;
@@ -209,7 +214,7 @@ struct Tasks {
  private:
   template <typename T>
   static Task<typename detail::WhenAllWatch<T>::Result> WhenAllOf(
-      std::vector<std::shared_ptr<detail::TaskStateBase>> states) {
+      std::vector<detail::StatePtr<detail::TaskStateBase>> states) {
     using W = detail::WhenAllWatch<T>;
     using R = typename W::Result;
     auto watch = std::make_shared<W>();
@@ -223,7 +228,7 @@ struct Tasks {
     }
     return detail::RunWatch<W, R>(std::move(watch), std::move(states));
   }
-  static Task<int> WhenAnyIndexOf(std::vector<std::shared_ptr<detail::TaskStateBase>> states) {
+  static Task<int> WhenAnyIndexOf(std::vector<detail::StatePtr<detail::TaskStateBase>> states) {
     if (states.empty())
       return Task<int>::FromException(std::invalid_argument("WhenAny needs at least one task"));
     using W = detail::WhenAnyWatch<void, true>;

@@ -70,6 +70,87 @@ TEST_F(WaitsTest, PredicateWaitsNeverPollInlineAndPollOncePerFrame) {
   EXPECT_TRUE(broken.IsFaulted());
 }
 
+Task<> Log(Task<> wait, std::vector<int>& log, int id) {
+  try {
+    co_await wait;
+  } catch (const OperationCanceledException&) {
+  }
+  log.push_back(id);
+}
+
+TEST_F(WaitsTest, WaitsThatEndInOneFrameResumeInTheOrderTheyStartedWhateverTheirKind) {
+  CancellationTokenSource live, cancelled;
+  cancelled.Cancel();
+  bool release = false;
+  auto released = [&] { return release; };
+  // Each row: a wait, and whether it ends in the first frame (the others end once released).
+  struct Row {
+    Task<> wait;
+    bool first;
+  };
+  std::vector<Row> rows;
+  rows.push_back({Tasks::WaitUntil(released), false});
+  rows.push_back({Tasks::NextFrame(), true});
+  rows.push_back({Tasks::WaitUntil([] { return true; }, live.Token()), true});
+  rows.push_back({Tasks::WaitWhile([&] { return !release; }, live.Token()), false});
+  rows.push_back({Tasks::WaitUntil(released, cancelled.Token()), true});
+  rows.push_back({Tasks::Delay(0), true});
+  rows.push_back({Tasks::WaitUntil(released), false});
+  rows.push_back({Tasks::WaitWhile([] { return false; }), true});
+  rows.push_back({Tasks::Delay(0, DelayType::Unscaled, live.Token()), true});
+  rows.push_back({Tasks::WaitUntil(released, live.Token()), false});
+  std::vector<int> log;
+  std::vector<Task<>> tasks;
+  for (size_t i = 0; i < rows.size(); ++i) tasks.push_back(Log(rows[i].wait, log, static_cast<int>(i)));
+
+  std::vector<int> first, second;
+  for (size_t i = 0; i < rows.size(); ++i) (rows[i].first ? first : second).push_back(static_cast<int>(i));
+  Step();
+  EXPECT_EQ(log, first);
+  EXPECT_TRUE(rows[4].wait.IsCanceled());
+  Step(2);
+  EXPECT_EQ(log, first);
+  release = true;
+  log.clear();
+  Step();
+  EXPECT_EQ(log, second);
+  EXPECT_EQ(Tasks::PendingWaitCount(), 0);
+}
+
+// Starts an update wait from a fixed step, then from the update phase itself.
+Task<> FromFixedStep(std::vector<int>& frames) {
+  Task<> fixed = Tasks::WaitUntil([] { return true; }, {}, WaitTiming::FixedUpdate);
+  co_await fixed;
+  frames.push_back(Time::frameCount());
+  Task<> update = Tasks::WaitUntil([] { return true; });
+  co_await update;
+  frames.push_back(Time::frameCount());
+  Task<> again = Tasks::WaitUntil([] { return true; });
+  co_await again;
+  frames.push_back(Time::frameCount());
+}
+
+TEST_F(WaitsTest, AWaitIsFirstPolledInTheFrameAfterTheOneItStartedIn) {
+  // Older waits around it, some going on and some ending, in both phases.
+  bool release = false;
+  std::vector<Task<>> older = {Tasks::WaitUntil([&] { return release; }), Tasks::NextFrame(),
+                               Tasks::WaitUntil([&] { return release; }, {}, WaitTiming::FixedUpdate)};
+  Step();
+  std::vector<Task<>> ending = {Tasks::WaitUntil([] { return true; }), Tasks::NextFrame()};
+  std::vector<int> frames;
+  Task<> chain = FromFixedStep(frames);
+  Step(5);  // a fixed step within two frames, then one frame for each update wait
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[1], frames[0] + 1);
+  EXPECT_EQ(frames[2], frames[1] + 1);
+  EXPECT_TRUE(chain.IsCompletedSuccessfully());
+  for (auto& t : ending) EXPECT_TRUE(t.IsCompletedSuccessfully());
+  EXPECT_FALSE(older[0].IsCompleted());
+  release = true;
+  Step(2);  // a fixed step within two frames
+  for (auto& t : older) EXPECT_TRUE(t.IsCompletedSuccessfully());
+}
+
 TEST_F(WaitsTest, FixedTimingPollsAfterEachFixedStepFromTheNextFrameOn) {
   int calls = 0;
   Task<> t = Tasks::WaitUntil(
