@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 
 namespace engine::detail {
 
@@ -70,20 +69,5 @@ inline void FreeFrame(void* block, std::size_t size) noexcept {
 
 // Blocks waiting for reuse on this thread.
 int FreeFrameCount();
-
-// An allocator over the same free lists, for std::allocate_shared of task states.
-template <typename T>
-struct FrameAllocator {
-  using value_type = T;
-  FrameAllocator() = default;
-  template <typename U>
-  FrameAllocator(const FrameAllocator<U>&) noexcept {}
-  T* allocate(std::size_t n) { return static_cast<T*>(AllocateFrame(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) noexcept { FreeFrame(p, n * sizeof(T)); }
-  template <typename U>
-  friend bool operator==(const FrameAllocator&, const FrameAllocator<U>&) {
-    return true;
-  }
-};
 
 }  // namespace engine::detail

@@ -35,63 +35,80 @@ struct PollAwaiter {
   }
 };
 
-// What a frame's poll reads of a wait, side by side with the others, so that
-// polling many waits is one walk over one small array: the predicate (moved out
-// of the wait), and the token's state (the awaiter keeps it alive while it
-// waits) with the wait's kind in the same word, so a wait costs the poll 40
-// bytes. Timed waits are decided by their awaiter's condition.
-class PollEntry {
+// A wait's token and kind in one word (the awaiter keeps the token alive while
+// it waits).
+class WaitTag {
  public:
-  PollEntry() = default;
-  PollEntry(std::function<bool()> predicate, const detail::CancelState* token, WaitKind kind)
-      : predicate(std::move(predicate)),
-        tokenAndKind_(reinterpret_cast<std::uintptr_t>(token) | static_cast<std::uintptr_t>(kind)) {}
+  WaitTag(const detail::CancelState* token, WaitKind kind)
+      : bits_(reinterpret_cast<std::uintptr_t>(token) | static_cast<std::uintptr_t>(kind)) {}
 
-  std::function<bool()> predicate;
   const detail::CancelState* Token() const {
-    return reinterpret_cast<const detail::CancelState*>(tokenAndKind_ & ~kKindBits);
+    return reinterpret_cast<const detail::CancelState*>(bits_ & ~kKindBits);
   }
-  WaitKind Kind() const { return static_cast<WaitKind>(tokenAndKind_ & kKindBits); }
-  bool IsUntilWithoutToken() const { return tokenAndKind_ == static_cast<std::uintptr_t>(WaitKind::Until); }
+  WaitKind Kind() const { return static_cast<WaitKind>(bits_ & kKindBits); }
+  // WaitUntil without a token, the most common wait: decided by its predicate alone.
+  bool IsPlainUntil() const { return bits_ == static_cast<std::uintptr_t>(WaitKind::Until); }
 
  private:
   static constexpr std::uintptr_t kKindBits = 7;
   static_assert(alignof(detail::CancelState) > kKindBits);
   static_assert(static_cast<std::uintptr_t>(WaitKind::EndOfFrame) <= kKindBits);
-  std::uintptr_t tokenAndKind_ = 0;
+  std::uintptr_t bits_;
 };
 
-// Waits in order, with the awaiter of each in a second array that only ending
-// waits (and timed ones) touch.
+// Waits in order, as a frame's poll reads them: side by side in arrays, so that
+// polling many waits is a walk over the predicates (moved out of the waits)
+// alone while every wait is a plain WaitUntil, and over their tags as well
+// otherwise. The awaiter of each is touched only by timed waits and ending ones
+// (a timed wait is decided by its awaiter's condition).
 struct PollColumn {
-  std::vector<PollEntry> entries;
+  std::vector<std::function<bool()>> predicates;
+  std::vector<WaitTag> tags;
   std::vector<PollAwaiter*> awaiters;
+  size_t others = 0;  // waits that are not plain WaitUntil
 
-  void Push(PollEntry&& e, PollAwaiter* a) {
-    entries.push_back(std::move(e));
+  size_t size() const { return predicates.size(); }
+  void Push(std::function<bool()>&& predicate, WaitTag tag, PollAwaiter* a) {
+    predicates.push_back(std::move(predicate));
+    tags.push_back(tag);
     awaiters.push_back(a);
+    if (!tag.IsPlainUntil()) ++others;
+  }
+  void Move(size_t from, size_t to) {
+    predicates[to] = std::move(predicates[from]);
+    tags[to] = tags[from];
+    awaiters[to] = awaiters[from];
+  }
+  void Truncate(size_t n) {
+    predicates.erase(predicates.begin() + static_cast<std::ptrdiff_t>(n), predicates.end());
+    tags.erase(tags.begin() + static_cast<std::ptrdiff_t>(n), tags.end());
+    awaiters.resize(n);
   }
   void clear() {
-    entries.clear();
+    predicates.clear();
+    tags.clear();
     awaiters.clear();
+    others = 0;
   }
 };
 
 // True once the wait has ended (normally, or with `error`). The frame the wait
 // started in is left to the caller, which never polls a wait in that frame.
-inline bool Poll(const PollEntry& e, PollAwaiter* const* awaiter, std::exception_ptr& error) {
+// kPlainOnly: the caller knows the wait is a plain WaitUntil.
+template <bool kPlainOnly>
+inline bool Poll(const std::function<bool()>& predicate, const WaitTag* tag, PollAwaiter* const* awaiter,
+                 std::exception_ptr& error) {
   try {
-    // Most waits: WaitUntil without a token, one test ahead of the predicate.
-    if (e.IsUntilWithoutToken() && e.predicate) return e.predicate();
-    const WaitKind kind = e.Kind();
-    const detail::CancelState* token = e.Token();
+    if (kPlainOnly || tag->IsPlainUntil()) return !predicate || predicate();
+    const WaitKind kind = tag->Kind();
+    const detail::CancelState* token = tag->Token();
     if (token != nullptr && token->cancelled && kind != WaitKind::EndOfFrame) {
       error = std::make_exception_ptr(OperationCanceledException());
       return true;
     }
     if (!WaitCondition::Polled(kind)) return (*awaiter)->wait.Over();
-    if (!e.predicate) return true;
-    return kind == WaitKind::Until ? e.predicate() : !e.predicate();
+    if (!predicate) return true;
+    return kind == WaitKind::Until ? predicate() : !predicate();
   } catch (...) {
     error = std::current_exception();
     return true;
@@ -119,55 +136,22 @@ struct PollList {
   int recentFrame = 0;      // the frame the last `recent` waits of `live` started in
   size_t recent = 0;
 
-  void Add(PollEntry&& e, PollAwaiter* a, int frame) {
+  void Add(std::function<bool()>&& predicate, WaitTag tag, PollAwaiter* a, int frame) {
     if (walking) {
-      incoming.Push(std::move(e), a);
+      incoming.Push(std::move(predicate), tag, a);
       return;
     }
-    Append(std::move(e), a, frame);
+    Append(std::move(predicate), tag, a, frame);
   }
-  size_t size() const { return live.entries.size() + incoming.entries.size(); }
+  size_t size() const { return live.size() + incoming.size(); }
 
   void Run() {
-    if (live.entries.empty()) return;
-    const int frame = Time::frameCount();
-    const unsigned started = generation;
-    walking = true;
-    // Only a reset (seen by `generation`) changes `live` during the walk.
-    PollEntry* const entries = live.entries.data();
-    PollAwaiter** const awaiters = live.awaiters.data();
-    const size_t total = live.entries.size();
-    const size_t count = skipStartFrame && recentFrame == frame ? total - std::min(recent, total) : total;
-    size_t keep = 0;
-    std::exception_ptr error;
-    for (size_t i = 0; i < count; ++i) {
-      PollEntry& e = entries[i];
-      if (!Poll(e, awaiters + i, error)) [[likely]] {
-        if (keep != i) [[unlikely]] {
-          entries[keep] = std::move(e);
-          awaiters[keep] = awaiters[i];
-        }
-        ++keep;
-        continue;
-      }
-      PollAwaiter* a = awaiters[i];
-      a->error = std::exchange(error, nullptr);
-      a->handle.resume();                 // new waits go to `incoming`
-      if (generation != started) return;  // cleared by a reset from inside the resumed frame
+    if (live.size() == 0) return;
+    if (live.others == 0) {
+      Walk<true>();
+    } else {
+      Walk<false>();
     }
-    // The waits of this frame stay as they are, behind those kept.
-    for (size_t i = count; i < total; ++i, ++keep) {
-      if (keep != i) {
-        entries[keep] = std::move(entries[i]);
-        awaiters[keep] = awaiters[i];
-      }
-    }
-    live.entries.erase(live.entries.begin() + static_cast<std::ptrdiff_t>(keep), live.entries.end());
-    live.awaiters.resize(keep);
-    walking = false;
-    for (size_t i = 0; i < incoming.entries.size(); ++i)
-      Append(std::move(incoming.entries[i]), incoming.awaiters[i], frame);
-    incoming.clear();
   }
   void Clear() {
     live.clear();
@@ -178,13 +162,49 @@ struct PollList {
   }
 
  private:
-  void Append(PollEntry&& e, PollAwaiter* a, int frame) {
+  template <bool kPlainOnly>
+  void Walk() {
+    const int frame = Time::frameCount();
+    const unsigned started = generation;
+    walking = true;
+    // Only a reset (seen by `generation`) changes `live` during the walk.
+    const std::function<bool()>* const predicates = live.predicates.data();
+    const WaitTag* const tags = live.tags.data();
+    PollAwaiter* const* const awaiters = live.awaiters.data();
+    const size_t total = live.size();
+    const size_t count = skipStartFrame && recentFrame == frame ? total - std::min(recent, total) : total;
+    size_t keep = 0;
+    std::exception_ptr error;
+    for (size_t i = 0; i < count; ++i) {
+      if (!Poll<kPlainOnly>(predicates[i], tags + i, awaiters + i, error)) [[likely]] {
+        if (keep != i) [[unlikely]]
+          live.Move(i, keep);
+        ++keep;
+        continue;
+      }
+      if (!tags[i].IsPlainUntil()) --live.others;
+      PollAwaiter* a = awaiters[i];
+      a->error = std::exchange(error, nullptr);
+      a->handle.resume();                 // new waits go to `incoming`
+      if (generation != started) return;  // cleared by a reset from inside the resumed frame
+    }
+    // The waits of this frame stay as they are, behind those kept.
+    for (size_t i = count; i < total; ++i, ++keep)
+      if (keep != i) live.Move(i, keep);
+    live.Truncate(keep);
+    walking = false;
+    for (size_t i = 0; i < incoming.size(); ++i)
+      Append(std::move(incoming.predicates[i]), incoming.tags[i], incoming.awaiters[i], frame);
+    incoming.clear();
+  }
+
+  void Append(std::function<bool()>&& predicate, WaitTag tag, PollAwaiter* a, int frame) {
     if (frame != recentFrame || recent == 0) {
       recentFrame = frame;
       recent = 0;
     }
     ++recent;
-    live.Push(std::move(e), a);
+    live.Push(std::move(predicate), tag, a);
   }
 };
 
@@ -217,7 +237,7 @@ void PollAwaiter::await_suspend(std::coroutine_handle<> h) {
   std::function<bool()> predicate;
   if (WaitCondition::Polled(wait.kind)) predicate = std::move(wait.predicate);
   ListFor(wait.kind, timing)
-      .Add(PollEntry(std::move(predicate), detail::TokenAccess::State(token), wait.kind), this, wait.frame);
+      .Add(std::move(predicate), WaitTag(detail::TokenAccess::State(token), wait.kind), this, wait.frame);
 }
 
 void DrainDispatcher() {

@@ -117,6 +117,46 @@ TEST_F(WaitsTest, WaitsThatEndInOneFrameResumeInTheOrderTheyStartedWhateverTheir
   EXPECT_EQ(Tasks::PendingWaitCount(), 0);
 }
 
+// Frame by frame, which of a set of WaitUntil waits (each true from its own frame on, one
+// throwing) ended how; with `mixed`, a wait of another kind is in the list as well, so the poll
+// takes its general path instead of the one for plain WaitUntil waits only.
+std::vector<std::string> EndsOfPlainWaits(bool mixed) {
+  const std::vector<int> trueFrom = {3, 1, 2, 3, -1, 1, 5};  // -1: throws at its second poll
+  int frame = 0;
+  int polls = 0;
+  std::vector<Task<>> waits;
+  CancellationTokenSource never;
+  Task<> other = mixed ? Tasks::WaitWhile([] { return true; }, never.Token()) : Task<>();
+  for (int from : trueFrom)
+    waits.push_back(Tasks::WaitUntil([&frame, &polls, from] {
+      if (from < 0 && ++polls == 2) throw std::runtime_error("bad");
+      return from >= 0 && frame >= from;
+    }));
+  std::vector<std::string> ends;
+  std::vector<bool> seen(waits.size());
+  for (frame = 1; frame <= 6; ++frame) {
+    Runtime::Step(1.f / 60.f);
+    for (size_t i = 0; i < waits.size(); ++i) {
+      if (seen[i] || !waits[i].IsCompleted()) continue;
+      seen[i] = true;
+      ends.push_back(std::to_string(frame) + ":" + std::to_string(i) +
+                     (waits[i].IsFaulted() ? " failed" : ""));
+    }
+    if (frame == 2) waits.push_back(Tasks::WaitUntil([&frame] { return frame >= 4; }));
+    seen.resize(waits.size());
+  }
+  if (mixed && other.IsCompleted()) ends.push_back("other ended");
+  never.Cancel();  // nothing of this call is left waiting
+  Runtime::Step(1.f / 60.f);
+  return ends;
+}
+
+TEST_F(WaitsTest, PlainWaitUntilWaitsEndAlikeWithOrWithoutWaitsOfOtherKindsBesideThem) {
+  const std::vector<std::string> plain = EndsOfPlainWaits(false);
+  EXPECT_EQ(plain, EndsOfPlainWaits(true));
+  EXPECT_EQ(plain, (std::vector<std::string>{"1:1", "1:5", "2:2", "2:4 failed", "3:0", "3:3", "4:7", "5:6"}));
+}
+
 // Starts an update wait from a fixed step, then from the update phase itself.
 Task<> FromFixedStep(std::vector<int>& frames) {
   Task<> fixed = Tasks::WaitUntil([] { return true; }, {}, WaitTiming::FixedUpdate);
