@@ -14,7 +14,12 @@ constexpr float kDotEqual = 1.0f - 0.000001f;
 // Sine and cosine of an angle in degrees, exact at multiples of 90 (and balanced at odd multiples of 45) so
 // that quarter and half turns stay exact.
 void SinCosDeg(double deg, double& s, double& c) {
-  double r = std::fmod(deg, 360.0);
+  // The untouched axes of a turn about one axis: no reduction needed.
+  if (deg == 0.0) {
+    s = 0.0, c = 1.0;
+    return;
+  }
+  double r = std::fabs(deg) < 360.0 ? deg : std::fmod(deg, 360.0);  // fmod returns such a deg as it is
   if (r < 0) r += 360.0;
   if (r == 0.0) {
     s = 0.0, c = 1.0;
@@ -24,7 +29,7 @@ void SinCosDeg(double deg, double& s, double& c) {
     s = 0.0, c = -1.0;
   } else if (r == 270.0) {
     s = -1.0, c = 0.0;
-  } else if (std::fmod(r, 90.0) == 45.0) {
+  } else if (r == 45.0 || r == 135.0 || r == 225.0 || r == 315.0) {  // fmod(r, 90) == 45, without the call
     // Equal magnitudes, so that a quarter turn's half angle gives x == w exactly.
     const double h = std::sqrt(0.5);
     s = r < 180.0 ? h : -h;

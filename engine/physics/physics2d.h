@@ -4,12 +4,12 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/math/bounds.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
-#include "engine/core/ref.h"
 
 class b2Body;
 class b2Fixture;
@@ -108,6 +108,9 @@ class Rigidbody2D : public Behaviour {
   // The body's pose when last written back or teleported: an unchanged pose skips the write-back.
   Vector2 bodyPosition_;
   float bodyAngle_ = 0.f;
+  // The last rotation and body angle the write-back found in agreement (NaN: none yet).
+  Quaternion agreedRotation_{std::numeric_limits<float>::quiet_NaN(), 0.f, 0.f, 0.f};
+  float agreedAngle_ = std::numeric_limits<float>::quiet_NaN();
   std::vector<Collider2D*> hosted_;  // the colliders whose fixtures are on this body
 };
 

@@ -1,6 +1,7 @@
 #include "engine/physics/physics2d_world.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -22,6 +23,11 @@ float PlaneAngle(const Quaternion& q) {
 }
 
 namespace {
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 bool SamePose(const Vector3& p, const Quaternion& q, const Vector3& wp, const Quaternion& wq) {
   return p.x == wp.x && p.y == wp.y && p.z == wp.z && q.x == wq.x && q.y == wq.y && q.z == wq.z &&
@@ -308,7 +314,8 @@ void Physics2DAccess::Sync() {
 }
 
 void Physics2DAccess::WriteBack() {
-  for (Rigidbody2D* rb : S().bodies) {
+  auto& s = S();
+  for (Rigidbody2D* rb : s.bodies) {
     b2Body* b = rb->body_;
     if (!b || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
     b2Vec2 bp = b->GetPosition();
@@ -317,18 +324,33 @@ void Physics2DAccess::WriteBack() {
     if (bp.x == rb->bodyPosition_.x && bp.y == rb->bodyPosition_.y && angle == rb->bodyAngle_) continue;
     rb->bodyPosition_ = V(bp);
     rb->bodyAngle_ = angle;
-    S().contacts.MovedAll(rb);
+    s.contacts.MovedAll(rb);
     Transform* t = rb->transform();
-    Vector3 p = t->position();
-    if (bp.x != p.x || bp.y != p.y) t->SetPosition({bp.x, bp.y, p.z});
-    Quaternion q = t->rotation();
-    if (std::fabs(Mathf::DeltaAngle(PlaneAngle(q) * Mathf::Rad2Deg, angle * Mathf::Rad2Deg)) > 1e-4f) {
-      // A turn about z alone reads back as (0, 0, z) exactly: skip the conversion for it.
-      Vector3 e = q.x == 0.f && q.y == 0.f ? Vector3::zero() : t->eulerAngles();
-      t->SetEulerAngles({e.x, e.y, angle * Mathf::Rad2Deg});
+    // A root's world pose is its local one, read without the general conversion.
+    const bool root = t->parent() == nullptr;
+    Vector3 p = root ? t->localPosition() : t->position();
+    const bool moved = bp.x != p.x || bp.y != p.y;
+    if (moved) {
+      p = {bp.x, bp.y, p.z};
+      t->SetPosition(p);
+      if (!root) p = t->position();
     }
-    rb->writtenPosition_ = t->position();
-    rb->writtenRotation_ = t->rotation();
+    Quaternion q = root ? t->localRotation() : t->rotation();
+    // The test depends on the rotation and the angle alone: the same pair agrees again.
+    if (!physics2d::SameBits(q, rb->agreedRotation_) || !physics2d::SameBits(angle, rb->agreedAngle_)) {
+      if (std::fabs(Mathf::DeltaAngle(PlaneAngle(q) * Mathf::Rad2Deg, angle * Mathf::Rad2Deg)) > 1e-4f) {
+        // A turn about z alone reads back as (0, 0, z) exactly: skip the conversion for it.
+        Vector3 e = q.x == 0.f && q.y == 0.f ? Vector3::zero() : t->eulerAngles();
+        q = Quaternion::Euler(e.x, e.y, angle * Mathf::Rad2Deg);
+        t->SetRotation(q);
+        if (!root) q = t->rotation();
+      } else {
+        rb->agreedRotation_ = q;
+        rb->agreedAngle_ = angle;
+      }
+    }
+    rb->writtenPosition_ = p;
+    rb->writtenRotation_ = q;
   }
 }
 

@@ -12,15 +12,14 @@ void Messenger::ThrowMismatch(std::string_view eventType) {
                            "\" but listeners have a different signature than the broadcaster.");
 }
 
-void Messenger::Refresh(CachedName& cache, std::string_view name, std::type_index type) {
-  cache.version = tableVersion_;
-  ++cache.refreshes;
+void Messenger::Lookup(std::string_view name, std::type_index type, const void* lists[2], bool mismatch[2]) {
+  ++epoch_;
   Table* tables[2] = {&Scene(), &Permanent()};
   for (int i = 0; i < 2; ++i) {
     auto it = tables[i]->find(name);
     bool found = it != tables[i]->end();
-    cache.mismatch[i] = found && it->second.type != type;
-    cache.list[i] = found && !cache.mismatch[i] ? it->second.listeners.get() : nullptr;
+    mismatch[i] = found && it->second.type != type;
+    lists[i] = found && !mismatch[i] ? it->second.listeners.get() : nullptr;
   }
 }
 
@@ -32,7 +31,7 @@ void Messenger::Cleanup(bool includePermanent) {
   }
   Scene().clear();
   if (includePermanent) Permanent().clear();
-  ++tableVersion_;
+  TablesChanged();
 }
 
 void Messenger::PrintEventTable() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,12 +24,12 @@ template <typename... A>
 class Callback {
  public:
   Callback(void (*function)(A...))
-      : call_(function), identity_(Identity::Of(Identity::Kind::Free, nullptr, function)) {
+      : free_(function), identity_(Identity::Of(Identity::Kind::Free, nullptr, function)) {
     if (function == nullptr) throw std::invalid_argument("Callback: null function");
   }
   template <typename T, typename C>
   Callback(T* object, void (C::*method)(A...))
-      : call_([object, method](A... a) { (object->*method)(a...); }),
+      : thunk_(&CallMember<C>),
         identity_(
             Identity::Of(Identity::Kind::Member, static_cast<const void*>(static_cast<C*>(object)), method)) {
     if (object == nullptr || method == nullptr)
@@ -37,9 +38,15 @@ class Callback {
   template <typename F, typename = std::enable_if_t<std::is_invocable_v<F&, A...> &&
                                                     !std::is_pointer_v<std::decay_t<F>> &&
                                                     !std::is_same_v<std::decay_t<F>, Callback>>>
-  Callback(F&& lambda) : call_(std::forward<F>(lambda)), anonymous_(NextId()) {}
+  Callback(F&& lambda) : thunk_(&CallStored), call_(std::forward<F>(lambda)), anonymous_(NextId()) {}
 
-  void operator()(A... a) const { call_(a...); }
+  // A free function is called straight away; a member function or lambda through its thunk.
+  void operator()(A... a) const {
+    if (free_ != nullptr)
+      free_(std::forward<A>(a)...);
+    else
+      thunk_(*this, std::forward<A>(a)...);
+  }
   bool SameAs(const Callback& other) const {
     if (anonymous_ != 0 || other.anonymous_ != 0) return anonymous_ == other.anonymous_;
     return identity_.Matches(other.identity_);
@@ -56,7 +63,18 @@ class Callback {
     static std::atomic<unsigned long long> next{1};
     return next++;
   }
-  std::function<void(A...)> call_;
+  // The identity already holds the object and the member function: the call reads them from it.
+  template <typename C>
+  static void CallMember(const Callback& c, A... a) {
+    void (C::*method)(A...);
+    std::memcpy(&method, c.identity_.function.data(), sizeof(method));
+    (static_cast<C*>(const_cast<void*>(c.identity_.object))->*method)(std::forward<A>(a)...);
+  }
+  static void CallStored(const Callback& c, A... a) { c.call_(std::forward<A>(a)...); }
+
+  void (*free_)(A...) = nullptr;
+  void (*thunk_)(const Callback&, A...) = nullptr;
+  std::function<void(A...)> call_;  // lambdas only
   Identity identity_{};
   unsigned long long anonymous_ = 0;
 };
@@ -88,7 +106,7 @@ class Messenger {
     if (it == table.end()) {
       Entry e{typeid(List<A...>), Callback<A...>::TypeName(), std::make_shared<const List<A...>>()};
       it = table.emplace(eventType, std::move(e)).first;
-      ++tableVersion_;
+      TablesChanged();
     }
     auto list = std::static_pointer_cast<const List<A...>>(it->second.listeners);
     auto next = std::make_shared<List<A...>>(*list);
@@ -121,7 +139,7 @@ class Messenger {
         if (next->empty()) {
           Replace(it->second, nullptr);
           table.erase(it);
-          ++tableVersion_;
+          TablesChanged();
         } else {
           it->second.count = next->size();
           Replace(it->second, std::move(next));
@@ -152,14 +170,16 @@ class Messenger {
       Deliver<A...>(Permanent(), eventType, args...);
       return;
     }
-    DeliverCached<A...>([eventType]() -> const CachedName& { return CachedByText<A...>(eventType); },
-                        eventType, args...);
+    DeliverCached<A...>(
+        [eventType](int table) -> const CachedName<A...>& { return CachedByText<A...>(eventType, table); },
+        args...);
   }
 
   // Typed names: the signature is checked when the code is compiled.
   template <typename... A>
   static void Broadcast(const MessageName<A...>& name, std::type_identity_t<A>... args) {
-    DeliverCached<A...>([&name]() -> const CachedName& { return Cached<A...>(name); }, name.view(), args...);
+    DeliverCached<A...>([&name](int table) -> const CachedName<A...>& { return Cached<A...>(name, table); },
+                        args...);
   }
   template <typename T, typename C, typename... A>
   static void AddListener(const MessageName<A...>& name, T* object, void (C::*method)(A...),
@@ -205,18 +225,21 @@ class Messenger {
   static void Replace(Entry& entry, std::shared_ptr<const void> next) {
     if (delivering_ > 0 && entry.listeners) retired_.push_back(std::move(entry.listeners));
     entry.listeners = std::move(next);
-    ++tableVersion_;
+    TablesChanged();
   }
+  // Scopes nest strictly, so each puts back the depth it found (kept in a register, not read again).
   struct DeliveryScope {
-    DeliveryScope() { ++delivering_; }
+    DeliveryScope() : outer(delivering_) { delivering_ = outer + 1; }
     ~DeliveryScope() {
-      if (--delivering_ == 0 && !retired_.empty()) {
+      delivering_ = outer;
+      if (outer == 0 && !retired_.empty()) {
         auto dead = std::move(retired_);  // freeing a list may run code that broadcasts
         retired_.clear();
       }
     }
     DeliveryScope(const DeliveryScope&) = delete;
     DeliveryScope& operator=(const DeliveryScope&) = delete;
+    const int outer;
   };
 
   template <typename... A>
@@ -234,60 +257,86 @@ class Messenger {
     for (const auto& listener : list) listener(args...);
   }
   [[noreturn]] static void ThrowMismatch(std::string_view eventType);
-  // The scene table's listeners, then the permanent table's, through the name's cached lookup; it
-  // is looked up again in between only if the scene's listeners changed a table or used the same
-  // cache for another name.
-  template <typename... A, typename Find>
-  static void DeliverCached(const Find& find, std::string_view eventType, A... args) {
-    const CachedName* c = &find();
-    for (int table = 0; table < 2; ++table) {
-      if (c->mismatch[table]) ThrowMismatch(eventType);
-      if (c->list[table] == nullptr) continue;
-      uint64_t refreshes = c->refreshes;
-      Run<A...>(*static_cast<const List<A...>*>(c->list[table]), args...);
-      if (c->version != tableVersion_ || c->refreshes != refreshes) c = &find();
-    }
-  }
 
-  // The last name broadcast with a signature and the listener list it reaches in each table
-  // (scene, permanent), or that its listeners have another signature; any change to the tables
-  // (tableVersion_) makes it stale. A typed name's text is a constant, so its address stands for
-  // it; a name given as text is kept as a copy (when short enough).
+  // The last name broadcast with a signature and the listeners it reaches in each table (scene,
+  // permanent); any change to the tables (tableVersion_) makes it stale. A typed name's text is a
+  // constant, so its address stands for it; a name given as text is kept as a copy (when short
+  // enough). The listeners are held as the bounds of the list they were in: a list is never
+  // changed in place, only replaced.
   static constexpr std::size_t kCachedText = 48;
+  template <typename... A>
   struct CachedName {
     const char* name = nullptr;
     uint64_t version = 0;
-    const void* list[2] = {};
-    bool mismatch[2] = {};
-    uint64_t refreshes = 0;  // counts lookups into this cache
+    const Callback<A...>* begin[2] = {};
+    const Callback<A...>* end[2] = {};
     std::size_t length = 0;
     char text[kCachedText] = {};
   };
   template <typename... A>
-  static inline CachedName NameCache;
+  static inline CachedName<A...> NameCache;
   template <typename... A>
-  static inline CachedName TextCache;
+  static inline CachedName<A...> TextCache;
   static inline uint64_t tableVersion_ = 1;
+  // Counts table changes and cache refreshes alike: while it stays put, a cache read before a
+  // listener ran still holds what it held.
+  static inline uint64_t epoch_ = 0;
+  static void TablesChanged() {
+    ++tableVersion_;
+    ++epoch_;
+  }
+
+  // The scene table's listeners, then the permanent table's, through the name's cached lookup
+  // (find(table) refuses a name whose listeners in that table have another signature); it is
+  // looked up again in between only if the scene's listeners changed a table or a cache was
+  // refreshed (which may be this one, for another name).
+  template <typename... A, typename Find>
+  static void DeliverCached(const Find& find, A... args) {
+    DeliveryScope scope;
+    const uint64_t epoch = epoch_;
+    const CachedName<A...>* c = &find(0);
+    for (const Callback<A...>*l = c->begin[0], *e = c->end[0]; l != e; ++l) (*l)(args...);
+    if (epoch_ != epoch) c = &find(1);
+    for (const Callback<A...>*l = c->begin[1], *e = c->end[1]; l != e; ++l) (*l)(args...);
+  }
+
   template <typename... A>
-  static const CachedName& Cached(const MessageName<A...>& name) {
-    CachedName& cache = NameCache<A...>;
+  static const CachedName<A...>& Cached(const MessageName<A...>& name, int table) {
+    CachedName<A...>& cache = NameCache<A...>;
     if (cache.name != name.name || cache.version != tableVersion_) {
       cache.name = name.name;
-      Refresh(cache, name.view(), typeid(List<A...>));
+      Refresh<A...>(cache, name.view(), table);
     }
     return cache;
   }
   template <typename... A>
-  static const CachedName& CachedByText(std::string_view name) {
-    CachedName& cache = TextCache<A...>;
+  static const CachedName<A...>& CachedByText(std::string_view name, int table) {
+    CachedName<A...>& cache = TextCache<A...>;
     if (cache.version != tableVersion_ || std::string_view(cache.text, cache.length) != name) {
       std::char_traits<char>::copy(cache.text, name.data(), name.size());
       cache.length = name.size();
-      Refresh(cache, name, typeid(List<A...>));
+      Refresh<A...>(cache, name, table);
     }
     return cache;
   }
-  static void Refresh(CachedName& cache, std::string_view name, std::type_index type);
+  // Kept out of the broadcast's own code, which it seldom runs.
+  template <typename... A>
+  [[gnu::noinline]] static void Refresh(CachedName<A...>& cache, std::string_view name, int table) {
+    const void* lists[2];
+    bool mismatch[2];
+    Lookup(name, typeid(List<A...>), lists, mismatch);
+    for (int i = 0; i < 2; ++i) {
+      const auto* list = static_cast<const List<A...>*>(lists[i]);
+      cache.begin[i] = list ? list->data() : nullptr;
+      cache.end[i] = list ? list->data() + list->size() : nullptr;
+    }
+    // A name with listeners of another signature stays stale, so that every broadcast of it
+    // looks it up and is refused when it reaches that table.
+    cache.version = mismatch[0] || mismatch[1] ? 0 : tableVersion_;
+    if (mismatch[table]) ThrowMismatch(name);
+  }
+  // Each table's list for the name, or null (also when the signature differs: mismatch is set).
+  static void Lookup(std::string_view name, std::type_index type, const void* lists[2], bool mismatch[2]);
 };
 
 }  // namespace framework

@@ -388,4 +388,44 @@ TEST_F(Physics2DTest, ACallbackMayDestroyWhatItTouches) {
   EXPECT_EQ(Physics2D::OverlapPointAll({0, 0}), (std::vector<Collider2D*>{zone}));
 }
 
+TEST_F(Physics2DTest, BodiesUnderAnIdentityParentMoveExactlyAsRootBodies) {
+  // The write-back reads a root's pose directly and remembers rotations it found in line with the
+  // body; a child goes through the general world-pose conversion. With a parent at the origin both
+  // must give the same poses, step for step, through tumbling, resting, and a teleport.
+  auto run = [this](bool parented) {
+    engine::Runtime::ResetAll();
+    Box("ground", {0, -0.5f, 0}, {20, 1})->transform()->SetEulerAngles({0, 0, 8});
+    std::vector<engine::Transform*> boxes;
+    for (int i = 0; i < 6; ++i) {
+      GameObject* go = GameObject::Create("box");
+      if (parented) go->transform()->SetParent(GameObject::Create("holder")->transform());
+      go->transform()->SetPosition(
+          {-3.f + 1.3f * static_cast<float>(i), 1.f + 0.7f * static_cast<float>(i), 0});
+      go->transform()->SetEulerAngles({0, 0, i % 2 == 0 ? 0.f : 20.f * static_cast<float>(i)});
+      go->AddComponent<BoxCollider2D>();
+      go->AddComponent<Rigidbody2D>()->SetAngularVelocity(i == 3 ? 90.f : 0.f);
+      boxes.push_back(go->transform());
+    }
+    std::vector<float> poses;
+    for (int step = 0; step < 240; ++step) {
+      if (step == 120) {
+        boxes[1]->SetPosition({1, 4, 0});
+        boxes[1]->SetEulerAngles({0, 0, 45});
+      }
+      StepPhysics();
+      for (engine::Transform* t : boxes) {
+        Vector3 p = t->position();
+        engine::Quaternion q = t->rotation();
+        poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+      }
+    }
+    return poses;
+  };
+  const std::vector<float> root = run(false);
+  const std::vector<float> child = run(true);
+  ASSERT_EQ(root.size(), child.size());
+  for (size_t i = 0; i < root.size(); ++i)
+    ASSERT_EQ(root[i], child[i]) << "step " << i / 42 << " box " << i % 42 / 7 << " component " << i % 7;
+}
+
 }  // namespace

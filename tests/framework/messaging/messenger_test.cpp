@@ -64,6 +64,11 @@ TEST_F(MessengerTest, SignatureChecksAcrossTheTwoTables) {
                  "Broadcasting message \"n\" but listeners have a different signature than the broadcaster.");
   }
   EXPECT_TRUE(heard.empty());
+  // The other way round the scene's listeners run first; every broadcast is refused, not only the first.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_THROW(Messenger::Broadcast("n"), Messenger::BroadcastException);
+    EXPECT_EQ(heard, std::vector<std::string>(static_cast<size_t>(round + 1), "plain"));
+  }
 }
 
 TEST_F(MessengerTest, RemovalTakesTheLastOccurrenceAndDropsEmptyNames) {
