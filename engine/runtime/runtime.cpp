@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <deque>
 #include <vector>
 
 #include "engine/log/log.h"
@@ -16,7 +16,8 @@ namespace {
 constexpr int kSteps = static_cast<int>(FrameStep::Count);
 constexpr int kAppStages = static_cast<int>(AppEventStage::Count);
 
-// A frame hook in a node of its own, so that adding hooks never moves one that is running.
+// A frame hook; kept in a deque, so that adding hooks never moves one that is running and the
+// frame's hooks lie together in memory.
 struct FrameHook {
   Runtime::Hook fn;
   const bool* work = nullptr;  // skipped while this reads false
@@ -24,14 +25,20 @@ struct FrameHook {
 };
 
 struct Hooks {
-  std::vector<std::unique_ptr<FrameHook>> steps[kSteps];
+  std::deque<FrameHook> frameHooks;
+  std::vector<FrameHook*> steps[kSteps];
   std::vector<Runtime::Hook> fixed[static_cast<int>(FixedPhase::Count)];
   std::vector<Runtime::Hook> resets[static_cast<int>(ResetStage::Count)];
   std::vector<std::function<void(bool)>> pause[kAppStages], focus[kAppStages];
   std::vector<Runtime::Hook> quit[kAppStages];
   // Every frame hook in running order, worked out again after an addition: a frame walks one
   // flat list instead of every step of every phase. firstOf[p] is where phase p's hooks begin.
-  std::vector<FrameHook*> order;
+  struct Scheduled {
+    FrameHook* hook;
+    const bool* work;  // copied here: an idle hook's node is not read
+    FramePhase phase;
+  };
+  std::vector<Scheduled> order;
   size_t firstOf[static_cast<int>(FramePhase::Count) + 1] = {};
   bool stale = true;
 };
@@ -141,7 +148,7 @@ void Rebuild() {
     h.firstOf[p] = h.order.size();
     for (int s = 0; s < kSteps; ++s)
       if (PhaseOf(static_cast<FrameStep>(s)) == static_cast<FramePhase>(p))
-        for (auto& hook : h.steps[s]) h.order.push_back(hook.get());
+        for (FrameHook* hook : h.steps[s]) h.order.push_back({hook, hook->work, hook->phase});
   }
   h.firstOf[static_cast<int>(FramePhase::Count)] = h.order.size();
   h.stale = false;
@@ -155,13 +162,16 @@ void RunPhases(FramePhase from, FramePhase to) {
   if (h.stale) Rebuild();
   a.phase = from;
   for (size_t i = h.firstOf[static_cast<int>(from)]; i < h.firstOf[static_cast<int>(to)]; ++i) {
-    FrameHook* hook = h.order[i];
-    if (hook->work != nullptr && !*hook->work) continue;
-    a.phase = hook->phase;
+    const Hooks::Scheduled& s = h.order[i];
+    if (s.work != nullptr && !*s.work) continue;
+    a.phase = s.phase;
+    FrameHook* hook = s.hook;
     hook->fn();
     if (h.stale) {
       Rebuild();
-      i = static_cast<size_t>(std::find(h.order.begin(), h.order.end(), hook) - h.order.begin());
+      i = static_cast<size_t>(
+          std::find_if(h.order.begin(), h.order.end(), [hook](auto& e) { return e.hook == hook; }) -
+          h.order.begin());
     }
   }
 }
@@ -185,7 +195,7 @@ const bool kEngineHooks = [] {
 void Runtime::AddHook(FrameStep step, Hook hook, const bool* work) {
   auto& h = H();
   h.steps[static_cast<int>(step)].push_back(
-      std::make_unique<FrameHook>(FrameHook{std::move(hook), work, PhaseOf(step)}));
+      &h.frameHooks.emplace_back(FrameHook{std::move(hook), work, PhaseOf(step)}));
   h.stale = true;
 }
 void Runtime::AddHook(FramePhase phase, Hook hook, const bool* work) {

@@ -106,6 +106,10 @@ class Transform : public Component {
   using FreedListener = void (*)(const Transform*);
   static void SetFreedListener(FreedListener listener) { freedListener_ = listener; }
   void ReportWhenFreed() const { reportFreed_ = true; }
+  // For a facility writing many local positions in a row with no other code running between
+  // (the tweens' shortcut): the write without its count, and the count added once after.
+  void SetLocalPositionUncounted(const Vector3& p) { localPosition_ = p; }
+  static void CountPoseChanges(uint64_t n) { poseChanges_ += n; }
 
  protected:
   friend class GameObject;

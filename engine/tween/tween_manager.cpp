@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
@@ -226,8 +227,9 @@ void TweenManager::Settle(TweenBase* t) {
 namespace {
 
 // The bounds of the positions in loop `k` of a shortcut entry: the first position whose loop
-// (as floor(pos / duration) counts it) is k, and the first whose loop is k + 1.
-void FindLoop(FastTween& f, double pos) {
+// (as floor(pos / duration) counts it) is k, and the first whose loop is k + 1. Out of line: once
+// a loop, and the frame's step keeps its values in registers.
+[[gnu::noinline]] void FindLoop(FastTween& f, double pos) {
   double d = f.duration;
   double k = std::floor(pos / d);
   f.completedLoops = static_cast<int>(k);
@@ -291,7 +293,7 @@ void Sweep() {
 
 // One frame of a fast-path tween, as GotoTime and Render would do it; false when this frame needs
 // the general step (the tween ends, or its object died).
-bool FastStep(FastTween& f, double dt) {
+bool FastStep(FastTween& f, double dt, uint64_t& poses) {
   double next = f.elapsed + dt;
   // A tracked transform still in the array is not freed (Sweep): its flag can be read.
   if (next > f.last || (f.tracked && f.transform->IsDestroyed())) return false;
@@ -308,10 +310,14 @@ bool FastStep(FastTween& f, double dt) {
                            f.loopType);
   switch (f.write) {
     case FastTween::Write::Position:
-      f.transform->SetPosition(v);
-      break;
+      if (f.transform->parent() != nullptr) {
+        f.transform->SetPosition(v);
+        break;
+      }
+      [[fallthrough]];  // a root's world position is its local one
     case FastTween::Write::LocalPosition:
-      f.transform->SetLocalPosition(v);
+      f.transform->SetLocalPositionUncounted(v);
+      ++poses;
       break;
     case FastTween::Write::LocalScale:
       f.transform->SetLocalScale(v);
@@ -325,6 +331,7 @@ bool FastStep(FastTween& f, double dt) {
 void TweenManager::Update(float scaledDelta, float unscaledDelta) {
   auto& m = M();
   Sweep();
+  uint64_t poses = 0;  // shortcut writes not yet counted as pose changes
   // Tweens created by callbacks during this pass start with the next frame.
   for (size_t i = 0, count = m.active.size(); i < count; ++i) {
     // The transforms lie all over the heap: ask for those of the entries a few ahead early.
@@ -337,9 +344,11 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
     }
     if (FastTween& f = m.fast[i]; f.on) {
       double dt = static_cast<double>(f.unscaled ? unscaledDelta : scaledDelta) * f.timeScale;
-      if (!(dt > 0.0) || FastStep(f, dt)) continue;
+      if (!(dt > 0.0) || FastStep(f, dt, poses)) continue;
       Demote(m.active[i]);
     }
+    // Other code runs from here on: it sees every pose written before.
+    if (poses != 0) Transform::CountPoseChanges(std::exchange(poses, 0));
     TweenBase* t = m.active[i];
     if (t->killed || t->parent != nullptr) continue;
     if (!t->playing) {
@@ -364,6 +373,7 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
     if (!m.freed.empty()) Sweep();
     Promote(t, i);
   }
+  if (poses != 0) Transform::CountPoseChanges(poses);
   if (m.stale) {
     m.stale = false;
     size_t w = 0;
