@@ -46,6 +46,7 @@ struct State {
   std::map<std::string, std::string> failures;
   std::map<Key, std::shared_ptr<detail::AssetOperation>> ops;
   std::vector<std::shared_ptr<detail::AssetOperation>> inFlight;
+  bool busy = false;  // inFlight is not empty: the frame hook runs
   std::map<std::string, int> requests;
   int requestTotal = 0;
   std::map<Key, WeakAsset> shared;
@@ -59,7 +60,8 @@ State& S() {
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(FrameStep::AssetLoads, [] { Assets::Tick(); });
+  Runtime::AddHook(
+      FrameStep::AssetLoads, [] { Assets::Tick(); }, &S().busy);
   Runtime::AddReset(ResetStage::Content, [] { Assets::Reset(); });
   return true;
 }();
@@ -391,6 +393,7 @@ std::shared_ptr<detail::AssetClaim> Assets::Begin(const AssetRequestType& type, 
   op->claims = 1;
   s.ops[key] = op;
   s.inFlight.push_back(op);
+  s.busy = true;
   ++s.requests[address];
   ++s.requestTotal;
   claim->op = std::move(op);
@@ -434,6 +437,7 @@ void Assets::Tick() {
     }
   }
   std::erase_if(s.inFlight, [](const auto& op) { return op->done(); });
+  s.busy = !s.inFlight.empty();
 }
 
 void Assets::Reset() {

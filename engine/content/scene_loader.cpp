@@ -15,6 +15,7 @@ namespace {
 struct LoaderState {
   std::vector<std::shared_ptr<SceneLoadOperation>> pending;
   Event<Scene*> sceneLoaded;
+  bool loading = false;  // pending is not empty: the frame hook runs
 };
 
 LoaderState& S() {
@@ -23,7 +24,8 @@ LoaderState& S() {
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(FrameStep::SceneLoads, [] { SceneLoader::Tick(); });
+  Runtime::AddHook(
+      FrameStep::SceneLoads, [] { SceneLoader::Tick(); }, &S().loading);
   Runtime::AddReset(ResetStage::SceneLoads, [] { SceneLoader::Reset(); });
   return true;
 }();
@@ -107,6 +109,7 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::LoadSceneAsync(const std::strin
   op->startFrame_ = Time::frameCount();
   op->latency_ = Assets::latencyFrames();
   S().pending.push_back(op);
+  S().loading = true;
   return op;
 }
 
@@ -150,12 +153,14 @@ void SceneLoader::Tick() {
     SceneLoaderAccess::Finish(*op);
   }
   std::erase_if(s.pending, [](const auto& op) { return op->done_; });
+  s.loading = !s.pending.empty();
 }
 
 void SceneLoader::Reset() {
   auto& s = S();
   auto pending = std::move(s.pending);
   s.pending.clear();
+  s.loading = false;
   s.sceneLoaded.Clear();
 }
 

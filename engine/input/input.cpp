@@ -14,6 +14,7 @@ struct InputState {
   std::vector<InputEvent> pending;  // finger events waiting for a later frame
   Vector3 acceleration{0.f, 0.f, -1.f};
   Vector2 lastPointer;
+  bool work = false;  // a source, events waiting or fingers on the screen: the frame hook runs
 };
 
 InputState& I() {
@@ -22,7 +23,8 @@ InputState& I() {
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(FramePhase::Input, [] { Input::ProcessFrame(); });
+  Runtime::AddHook(
+      FramePhase::Input, [] { Input::ProcessFrame(); }, &I().work);
   Runtime::AddReset(ResetStage::Services, [] { Input::Reset(); });
   return true;
 }();
@@ -32,6 +34,7 @@ const bool kHooks = [] {
 void Input::SetSource(std::shared_ptr<IInputSource> source) {
   (void)kHooks;
   I().source = std::move(source);
+  I().work = I().source != nullptr || !I().pending.empty() || !TouchInput::allFingers().empty();
 }
 
 IInputSource* Input::source() { return I().source.get(); }
@@ -63,6 +66,7 @@ void Input::ProcessFrame() {
     st.lastPointer = on.front()->screenPosition;
   else if (auto all = TouchInput::allFingers(); !all.empty())
     st.lastPointer = all.front()->screenPosition;
+  st.work = st.source != nullptr || !st.pending.empty() || !TouchInput::allFingers().empty();
 }
 
 int Input::touchCount() { return static_cast<int>(TouchInput::allFingers().size()); }

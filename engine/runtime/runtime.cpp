@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <vector>
 
 #include "engine/log/log.h"
@@ -15,12 +16,31 @@ namespace {
 constexpr int kSteps = static_cast<int>(FrameStep::Count);
 constexpr int kAppStages = static_cast<int>(AppEventStage::Count);
 
+// A frame hook; kept in a deque, so that adding hooks never moves one that is running and the
+// frame's hooks lie together in memory.
+struct FrameHook {
+  Runtime::Hook fn;
+  const bool* work = nullptr;  // skipped while this reads false
+  FramePhase phase = FramePhase::Count;
+};
+
 struct Hooks {
-  std::vector<Runtime::Hook> steps[kSteps];
+  std::deque<FrameHook> frameHooks;
+  std::vector<FrameHook*> steps[kSteps];
   std::vector<Runtime::Hook> fixed[static_cast<int>(FixedPhase::Count)];
   std::vector<Runtime::Hook> resets[static_cast<int>(ResetStage::Count)];
   std::vector<std::function<void(bool)>> pause[kAppStages], focus[kAppStages];
   std::vector<Runtime::Hook> quit[kAppStages];
+  // Every frame hook in running order, worked out again after an addition: a frame walks one
+  // flat list instead of every step of every phase. firstOf[p] is where phase p's hooks begin.
+  struct Scheduled {
+    FrameHook* hook;
+    const bool* work;  // copied here: an idle hook's node is not read
+    FramePhase phase;
+  };
+  std::vector<Scheduled> order;
+  size_t firstOf[static_cast<int>(FramePhase::Count) + 1] = {};
+  bool stale = true;
 };
 
 // Permanent: hooks are registered at start-up and survive resets.
@@ -121,27 +141,39 @@ FrameStep GeneralStep(FramePhase phase) {
   return FrameStep::EndOfFrame;
 }
 
-// The steps of each phase in step order, worked out once: a frame runs every phase.
-struct PhaseSteps {
-  int count = 0;
-  int steps[kSteps] = {};
-};
-constexpr auto kStepsOfPhase = [] {
-  std::array<PhaseSteps, static_cast<size_t>(FramePhase::Count)> table{};
-  for (int s = 0; s < kSteps; ++s) {
-    auto& phase = table[static_cast<size_t>(PhaseOf(static_cast<FrameStep>(s)))];
-    phase.steps[phase.count++] = s;
+void Rebuild() {
+  auto& h = H();
+  h.order.clear();
+  for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) {
+    h.firstOf[p] = h.order.size();
+    for (int s = 0; s < kSteps; ++s)
+      if (PhaseOf(static_cast<FrameStep>(s)) == static_cast<FramePhase>(p))
+        for (FrameHook* hook : h.steps[s]) h.order.push_back({hook, hook->work, hook->phase});
   }
-  return table;
-}();
+  h.firstOf[static_cast<int>(FramePhase::Count)] = h.order.size();
+  h.stale = false;
+}
 
-// Runs every step of the phase, in order.
-void RunPhase(FramePhase phase) {
-  A().phase = phase;
-  const PhaseSteps& p = kStepsOfPhase[static_cast<size_t>(phase)];
-  auto& hooks = H();
-  for (int i = 0; i < p.count; ++i)
-    for (auto& h : hooks.steps[p.steps[i]]) h();
+// Runs the hooks of phases [from, to), in order; a hook added meanwhile runs if its place is
+// still ahead.
+void RunPhases(FramePhase from, FramePhase to) {
+  auto& h = H();
+  auto& a = A();
+  if (h.stale) Rebuild();
+  a.phase = from;
+  for (size_t i = h.firstOf[static_cast<int>(from)]; i < h.firstOf[static_cast<int>(to)]; ++i) {
+    const Hooks::Scheduled& s = h.order[i];
+    if (s.work != nullptr && !*s.work) continue;
+    a.phase = s.phase;
+    FrameHook* hook = s.hook;
+    hook->fn();
+    if (h.stale) {
+      Rebuild();
+      i = static_cast<size_t>(
+          std::find_if(h.order.begin(), h.order.end(), [hook](auto& e) { return e.hook == hook; }) -
+          h.order.begin());
+    }
+  }
 }
 
 void RunFixed(FixedPhase phase) {
@@ -160,10 +192,15 @@ const bool kEngineHooks = [] {
 
 }  // namespace
 
-void Runtime::AddHook(FrameStep step, Hook hook) {
-  H().steps[static_cast<int>(step)].push_back(std::move(hook));
+void Runtime::AddHook(FrameStep step, Hook hook, const bool* work) {
+  auto& h = H();
+  h.steps[static_cast<int>(step)].push_back(
+      &h.frameHooks.emplace_back(FrameHook{std::move(hook), work, PhaseOf(step)}));
+  h.stale = true;
 }
-void Runtime::AddHook(FramePhase phase, Hook hook) { AddHook(GeneralStep(phase), std::move(hook)); }
+void Runtime::AddHook(FramePhase phase, Hook hook, const bool* work) {
+  AddHook(GeneralStep(phase), std::move(hook), work);
+}
 void Runtime::AddFixedHook(FixedPhase phase, Hook hook) {
   H().fixed[static_cast<int>(phase)].push_back(std::move(hook));
 }
@@ -191,7 +228,7 @@ void Runtime::Step(float deltaTime) {
   t.unscaledTime += dt;
   t.time += t.deltaTime;
   t.frameCount += 1;
-  RunPhase(FramePhase::Clocks);
+  RunPhases(FramePhase::Clocks, FramePhase::FixedSteps);
 
   // 2. fixed steps
   A().phase = FramePhase::FixedSteps;
@@ -209,11 +246,10 @@ void Runtime::Step(float deltaTime) {
     t.inFixedTimeStep = false;
     t.deltaTime = frameDelta;
   }
-  RunPhase(FramePhase::FixedSteps);
+  RunPhases(FramePhase::FixedSteps, FramePhase::UpdateTasks);
 
   // 3-12: tasks, Start, input, Update, routines, tweens, animation, LateUpdate, render, end of frame
-  for (int p = static_cast<int>(FramePhase::UpdateTasks); p < static_cast<int>(FramePhase::Count); ++p)
-    RunPhase(static_cast<FramePhase>(p));
+  RunPhases(FramePhase::UpdateTasks, FramePhase::Count);
   A().phase = FramePhase::Count;
 }
 

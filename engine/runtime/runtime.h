@@ -95,9 +95,11 @@ class Runtime {
   static void StepFrames(int frames, float deltaTime);
 
   using Hook = std::function<void()>;
-  static void AddHook(FrameStep step, Hook hook);
+  // work: a flag the facility keeps true while it has anything to do; while it reads false the
+  // hook is skipped, so an idle facility costs the frame a load and a branch. Null: always runs.
+  static void AddHook(FrameStep step, Hook hook, const bool* work = nullptr);
   // In the phase's general step.
-  static void AddHook(FramePhase phase, Hook hook);
+  static void AddHook(FramePhase phase, Hook hook, const bool* work = nullptr);
   static void AddFixedHook(FixedPhase phase, Hook hook);
   static void AddReset(ResetStage stage, Hook reset);
   static void ResetAll();

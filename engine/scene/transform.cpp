@@ -9,6 +9,10 @@
 
 namespace engine {
 
+Transform::~Transform() {
+  if (reportFreed_ && freedListener_ != nullptr) freedListener_(this);
+}
+
 Transform* Transform::root() const {
   const Transform* t = this;
   while (t->parent_ != nullptr) t = t->parent_;
@@ -160,8 +164,8 @@ Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().in
 Vector3 Transform::position() const {
   return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
-void Transform::SetPosition(const Vector3& p) {
-  SetLocalPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(p) : p);
+void Transform::SetChildPosition(const Vector3& p) {
+  SetLocalPosition(parent_->worldToLocalMatrix().MultiplyPoint3x4(p));
 }
 Quaternion Transform::rotation() const {
   return parent_ ? parent_->rotation() * localRotation_ : localRotation_;

@@ -18,6 +18,8 @@ enum class Space { World, Self };
 // The transform owns its children's game objects.
 class Transform : public Component {
  public:
+  ~Transform() override;
+
   Transform* parent() const { return parent_; }
   void SetParent(Transform* parent, bool worldPositionStays = true);
   Transform* root() const;
@@ -54,7 +56,11 @@ class Transform : public Component {
   void SetLocalEulerAngles(const Vector3& e);
 
   Vector3 position() const;
-  void SetPosition(const Vector3& p);
+  void SetPosition(const Vector3& p) {
+    // A root's world position is its local one; tweens write it every frame.
+    if (parent_ == nullptr) return SetLocalPosition(p);
+    SetChildPosition(p);
+  }
   Quaternion rotation() const;
   void SetRotation(const Quaternion& q);
   Vector3 eulerAngles() const;
@@ -95,6 +101,16 @@ class Transform : public Component {
   // physics) can tell at once that nothing moved.
   static uint64_t poseChanges() { return poseChanges_; }
 
+  // For a facility that keeps raw pointers to transforms in a cache of its own (the tweens'
+  // shortcut): once asked, freeing this transform calls the listener, before its memory goes.
+  using FreedListener = void (*)(const Transform*);
+  static void SetFreedListener(FreedListener listener) { freedListener_ = listener; }
+  void ReportWhenFreed() const { reportFreed_ = true; }
+  // For a facility writing many local positions in a row with no other code running between
+  // (the tweens' shortcut): the write without its count, and the count added once after.
+  void SetLocalPositionUncounted(const Vector3& p) { localPosition_ = p; }
+  static void CountPoseChanges(uint64_t n) { poseChanges_ += n; }
+
  protected:
   friend class GameObject;
   friend class World;
@@ -107,12 +123,16 @@ class Transform : public Component {
   // Mutable for the const readers, which compact a list left stale by a destroy batch.
   mutable std::vector<std::shared_ptr<GameObject>> children_;
   mutable bool childrenStale_ = false;
+  mutable bool reportFreed_ = false;
   Vector3 localPosition_ = Vector3::zero();
   Quaternion localRotation_ = Quaternion::identity();
   Vector3 localScale_ = Vector3::one();
 
  private:
+  void SetChildPosition(const Vector3& p);
+
   static inline uint64_t poseChanges_ = 0;
+  static inline FreedListener freedListener_ = nullptr;
 };
 
 }  // namespace engine

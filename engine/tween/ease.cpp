@@ -104,7 +104,7 @@ float FlashCurve(int ease, float t, float count, float power) {
 
 }  // namespace
 
-float Eases::Evaluate(int ease, float t, float param, float period) {
+float Eases::Curve(int ease, float t, float param, float period) {
   if (!(t > 0.f)) return 0.f;  // NaN counts as the start
   if (t >= 1.f) return 1.f;
   if (!IsValid(ease)) ease = static_cast<int>(Ease::Unset);

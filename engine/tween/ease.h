@@ -62,7 +62,15 @@ struct Eases {
   // (rounded up to an odd count, so a flash ends on the end value); `period` is the elastic
   // period or, for the weighted flashes, how strongly the flash speed changes. NaN picks the
   // family's default. Unknown numbers play as Unset.
-  static float Evaluate(int ease, float t, float param = kDefault, float period = kDefault);
+  static float Evaluate(int ease, float t, float param = kDefault, float period = kDefault) {
+    // The default ease inline: every running tween eases every frame, most of them with it.
+    if ((ease == static_cast<int>(Ease::Unset) || ease == static_cast<int>(Ease::OutQuad)) && t > 0.f &&
+        t < 1.f) {
+      float u = 1.f - t;
+      return 1.f - u * u;
+    }
+    return Curve(ease, t, param, period);
+  }
   static float Evaluate(Ease ease, float t, float param = kDefault, float period = kDefault) {
     return Evaluate(static_cast<int>(ease), t, param, period);
   }
@@ -71,6 +79,9 @@ struct Eases {
   static std::string_view Name(int ease);
   // The number of an ease name (case-sensitive); -1 if unknown.
   static int FromName(std::string_view name);
+
+ private:
+  static float Curve(int ease, float t, float param, float period);
 };
 
 }  // namespace engine

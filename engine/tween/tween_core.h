@@ -55,12 +55,17 @@ inline T TweenValueAt(const T& start, const T& end, float e, int loop, LoopType 
 // What a frame needs of a running top-level tween of a transform's vector without callbacks,
 // packed together in a dense array beside the manager's top-level list, so that a frame's pass
 // advances it without touching the tween object. While `on`, its times are the tween's own; any
-// other access to the tween first takes them back (TweenManager::Demote).
+// other access to the tween first takes them back (TweenManager::Demote). The transform is its
+// target and subject; a freed one is taken off the shortcut before the next frame reads it.
 struct FastTween {
   enum class Write : std::uint8_t { Position, LocalPosition, LocalScale };
   double elapsed = 0.0;
   double position = 0.0;
+  double last = 0.0;  // the latest elapsed time a frame may reach here; later ones end the tween
   double full = 0.0;  // all loops; infinite when endless
+  // Positions in [loopFrom, loopTo) are in loop `completedLoops`, which starts at loopStart: a
+  // frame compares instead of dividing, with the bounds found by the same division.
+  double loopFrom = 0.0, loopTo = 0.0, loopStart = 0.0;
   float delay = 0.f;
   float duration = 0.f;
   float timeScale = 1.f;
@@ -73,9 +78,9 @@ struct FastTween {
   Write write = Write::Position;
   bool unscaled = false;
   bool on = false;
+  bool tracked = false;  // the transform's death stops the tween
   Vector3 start, end;
   Transform* transform = nullptr;
-  TweenTarget target;  // the subject as well
 };
 
 class TweenBase {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
@@ -32,9 +33,11 @@ struct ManagerState {
   AwaitList waiting;
   AwaitList ready;
   int live = 0;
+  std::vector<const Transform*> freed;  // transforms of shortcut entries freed since the last sweep
 };
 
 constexpr double kSnap = 1e-5;
+constexpr size_t kAhead = 8;
 
 // Never destroyed: behaviours freed by other statics' destructors at exit still kill their tweens.
 ManagerState& M() {
@@ -117,7 +120,10 @@ void ResumeWaiters() {
   while (TweenAwaitNode* n = m.ready.PopFront()) n->waiter.resume();
 }
 
+void TransformFreed(const Transform* transform) { M().freed.push_back(transform); }
+
 const bool kTweenHooks = [] {
+  Transform::SetFreedListener(TransformFreed);
   Runtime::AddHook(FramePhase::Tweens,
                    [] { TweenManager::Update(Time::deltaTime(), Time::unscaledDeltaTime()); });
   Runtime::AddReset(ResetStage::Tweens, [] { TweenManager::Reset(); });
@@ -187,7 +193,6 @@ void TweenManager::Demote(TweenBase* t) {
   if (fast == nullptr) return;
   FastTween& f = *fast;
   f.on = false;
-  f.target = {};
   t->fastIndex = -1;
 }
 
@@ -221,6 +226,30 @@ void TweenManager::Settle(TweenBase* t) {
 
 namespace {
 
+// The bounds of the positions in loop `k` of a shortcut entry: the first position whose loop
+// (as floor(pos / duration) counts it) is k, and the first whose loop is k + 1. Out of line: once
+// a loop, and the frame's step keeps its values in registers.
+[[gnu::noinline]] void FindLoop(FastTween& f, double pos) {
+  double d = f.duration;
+  double k = std::floor(pos / d);
+  f.completedLoops = static_cast<int>(k);
+  f.loopStart = k * d;
+  auto first = [d](double m) {
+    if (m <= 0.0) return -HUGE_VAL;
+    double x = m * d;
+    while (x / d >= m) x = std::nextafter(x, -HUGE_VAL);
+    while (x / d < m) x = std::nextafter(x, HUGE_VAL);
+    return x;
+  };
+  // Far beyond any real loop count the division stays: no bounds that always hold.
+  if (k < 0.0 || k > 1e9) {
+    f.loopFrom = f.loopTo = 0.0;
+    return;
+  }
+  f.loopFrom = first(k);
+  f.loopTo = first(k + 1.0);
+}
+
 // A running top-level tween without callbacks, with nothing that a general step would notice,
 // goes on the fast path from its next frame.
 void Promote(TweenBase* t, size_t index) {
@@ -228,45 +257,67 @@ void Promote(TweenBase* t, size_t index) {
   if (t->onUpdate || t->onStepComplete || t->onComplete || t->duration <= 0.f) return;
   if (t->subject.key != t->target.key) return;
   FastTween& f = M().fast[index];
-  if (!t->FastForm(f)) return;
+  if (!t->FastForm(f) || t->target.object != f.transform) return;
   f.elapsed = t->elapsed;
   f.position = t->position;
   f.full = t->FullDuration();
   f.delay = t->delay;
+  f.last = static_cast<double>(f.delay) + f.full - kSnap;
   f.duration = t->duration;
   f.timeScale = t->timeScale;
   f.easeParam = t->easeParam;
   f.easePeriod = t->easePeriod;
   f.loops = t->EffectiveLoops();
   f.ease = t->ease;
-  f.completedLoops = t->completedLoops;
   f.loopType = t->loopType;
   f.unscaled = t->unscaled;
-  f.target = t->target;
+  f.tracked = t->target.tracked;
+  f.completedLoops = t->completedLoops;
+  f.loopFrom = f.loopTo = 0.0;  // the first frame finds the loop's bounds
   f.on = true;
+  f.transform->ReportWhenFreed();
   t->fastIndex = static_cast<int>(index);
+}
+
+// Entries whose transform was freed leave the shortcut before a frame reads them: the general
+// step then finds the target gone, as it would have through the tween's weak handle.
+void Sweep() {
+  auto& m = M();
+  if (m.freed.empty()) return;
+  std::sort(m.freed.begin(), m.freed.end());
+  for (size_t i = 0; i < m.fast.size(); ++i)
+    if (m.fast[i].on && std::binary_search(m.freed.begin(), m.freed.end(), m.fast[i].transform))
+      TweenManager::Demote(m.active[i]);
+  m.freed.clear();
 }
 
 // One frame of a fast-path tween, as GotoTime and Render would do it; false when this frame needs
 // the general step (the tween ends, or its object died).
-bool FastStep(FastTween& f, double dt) {
+bool FastStep(FastTween& f, double dt, uint64_t& poses) {
   double next = f.elapsed + dt;
-  if (next > static_cast<double>(f.delay) + f.full - kSnap || !f.target.Alive()) return false;
+  // A tracked transform still in the array is not freed (Sweep): its flag can be read.
+  if (next > f.last || (f.tracked && f.transform->IsDestroyed())) return false;
   double pos = std::min(std::max(next - f.delay, 0.0), f.full);
-  int loop;
-  float fraction;
-  LoopPointOf(pos, f.duration, f.loops, f.loopType, loop, fraction);
+  if (f.loops > 0 && pos >= f.full) return false;
+  if (!(pos >= f.loopFrom && pos < f.loopTo)) FindLoop(f, pos);
+  const int loop = f.completedLoops;
+  double d = f.duration;
+  float fraction = static_cast<float>(std::clamp((pos - f.loopStart) / d, 0.0, 1.0));
+  if (f.loopType == LoopType::Yoyo && (loop & 1) != 0) fraction = 1.f - fraction;
   f.elapsed = f.delay + pos;
   f.position = pos;
-  f.completedLoops = static_cast<int>(std::floor(pos / static_cast<double>(f.duration)));
   Vector3 v = TweenValueAt(f.start, f.end, Eases::Evaluate(f.ease, fraction, f.easeParam, f.easePeriod), loop,
                            f.loopType);
   switch (f.write) {
     case FastTween::Write::Position:
-      f.transform->SetPosition(v);
-      break;
+      if (f.transform->parent() != nullptr) {
+        f.transform->SetPosition(v);
+        break;
+      }
+      [[fallthrough]];  // a root's world position is its local one
     case FastTween::Write::LocalPosition:
-      f.transform->SetLocalPosition(v);
+      f.transform->SetLocalPositionUncounted(v);
+      ++poses;
       break;
     case FastTween::Write::LocalScale:
       f.transform->SetLocalScale(v);
@@ -279,13 +330,25 @@ bool FastStep(FastTween& f, double dt) {
 
 void TweenManager::Update(float scaledDelta, float unscaledDelta) {
   auto& m = M();
+  Sweep();
+  uint64_t poses = 0;  // shortcut writes not yet counted as pose changes
   // Tweens created by callbacks during this pass start with the next frame.
   for (size_t i = 0, count = m.active.size(); i < count; ++i) {
+    // The transforms lie all over the heap: ask for those of the entries a few ahead early.
+    if (i + kAhead < count) {
+      const Transform* ahead = m.fast[i + kAhead].transform;
+      if (ahead != nullptr) {
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+        __builtin_prefetch(&ahead->localPosition());
+      }
+    }
     if (FastTween& f = m.fast[i]; f.on) {
       double dt = static_cast<double>(f.unscaled ? unscaledDelta : scaledDelta) * f.timeScale;
-      if (!(dt > 0.0) || FastStep(f, dt)) continue;
+      if (!(dt > 0.0) || FastStep(f, dt, poses)) continue;
       Demote(m.active[i]);
     }
+    // Other code runs from here on: it sees every pose written before.
+    if (poses != 0) Transform::CountPoseChanges(std::exchange(poses, 0));
     TweenBase* t = m.active[i];
     if (t->killed || t->parent != nullptr) continue;
     if (!t->playing) {
@@ -306,8 +369,11 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
     }
     t->GotoTime(next, false);
     Settle(t);
+    // Its callbacks may have freed transforms of entries further on.
+    if (!m.freed.empty()) Sweep();
     Promote(t, i);
   }
+  if (poses != 0) Transform::CountPoseChanges(poses);
   if (m.stale) {
     m.stale = false;
     size_t w = 0;
@@ -346,6 +412,7 @@ void TweenManager::Reset() {
   m.fast.clear();
   m.stale = false;
   m.dead.clear();
+  m.freed.clear();
   m.live = 0;
   for (auto& t : old) t->killed = true;
   old.clear();

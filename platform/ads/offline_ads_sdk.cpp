@@ -61,8 +61,14 @@ void PollNetwork() {
   for (auto& observer : observers) observer(connected);
 }
 
+// Somebody observes the network: the frame hook runs.
+bool& Observed() {
+  static bool observed = false;
+  return observed;
+}
+
 const bool kHooks = [] {
-  engine::Runtime::AddHook(engine::FrameStep::SdkDeliveries, PollNetwork);
+  engine::Runtime::AddHook(engine::FrameStep::SdkDeliveries, PollNetwork, &Observed());
   engine::Runtime::AddReset(engine::ResetStage::Services, [] { OfflineAdsSdk::Reset(); });
   return true;
 }();
@@ -186,6 +192,7 @@ void OfflineAdsSdk::ObserveNetwork(std::function<void(bool connected)> observer)
   s.recorder.Record("ObserveNetwork");
   if (!observer) return;
   s.observers.push_back(observer);
+  Observed() = true;
   if (!s.lastConnected) s.lastConnected = Network::Online();
   std::weak_ptr<State> weak = Current();
   Dispatcher::Post([weak, observer] {
@@ -238,6 +245,7 @@ void OfflineAdsSdk::Reset() {
   auto old = std::move(Current());
   Current() = std::make_shared<State>();
   Current()->generation = ++Generations();
+  Observed() = false;
 }
 
 }  // namespace platform

@@ -71,9 +71,15 @@ std::vector<Pending>& Queue() {
   return queue;
 }
 
+// The queue is not empty: the frame hook runs.
+bool& Queued() {
+  static bool queued = false;
+  return queued;
+}
+
 void Deliver() {
   auto& queue = Queue();
-  if (queue.empty()) return;
+  if (queue.empty()) return void(Queued() = false);
   const int frame = engine::Time::frameCount();
   const double now = engine::Time::unscaledTimeAsDouble();
   // Take the due answers out first: their callbacks may post new ones, which wait for a later frame.
@@ -92,10 +98,11 @@ void Deliver() {
       engine::Log::Exception("Exception in an SDK callback");
     }
   }
+  Queued() = !queue.empty();
 }
 
 const bool kHooks = [] {
-  engine::Runtime::AddHook(engine::FrameStep::SdkDeliveries, Deliver);
+  engine::Runtime::AddHook(engine::FrameStep::SdkDeliveries, Deliver, &Queued());
   engine::Runtime::AddReset(engine::ResetStage::Services, [] { Dispatcher::Reset(); });
   return true;
 }();
@@ -114,6 +121,7 @@ void Dispatcher::PostAfter(std::function<void()> fn, int frames, double seconds)
   if (!fn) return;
   const int due = engine::Time::frameCount() + std::max(1, frames);
   Queue().push_back({std::move(fn), due, engine::Time::unscaledTimeAsDouble() + std::max(0.0, seconds)});
+  Queued() = true;
 }
 
 void Dispatcher::Answer(const Outcome& outcome, std::function<void(const SdkResult&)> fn) {
@@ -127,6 +135,7 @@ void Dispatcher::Reset() {
   // Moved out first: destroying a callback may release objects that post again.
   auto old = std::move(Queue());
   Queue().clear();
+  Queued() = false;
 }
 
 std::filesystem::path ContentDirectory::Path() {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,8 @@ class FrameTest : public engine::testing::WorldTest {
     seen.clear();
     if (!hooksInstalled) {
       hooksInstalled = true;
-      const char* names[] = {"Clocks", "FixedSteps", "UpdateTasks", "Start", "Input", "Update",
-                             "Routines", "Tweens", "Animation", "LateUpdate", "Render", "EndOfFrame"};
+      const char* names[] = {"Clocks",   "FixedSteps", "UpdateTasks", "Start",      "Input",  "Update",
+                             "Routines", "Tweens",     "Animation",   "LateUpdate", "Render", "EndOfFrame"};
       for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) {
         std::string name = std::string("hook:") + names[p];
         Runtime::AddHook(static_cast<FramePhase>(p), [name] { seen.push_back(name); });
@@ -55,6 +56,56 @@ TEST_F(FrameTest, PhasesRunInOrder) {
   seen.clear();
   Runtime::Step(0.02f);
   EXPECT_EQ(seen[1], "FixedUpdate");
+}
+
+// A facility with nothing to do keeps its hook's flag false: the frame skips it. A hook added
+// by a hook runs in the same frame when its step is still ahead, else from the next frame.
+TEST_F(FrameTest, IdleHooksAreSkippedAndHooksAddedMidFrameRunWhenAhead) {
+  static bool work = false;
+  static bool armed = false;
+  static bool installed = false;
+  static bool listening = false;  // hooks stay for good: quiet outside this test
+  listening = true;
+  if (!installed) {
+    installed = true;
+    Runtime::AddHook(
+        engine::FrameStep::Render,
+        [] { seen.push_back(Runtime::currentPhase() == FramePhase::Render ? "busy:Render" : "busy:?"); },
+        &work);
+    Runtime::AddHook(engine::FrameStep::WorldUpdate, [] {
+      if (!armed) return;
+      armed = false;
+      Runtime::AddHook(FramePhase::Input, [] {
+        if (listening) seen.push_back("added:Input");
+      });
+      Runtime::AddHook(engine::FrameStep::WorldLateUpdate, [] {
+        if (listening) seen.push_back("added:LateUpdate");
+      });
+    });
+  }
+  auto has = [](const char* entry) { return std::find(seen.begin(), seen.end(), entry) != seen.end(); };
+  work = false;
+  Runtime::Step(0.02f);
+  EXPECT_FALSE(has("busy:Render"));
+  work = true;
+  seen.clear();
+  Runtime::Step(0.02f);
+  EXPECT_TRUE(has("busy:Render"));
+  work = false;
+
+  armed = true;
+  seen.clear();
+  Runtime::Step(0.02f);
+  EXPECT_FALSE(has("added:Input"));
+  ASSERT_TRUE(has("added:LateUpdate"));
+  seen.clear();
+  Runtime::Step(0.02f);
+  auto input = std::find(seen.begin(), seen.end(), "added:Input");
+  auto late = std::find(seen.begin(), seen.end(), "added:LateUpdate");
+  ASSERT_NE(input, seen.end());
+  EXPECT_LT(input, late);
+  EXPECT_LT(std::find(seen.begin(), seen.end(), "hook:Input"), input);  // after the earlier hooks of its step
+  listening = false;
 }
 
 TEST_F(FrameTest, TimeScaleZeroStopsScaledTimeOnly) {

@@ -375,6 +375,8 @@ struct ShortcutCase {
   float timeScale;
   bool unscaled;
   bool local;
+  bool root = false;  // the tweened objects have no parent
+  float duration = 0.5f;
 };
 
 TEST_F(TweenTest, TweensWithoutCallbacksMatchTheGeneralStepFrameForFrame) {
@@ -384,6 +386,11 @@ TEST_F(TweenTest, TweensWithoutCallbacksMatchTheGeneralStepFrameForFrame) {
       {LoopType::Yoyo, -1, Ease::InOutSine, 0.f, 0.7f, false, false},
       {LoopType::Incremental, 4, Ease::OutBack, 0.1f, 1.f, true, false},
       {LoopType::Yoyo, 5, Ease::OutBounce, 0.f, 2.5f, false, true},
+      // Roots, and loops that end between frames or, in float time, close to a frame.
+      {LoopType::Yoyo, -1, Ease::Unset, 0.f, 1.f, false, false, true, 1.f},
+      {LoopType::Restart, -1, Ease::Linear, 0.05f, 1.f, false, false, true, 0.1f},
+      {LoopType::Incremental, 7, Ease::InQuad, 0.f, 1.3f, false, true, true, 0.37f},
+      {LoopType::Yoyo, -1, Ease::OutQuad, 0.f, 3.f, true, false, true, 1.f / 60.f},
   };
   for (const ShortcutCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type) * 100 + c.loops * 10 + static_cast<int>(c.ease));
@@ -392,10 +399,11 @@ TEST_F(TweenTest, TweensWithoutCallbacksMatchTheGeneralStepFrameForFrame) {
     parent->transform()->SetLocalScale({2.f, 2.f, 2.f});
     GameObject* fast = GameObject::Create("fast");
     GameObject* general = GameObject::Create("general");
-    for (GameObject* go : {fast, general}) go->transform()->SetParent(parent->transform(), false);
+    for (GameObject* go : {fast, general})
+      if (!c.root) go->transform()->SetParent(parent->transform(), false);
     auto make = [&](GameObject* go) {
-      TweenHandle h = c.local ? Tweens::LocalMove(go->transform(), {3.f, -1.f, 2.f}, 0.5f)
-                              : Tweens::Move(go->transform(), {3.f, -1.f, 2.f}, 0.5f);
+      TweenHandle h = c.local ? Tweens::LocalMove(go->transform(), {3.f, -1.f, 2.f}, c.duration)
+                              : Tweens::Move(go->transform(), {3.f, -1.f, 2.f}, c.duration);
       return h.SetEase(c.ease)
           .SetLoops(c.loops, c.type)
           .SetDelay(c.delay)
@@ -417,6 +425,42 @@ TEST_F(TweenTest, TweensWithoutCallbacksMatchTheGeneralStepFrameForFrame) {
     }
     Tweens::KillAll();
     Object::Destroy(parent);
+    if (c.root) Object::Destroy(fast), Object::Destroy(general);
+    Step();
+  }
+}
+
+// A tween running without callbacks keeps a plain pointer to its transform: an object freed
+// without being destroyed (a template dropped), between frames or by another tween's callback
+// earlier in the same pass, must stop its tween untouched (the sanitizers see any touch).
+TEST_F(TweenTest, FreedObjectsStopTheirShortcutTweensUntouched) {
+  for (bool inPass : {false, true}) {
+    SCOPED_TRACE(inPass);
+    std::shared_ptr<GameObject> doomed = GameObject::CreateTemplate("doomed");
+    GameObject* other = GameObject::Create("other");
+    int kills = 0, updates = 0;
+    // Made first, so that its callback runs before the doomed object's tween in a pass.
+    auto dropper = Tweens::MoveX(other->transform(), 5.f, 1.f).OnUpdate([&] {
+      if (inPass && ++updates > 10) doomed.reset();
+    });
+    auto move =
+        Tweens::Move(doomed->transform(), {3.f, 1.f, 0.f}, 0.5f).SetLoops(-1, LoopType::Yoyo).OnKill([&] {
+          ++kills;
+        });
+    GameObject* bystander = GameObject::Create("bystander");
+    auto survivor = Tweens::Move(bystander->transform(), {2.f, 2.f, 0.f}, 0.5f).SetLoops(-1);
+    Step(10);
+    EXPECT_TRUE(move.IsActive());
+    if (!inPass) doomed.reset();
+    Step(5);
+    EXPECT_FALSE(doomed);
+    EXPECT_FALSE(move.IsActive());
+    EXPECT_EQ(kills, 0);  // no callback runs for an object that is gone
+    EXPECT_TRUE(survivor.IsActive());
+    EXPECT_NE(bystander->transform()->position(), Vector3::zero());
+    Tweens::KillAll();
+    Object::Destroy(other);
+    Object::Destroy(bystander);
     Step();
   }
 }
