@@ -223,8 +223,10 @@ void World::RefreshActivity(GameObject* root) {
   for (GameObject* go : turnedOn)
     for (auto& c : go->components_)
       if (Behaviour* b = c->AsBehaviour()) waking.push_back(b);
-  std::stable_sort(waking.begin(), waking.end(),
-                   [](Behaviour* a, Behaviour* b) { return a->order_ < b->order_; });
+  auto earlier = [](Behaviour* a, Behaviour* b) { return a->order_ < b->order_; };
+  // Mostly in order already; the stable sort would still ask the heap for a buffer of the list's size.
+  if (!std::is_sorted(waking.begin(), waking.end(), earlier))
+    std::stable_sort(waking.begin(), waking.end(), earlier);
   ScratchList<std::weak_ptr<Object>> aliveList;
   auto& alive = aliveList.list;
   alive.reserve(waking.size());
