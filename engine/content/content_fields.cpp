@@ -42,7 +42,14 @@ ContentReadScope::~ContentReadScope() { current = previous_; }
 ContentReadScope* ContentReadScope::Current() { return current; }
 
 bool ContentReadScope::Resolve(const nlohmann::json& in, Object*& out, JsonFieldContext& ctx) const {
-  const std::string& path = in.at("ref").get_ref<const std::string&>();
+  auto comp = in.find("component");
+  auto idx = in.find("index");
+  return Resolve(in.at("ref").get_ref<const std::string&>(), comp != in.end() ? &*comp : nullptr,
+                 idx != in.end() ? &*idx : nullptr, out, ctx);
+}
+
+bool ContentReadScope::Resolve(const std::string& path, const nlohmann::json* comp, const nlohmann::json* idx,
+                               Object*& out, JsonFieldContext& ctx) const {
   GameObject* go = nullptr;
   if (!path.empty() && path.front() == '/') {
     if (sceneRoots_ == nullptr)
@@ -66,8 +73,7 @@ bool ContentReadScope::Resolve(const nlohmann::json& in, Object*& out, JsonField
   }
   if (go == nullptr) return ctx.Fail("no object at path \"" + path + "\"");
 
-  auto comp = in.find("component");
-  if (comp == in.end()) {
+  if (comp == nullptr) {
     out = go;
     return true;
   }
@@ -76,7 +82,7 @@ bool ContentReadScope::Resolve(const nlohmann::json& in, Object*& out, JsonField
   const TypeInfo* type = TypeRegistry::Find(typeName);
   if (type == nullptr) return ctx.Fail("unknown component type \"" + typeName + "\"");
   int index = 0;
-  if (auto idx = in.find("index"); idx != in.end()) {
+  if (idx != nullptr) {
     if (!field_json_detail::ReadInteger(*idx, index, ctx)) return false;
     if (index < 0) return ctx.Fail("a component index can't be negative");
   }
@@ -100,13 +106,17 @@ bool ResolveRef(const nlohmann::json& in, Object*& out, JsonFieldContext& ctx) {
   if (in.is_null()) return true;
   if (!in.is_object()) return Expected(ctx, "a reference {\"ref\": PATH}", in);
   // One pass over the keys: a level holds hundreds of references.
-  const nlohmann::json* ref = nullptr;
+  const nlohmann::json *ref = nullptr, *component = nullptr, *index = nullptr;
   const std::string* unknown = nullptr;
   for (auto it = in.begin(); it != in.end(); ++it) {
     const std::string& key = it.key();
     if (key == "ref")
       ref = &*it;
-    else if (unknown == nullptr && key != "component" && key != "index")
+    else if (key == "component")
+      component = &*it;
+    else if (key == "index")
+      index = &*it;
+    else if (unknown == nullptr)
       unknown = &key;
   }
   if (ref == nullptr) return Expected(ctx, "a reference {\"ref\": PATH}", in);
@@ -114,7 +124,7 @@ bool ResolveRef(const nlohmann::json& in, Object*& out, JsonFieldContext& ctx) {
   if (!ref->is_string()) return Expected(ctx, "a path string for \"ref\"", *ref);
   ContentReadScope* scope = ContentReadScope::Current();
   if (scope == nullptr) return ctx.Fail("object references can only be read from content trees");
-  return scope->Resolve(in, out, ctx);
+  return scope->Resolve(ref->get_ref<const std::string&>(), component, index, out, ctx);
 }
 
 bool ReadAssetAddress(const nlohmann::json& in, std::string& address, bool& isNull, JsonFieldContext& ctx) {

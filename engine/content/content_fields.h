@@ -24,9 +24,9 @@
 #include "engine/content/asset.h"
 #include "engine/content/assets.h"
 #include "engine/core/field_json.h"
+#include "engine/core/ref.h"
 #include "engine/events/scene_event.h"
 #include "engine/scene/game_object.h"
-#include "engine/core/ref.h"
 
 namespace engine {
 
@@ -45,6 +45,9 @@ class ContentReadScope {
 
   // Resolves a reference value to an object or component (null for JSON null).
   bool Resolve(const nlohmann::json& in, Object*& out, JsonFieldContext& ctx) const;
+  // The same from the reference's parts, already taken from it (`component`, `index` may be null).
+  bool Resolve(const std::string& path, const nlohmann::json* component, const nlohmann::json* index,
+               Object*& out, JsonFieldContext& ctx) const;
 
  private:
   GameObject* root_;

@@ -7,6 +7,7 @@
 #include "engine/content/content_fields.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
+#include "engine/scene/scratch_list.h"
 
 namespace engine {
 
@@ -127,7 +128,7 @@ class Builder {
 
   // Pass 2: every component's fields, with the whole tree (or scene) in place for references.
   bool ReadFields(const std::vector<GameObject*>* sceneRoots) {
-    for (const PendingFields& p : pending_) {
+    for (const PendingFields& p : pending_.list) {
       ContentReadScope scope(p.root, sceneRoots);
       // The component's part of each registered type is found once, not once per field.
       const TypeInfo* castFor = nullptr;
@@ -338,13 +339,13 @@ class Builder {
       if (b == nullptr) return Fail(path, at() + ".enabled", type->fullName() + " has no enabled flag");
       b->SetEnabled(e->get<bool>());
     }
-    if (fields != nullptr && !fields->empty()) pending_.push_back({made, type, fields, path, root_});
+    if (fields != nullptr && !fields->empty()) pending_.list.push_back({made, type, fields, path, root_});
     return true;
   }
 
   const std::string& file_;
   std::string& error_;
-  std::vector<PendingFields> pending_;
+  ScratchList<PendingFields> pending_;
   GameObject* root_ = nullptr;
   std::string lastTypeName_;
   const TypeInfo* lastType_ = nullptr;

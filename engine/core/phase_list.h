@@ -61,7 +61,15 @@ class PhaseList {
       ++holes_;
     }
     slot = kOut;
-    if (walking_ == 0 && holes_ * 2 > items_.size()) Settle();
+    if (walking_ == 0 && held_ == 0 && holes_ * 2 > items_.size()) Settle();
+  }
+
+  // While held, leaving doesn't close holes: a batch that removes most members (a destroy batch,
+  // a scene unload) would otherwise rewrite the slots of the rest again and again. The last
+  // release closes them as one leaving would.
+  void HoldHoles() { ++held_; }
+  void ReleaseHoles() {
+    if (--held_ == 0 && walking_ == 0 && holes_ * 2 > items_.size()) Settle();
   }
 
   // Calls f on every member present when the walk started and still present when reached.
@@ -125,6 +133,7 @@ class PhaseList {
   std::vector<T*> joining_;  // kept for its capacity
   size_t holes_ = 0;
   int walking_ = 0;
+  int held_ = 0;
   int id_;
 };
 

@@ -30,7 +30,10 @@ void Component::SetName(std::string name) { gameObject_->SetName(std::move(name)
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
 
-Behaviour::Behaviour() { std::fill(std::begin(phaseIndex_), std::end(phaseIndex_), -1); }
+Behaviour::Behaviour() {
+  behaviour_ = this;
+  std::fill(std::begin(phaseIndex_), std::end(phaseIndex_), -1);
+}
 Behaviour::~Behaviour() {
   World::Forget(this);
   // A behaviour freed without being destroyed (its scene dropped) still ends what it started.

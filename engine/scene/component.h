@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Behaviour;
 class GameObject;
 class Transform;
 class Collider2D;
@@ -42,13 +43,19 @@ class Component : public Object {
   // Holds the component and its game object.
   std::shared_ptr<Object> SharedFromThis() const override;
 
+  // This component as a behaviour, or null: what dynamic_cast<Behaviour*> gives, without its cost
+  // on the paths that visit every component of a tree.
+  Behaviour* AsBehaviour() const { return behaviour_; }
+
  protected:
   friend class GameObject;
   friend class World;
+  friend class Behaviour;
   GameObject* gameObject_ = nullptr;
 
  private:
   mutable std::weak_ptr<Object> pin_;  // the current holder of both, shared by all holders
+  Behaviour* behaviour_ = nullptr;     // set by Behaviour's constructor
 };
 
 // Phases a behaviour can be called in; a behaviour leaves a hook phase the first time the base

@@ -7,6 +7,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scratch_list.h"
 
 namespace engine {
 namespace {
@@ -175,7 +176,7 @@ void World::Disable(Behaviour* b) {
 }
 
 void World::OnComponentAdded(Component* c) {
-  auto* b = dynamic_cast<Behaviour*>(c);
+  Behaviour* b = c->AsBehaviour();
   if (b == nullptr) return;
   b->order_ = c->GetType().executionOrder();
   GameObject* go = c->gameObject();
@@ -196,9 +197,11 @@ void World::OnEnabledChanged(Behaviour* b) {
 }
 
 void World::RefreshActivity(GameObject* root) {
-  std::vector<GameObject*> nodes;
+  ScratchList<GameObject*> nodeList, turnedOnList, turnedOffList;
+  auto& nodes = nodeList.list;
+  auto& turnedOn = turnedOnList.list;
+  auto& turnedOff = turnedOffList.list;
   Collect(root, nodes);
-  std::vector<GameObject*> turnedOn, turnedOff;
   for (GameObject* go : nodes) {
     bool now = ExpectedActivity(go);
     if (now == go->activeInHierarchy_) continue;
@@ -207,7 +210,7 @@ void World::RefreshActivity(GameObject* root) {
   }
   for (GameObject* go : turnedOff) {
     for (auto& c : go->components_) {
-      auto* b = dynamic_cast<Behaviour*>(c.get());
+      Behaviour* b = c->AsBehaviour();
       if (b == nullptr) continue;
       b->StopAllCoroutines();
       Disable(b);
@@ -215,13 +218,17 @@ void World::RefreshActivity(GameObject* root) {
   }
   if (turnedOn.empty()) return;
   // Awake and OnEnable run after the whole subtree is active, lower execution orders first.
-  std::vector<Behaviour*> waking;
+  ScratchList<Behaviour*> wakingList;
+  auto& waking = wakingList.list;
   for (GameObject* go : turnedOn)
     for (auto& c : go->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) waking.push_back(b);
-  std::stable_sort(waking.begin(), waking.end(),
-                   [](Behaviour* a, Behaviour* b) { return a->order_ < b->order_; });
-  std::vector<std::weak_ptr<Object>> alive;
+      if (Behaviour* b = c->AsBehaviour()) waking.push_back(b);
+  auto earlier = [](Behaviour* a, Behaviour* b) { return a->order_ < b->order_; };
+  // Mostly in order already; the stable sort would still ask the heap for a buffer of the list's size.
+  if (!std::is_sorted(waking.begin(), waking.end(), earlier))
+    std::stable_sort(waking.begin(), waking.end(), earlier);
+  ScratchList<std::weak_ptr<Object>> aliveList;
+  auto& alive = aliveList.list;
   alive.reserve(waking.size());
   for (Behaviour* b : waking) alive.push_back(b->WeakFromThis());
   for (size_t i = 0; i < waking.size(); ++i) {
@@ -247,19 +254,30 @@ void World::QueueDestroy(Object* object) {
 void World::ProcessDestroyQueue() {
   auto& s = S();
   while (!s.destroyQueue.empty()) {
-    std::vector<std::shared_ptr<Object>> batch;
+    ScratchList<std::shared_ptr<Object>> batchList;
+    auto& batch = batchList.list;
     batch.swap(s.destroyQueue);
     BeginDestroyBatch();
     for (auto& o : batch) DestroyNow(o.get());
     EndDestroyBatch();
+    // Keep the queue's capacity for the next frame.
+    if (s.destroyQueue.empty()) {
+      batch.clear();
+      batch.swap(s.destroyQueue);
+    }
   }
 }
 
-void World::BeginDestroyBatch() { ++S().batchDepth; }
+void World::BeginDestroyBatch() {
+  auto& s = S();
+  if (s.batchDepth++ > 0) return;
+  for (auto& list : s.phases) list->HoldHoles();
+}
 
 void World::EndDestroyBatch() {
   auto& s = S();
   if (--s.batchDepth > 0) return;
+  for (auto& list : s.phases) list->ReleaseHoles();
   SettleStaleLists(s);
 }
 
@@ -279,25 +297,27 @@ void World::DestroyNow(Object* object) {
 
 void World::DestroyGameObject(GameObject* root) {
   auto keep = std::static_pointer_cast<GameObject>(root->SharedFromThis());
-  std::vector<GameObject*> nodes;
+  ScratchList<GameObject*> nodeList;
+  auto& nodes = nodeList.list;
   Collect(root, nodes);
   for (GameObject* go : nodes) go->destroyPending_ = true;
   // Children first: OnDisable for the whole subtree, then OnDestroy.
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     for (auto& c : (*it)->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (Behaviour* b = c->AsBehaviour()) {
         b->StopAllCoroutines();
         Disable(b);
       }
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     for (auto& c : (*it)->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (Behaviour* b = c->AsBehaviour()) {
         if (b->awakeCalled_) b->OnDestroy();
         b->EndScope(true);
       }
 
   // Cut the subtree loose: each object now lives only as long as somebody holds it.
-  std::vector<std::shared_ptr<GameObject>> owned;
+  ScratchList<std::shared_ptr<GameObject>> ownedList;
+  auto& owned = ownedList.list;
   owned.push_back(keep);
   // In a batch the root stays in its list, marked destroyed, until the batch ends; every reader
   // of the list compacts it first.
@@ -325,7 +345,7 @@ void World::DestroyGameObject(GameObject* root) {
     go->scene_ = nullptr;
     for (auto& c : go->components_) {
       c->destroyed_ = true;
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) Forget(b);
+      if (Behaviour* b = c->AsBehaviour()) Forget(b);
     }
     for (auto& child : go->transform_->children_) owned.push_back(child);
     go->transform_->children_.clear();
@@ -341,7 +361,7 @@ void World::DestroyComponent(Component* c) {
     return;
   }
   c->destroyPending_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (Behaviour* b = c->AsBehaviour()) {
     Disable(b);
     if (b->awakeCalled_) b->OnDestroy();
     b->EndScope(true);
@@ -356,6 +376,8 @@ void World::DestroyComponent(Component* c) {
 
 void World::Reset() {
   auto& s = S();
+  if (s.batchDepth > 0)
+    for (auto& list : s.phases) list->ReleaseHoles();
   for (auto& list : s.phases) list->Clear();
   SettleStaleLists(s);
   s.batchDepth = 0;

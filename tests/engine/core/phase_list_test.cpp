@@ -46,4 +46,22 @@ TEST(PhaseListTest, CompactingOnLeaveKeepsTheOrderAndTheSlots) {
   for (std::size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(walked[i]->slot, static_cast<int>(i));
 }
 
+TEST(PhaseListTest, AHeldListClosesItsHolesOnceWhenReleased) {
+  List list;
+  std::vector<Item> items(8);
+  for (Item& item : items) list.Insert(&item);
+  list.HoldHoles();
+  for (int i : {0, 1, 2, 4, 6}) list.Remove(&items[i]);
+  EXPECT_EQ(items[7].slot, 7) << "no compaction while held";
+  EXPECT_EQ(list.size(), 3u);
+  Item joined;
+  list.Insert(&joined);  // joining while held is not deferred
+  EXPECT_EQ(joined.slot, 8);
+  list.ReleaseHoles();
+  std::vector<Item*> walked;
+  list.ForEach([&](Item* item) { walked.push_back(item); });
+  EXPECT_EQ(walked, (std::vector<Item*>{&items[3], &items[5], &items[7], &joined}));
+  for (std::size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(walked[i]->slot, static_cast<int>(i));
+}
+
 }  // namespace
