@@ -440,7 +440,7 @@ TEST_F(TweenTest, FreedObjectsStopTheirShortcutTweensUntouched) {
     GameObject* other = GameObject::Create("other");
     int kills = 0, updates = 0;
     // Made first, so that its callback runs before the doomed object's tween in a pass.
-    auto dropper = Tweens::MoveX(other->transform(), 5.f, 1.f).OnUpdate([&] {
+    Tweens::MoveX(other->transform(), 5.f, 1.f).OnUpdate([&] {
       if (inPass && ++updates > 10) doomed.reset();
     });
     auto move =
