@@ -29,9 +29,10 @@ ENGINE_REGISTER(Animator)
 namespace {
 
 const bool kHooks = [] {
-  Runtime::AddHook(FrameStep::Animators, [] {
-    World::ForEach<Animator>(Phase::Animators, [](Animator* a) { a->Advance(Time::deltaTime()); });
-  });
+  Runtime::AddHook(
+      FrameStep::Animators,
+      [] { World::ForEach<Animator>(Phase::Animators, [](Animator* a) { a->Advance(Time::deltaTime()); }); },
+      World::List(Phase::Animators).HasMembers());
   return true;
 }();
 

@@ -24,9 +24,13 @@ ENGINE_REGISTER(Animation)
 namespace {
 
 const bool kHooks = [] {
-  Runtime::AddHook(FrameStep::LegacyAnimations, [] {
-    World::ForEach<Animation>(Phase::LegacyAnimations, [](Animation* a) { a->Advance(Time::deltaTime()); });
-  });
+  Runtime::AddHook(
+      FrameStep::LegacyAnimations,
+      [] {
+        World::ForEach<Animation>(Phase::LegacyAnimations,
+                                  [](Animation* a) { a->Advance(Time::deltaTime()); });
+      },
+      World::List(Phase::LegacyAnimations).HasMembers());
   return true;
 }();
 

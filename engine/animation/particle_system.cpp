@@ -25,11 +25,14 @@ ENGINE_REGISTER(ParticleSystem)
 namespace {
 
 const bool kHooks = [] {
-  Runtime::AddHook(FrameStep::ParticleSystems, [] {
-    World::ForEach<ParticleSystem>(Phase::ParticleSystems, [](ParticleSystem* p) {
-      p->Advance(Time::deltaTime(), Time::unscaledDeltaTime());
-    });
-  });
+  Runtime::AddHook(
+      FrameStep::ParticleSystems,
+      [] {
+        World::ForEach<ParticleSystem>(Phase::ParticleSystems, [](ParticleSystem* p) {
+          p->Advance(Time::deltaTime(), Time::unscaledDeltaTime());
+        });
+      },
+      World::List(Phase::ParticleSystems).HasMembers());
   return true;
 }();
 

@@ -53,12 +53,15 @@ std::shared_ptr<SkeletonData> ReadFromContent(const std::string& address, std::s
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(FrameStep::SkeletonAnimations, [] {
-    World::ForEach<BaseSkeletonAnimation>(Phase::SkeletonAnimations, [](BaseSkeletonAnimation* a) {
-      auto* g = dynamic_cast<SkeletonGraphic*>(a);
-      a->Advance(g && g->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
-    });
-  });
+  Runtime::AddHook(
+      FrameStep::SkeletonAnimations,
+      [] {
+        World::ForEach<BaseSkeletonAnimation>(Phase::SkeletonAnimations, [](BaseSkeletonAnimation* a) {
+          auto* g = dynamic_cast<SkeletonGraphic*>(a);
+          a->Advance(g && g->unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+        });
+      },
+      World::List(Phase::SkeletonAnimations).HasMembers());
   Runtime::AddReset(ResetStage::Services, [] { SkeletonDataLoader::Reset(); });
   return true;
 }();

@@ -29,6 +29,7 @@ class PhaseList {
   void Insert(T* item) {
     int& slot = Access::Slot(item, id_);
     if (slot != kOut) return;
+    members_ = true;
     if (walking_ > 0) {
       pending_.push_back(item);
       slot = kPending;
@@ -61,6 +62,7 @@ class PhaseList {
       ++holes_;
     }
     slot = kOut;
+    members_ = size() > 0;
     if (walking_ == 0 && held_ == 0 && holes_ * 2 > items_.size()) Settle();
   }
 
@@ -92,6 +94,9 @@ class PhaseList {
 
   size_t size() const { return items_.size() - holes_ + pending_.size(); }
   bool empty() const { return size() == 0; }
+  // Reads true while the list has members: a frame hook's work flag, so that the walk of an
+  // empty list is skipped (walking it changes nothing).
+  const bool* HasMembers() const { return &members_; }
 
   // Drops every member without calling it; their slots read as out again.
   void Clear() {
@@ -101,6 +106,7 @@ class PhaseList {
     items_.clear();
     pending_.clear();
     holes_ = 0;
+    members_ = false;
   }
 
  private:
@@ -135,6 +141,7 @@ class PhaseList {
   int walking_ = 0;
   int held_ = 0;
   int id_;
+  bool members_ = false;  // size() > 0
 };
 
 }  // namespace engine

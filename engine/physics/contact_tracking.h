@@ -45,6 +45,8 @@ class ContactTable : public b2ContactListener {
   // After a step: trigger pass, then the callbacks.
   void Update();
   bool IsTouching(const Collider2D* a, const Collider2D* b) const;
+  // Nothing touches, nothing waits to be tested or raised: Update would change nothing.
+  bool Idle() const { return pairs_.empty() && changed_.empty() && moved_.empty() && !raising_; }
 
  private:
   struct Pair {

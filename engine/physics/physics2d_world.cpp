@@ -71,6 +71,7 @@ void Physics2DAccess::Register(Rigidbody2D* rb) {
   CreateBody(rb);
   // Colliders below it move onto it at the next sync.
   S().dirty = true;
+  S().active = true;
 }
 
 void Physics2DAccess::Unregister(Rigidbody2D* rb) {
@@ -85,6 +86,7 @@ void Physics2DAccess::Register(Collider2D* c) {
   c->registered_ = true;
   c->dirty_ = true;
   S().dirty = true;
+  S().active = true;
   S().contacts.ReceiversChanged(c);
 }
 
@@ -384,6 +386,7 @@ void Physics2DAccess::Simulate(float step) {
   s.syncedPoses = Transform::poseChanges();
   DropEmptyWorlds();
   s.contacts.Update();
+  s.active = !(s.bodies.empty() && s.colliders.empty() && s.worlds.empty() && s.contacts.Idle());
 }
 
 void Physics2DAccess::DropEmptyWorlds() {
@@ -419,9 +422,12 @@ void Physics2DAccess::Reset() {
 namespace {
 
 const bool kHooks = [] {
-  Runtime::AddFixedHook(FixedPhase::Physics, [] {
-    if (S().autoSimulation) Physics2DAccess::Simulate(Time::fixedDeltaTime());
-  });
+  Runtime::AddFixedHook(
+      FixedPhase::Physics,
+      [] {
+        if (S().autoSimulation) Physics2DAccess::Simulate(Time::fixedDeltaTime());
+      },
+      &S().active);
   // Before the scenes are dropped: their colliders must not reach freed Box2D objects.
   Runtime::AddReset(engine::ResetStage::Services, [] { Physics2D::Reset(); });
   return true;

@@ -36,6 +36,9 @@ struct State {
   // setting changed); otherwise a sync is needed only when a transform changed since the last.
   bool dirty = true;
   uint64_t syncedPoses = ~0ull;
+  // False once a step found no body, collider, world or contact left; set again by a body or
+  // collider joining (nothing else can give a step work), read by the fixed step's hook.
+  bool active = false;
 };
 
 State& S();

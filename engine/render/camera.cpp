@@ -17,9 +17,22 @@ std::vector<Camera*>& Enabled() {
   return cameras;
 }
 
+bool& AnyEnabled() {
+  static bool any = false;
+  return any;
+}
+
+void Drop(Camera* camera) {
+  std::erase(Enabled(), camera);
+  AnyEnabled() = !Enabled().empty();
+}
+
 const bool kReset = [] {
   // The scenes (and with them the cameras) go later; the list must not outlive them.
-  Runtime::AddReset(ResetStage::Services, [] { Enabled().clear(); });
+  Runtime::AddReset(ResetStage::Services, [] {
+    Enabled().clear();
+    AnyEnabled() = false;
+  });
   return true;
 }();
 
@@ -39,14 +52,15 @@ ENGINE_REGISTER(Camera).Base<Behaviour>().Fields(ENGINE_FIELDS(orthographic, ort
                                                                nearClipPlane, farClipPlane, depth,
                                                                cullingMask));
 
-Camera::~Camera() { std::erase(Enabled(), this); }
+Camera::~Camera() { Drop(this); }
 
 void Camera::OnEnable() {
   (void)kReset;
   if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
+  AnyEnabled() = true;
 }
 
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDisable() { Drop(this); }
 
 Camera* Camera::main() {
   for (Camera* c : Enabled())
@@ -55,6 +69,7 @@ Camera* Camera::main() {
 }
 
 const std::vector<Camera*>& Camera::allCameras() { return Enabled(); }
+const bool* Camera::anyCamera() { return &AnyEnabled(); }
 
 Rect Camera::pixelRect() const {
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());

@@ -39,6 +39,8 @@ class Camera : public Behaviour {
   // Every enabled camera, in the order they were enabled.
   static const std::vector<Camera*>& allCameras();
   static int allCamerasCount() { return static_cast<int>(allCameras().size()); }
+  // Reads true while any camera is enabled: the render hook's work flag.
+  static const bool* anyCamera();
 
   float aspect() const;
   // Fixes the aspect ratio instead of following the pixel rect; ResetAspect follows it again.

@@ -53,11 +53,14 @@ void RenderCamera(Camera& camera) {
 
 const bool kHooks = [] {
   Runtime::AddReset(ResetStage::Services, [] { S() = Scratch{}; });
-  Runtime::AddHook(FrameStep::Render, [] {
-    const std::vector<Camera*> cameras = Camera::allCameras();  // an effect may enable or disable one
-    for (Camera* camera : cameras)
-      if (camera->isActiveAndEnabled()) RenderCamera(*camera);
-  });
+  Runtime::AddHook(
+      FrameStep::Render,
+      [] {
+        const std::vector<Camera*> cameras = Camera::allCameras();  // an effect may enable or disable one
+        for (Camera* camera : cameras)
+          if (camera->isActiveAndEnabled()) RenderCamera(*camera);
+      },
+      Camera::anyCamera());
   return true;
 }();
 

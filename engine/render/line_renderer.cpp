@@ -49,8 +49,9 @@ PhaseList<TrailRenderer, TrailSlots>& Trails() {
 }
 
 const bool kHooks = [] {
-  Runtime::AddHook(FrameStep::Trails,
-                   [] { Trails().ForEach([](TrailRenderer* t) { t->Advance(Time::deltaTime()); }); });
+  Runtime::AddHook(
+      FrameStep::Trails, [] { Trails().ForEach([](TrailRenderer* t) { t->Advance(Time::deltaTime()); }); },
+      Trails().HasMembers());
   return true;
 }();
 

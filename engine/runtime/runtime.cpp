@@ -24,10 +24,15 @@ struct FrameHook {
   FramePhase phase = FramePhase::Count;
 };
 
+struct FixedHook {
+  Runtime::Hook fn;
+  const bool* work = nullptr;  // skipped while this reads false
+};
+
 struct Hooks {
   std::deque<FrameHook> frameHooks;
   std::vector<FrameHook*> steps[kSteps];
-  std::vector<Runtime::Hook> fixed[static_cast<int>(FixedPhase::Count)];
+  std::vector<FixedHook> fixed[static_cast<int>(FixedPhase::Count)];
   std::vector<Runtime::Hook> resets[static_cast<int>(ResetStage::Count)];
   std::vector<std::function<void(bool)>> pause[kAppStages], focus[kAppStages];
   std::vector<Runtime::Hook> quit[kAppStages];
@@ -177,7 +182,8 @@ void RunPhases(FramePhase from, FramePhase to) {
 }
 
 void RunFixed(FixedPhase phase) {
-  for (auto& h : H().fixed[static_cast<int>(phase)]) h();
+  for (auto& h : H().fixed[static_cast<int>(phase)])
+    if (h.work == nullptr || *h.work) h.fn();
 }
 
 // The engine's own parts: the clocks.
@@ -201,8 +207,8 @@ void Runtime::AddHook(FrameStep step, Hook hook, const bool* work) {
 void Runtime::AddHook(FramePhase phase, Hook hook, const bool* work) {
   AddHook(GeneralStep(phase), std::move(hook), work);
 }
-void Runtime::AddFixedHook(FixedPhase phase, Hook hook) {
-  H().fixed[static_cast<int>(phase)].push_back(std::move(hook));
+void Runtime::AddFixedHook(FixedPhase phase, Hook hook, const bool* work) {
+  H().fixed[static_cast<int>(phase)].push_back(FixedHook{std::move(hook), work});
 }
 void Runtime::AddReset(ResetStage stage, Hook reset) {
   H().resets[static_cast<int>(stage)].push_back(std::move(reset));

@@ -100,7 +100,8 @@ class Runtime {
   static void AddHook(FrameStep step, Hook hook, const bool* work = nullptr);
   // In the phase's general step.
   static void AddHook(FramePhase phase, Hook hook, const bool* work = nullptr);
-  static void AddFixedHook(FixedPhase phase, Hook hook);
+  // work: as for AddHook; an idle fixed hook is skipped while fixed time still advances.
+  static void AddFixedHook(FixedPhase phase, Hook hook, const bool* work = nullptr);
   static void AddReset(ResetStage stage, Hook reset);
   static void ResetAll();
 

@@ -52,10 +52,15 @@ void SettleStaleLists(WorldState& s) {
 
 // The world's part of each frame, and its resets: the lists, then the scenes.
 const bool kWorldHooks = [] {
-  Runtime::AddFixedHook(FixedPhase::FixedUpdate, [] { World::RunPhase(Phase::FixedUpdate); });
+  // A phase's hook is skipped while its list is empty.
+  auto members = [](Phase p) { return World::List(p).HasMembers(); };
+  Runtime::AddFixedHook(
+      FixedPhase::FixedUpdate, [] { World::RunPhase(Phase::FixedUpdate); }, members(Phase::FixedUpdate));
   Runtime::AddHook(FrameStep::WorldStarts, [] { World::RunStarts(); });
-  Runtime::AddHook(FrameStep::WorldUpdate, [] { World::RunPhase(Phase::Update); });
-  Runtime::AddHook(FrameStep::WorldLateUpdate, [] { World::RunPhase(Phase::LateUpdate); });
+  Runtime::AddHook(
+      FrameStep::WorldUpdate, [] { World::RunPhase(Phase::Update); }, members(Phase::Update));
+  Runtime::AddHook(
+      FrameStep::WorldLateUpdate, [] { World::RunPhase(Phase::LateUpdate); }, members(Phase::LateUpdate));
   Runtime::AddHook(FrameStep::Destroy, [] { World::ProcessDestroyQueue(); });
   Runtime::AddPauseListener([](bool paused) { World::BroadcastPause(paused); }, AppEventStage::Behaviours);
   Runtime::AddFocusListener([](bool focused) { World::BroadcastFocus(focused); }, AppEventStage::Behaviours);

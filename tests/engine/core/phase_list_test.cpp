@@ -64,4 +64,36 @@ TEST(PhaseListTest, AHeldListClosesItsHolesOnceWhenReleased) {
   for (std::size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(walked[i]->slot, static_cast<int>(i));
 }
 
+// The members flag lets a frame skip an empty list's walk: it must agree with empty() after
+// every kind of change, joins and leaves inside a walk included.
+TEST(PhaseListTest, TheMembersFlagFollowsJoinsAndLeavesInAndOutOfWalks) {
+  List list;
+  Item a, b, c;
+  auto agrees = [&] { return *list.HasMembers() == !list.empty(); };
+  EXPECT_FALSE(*list.HasMembers());
+  list.Insert(&a);
+  EXPECT_TRUE(*list.HasMembers());
+  list.ForEach([&](Item* item) {
+    list.Remove(item);  // the only member leaves...
+    EXPECT_TRUE(agrees());
+    list.Insert(&b);  // ...and another waits to join
+    EXPECT_TRUE(agrees());
+  });
+  EXPECT_TRUE(*list.HasMembers());
+  EXPECT_EQ(list.Front(), &b);
+  list.ForEach([&](Item* item) { list.Remove(item); });
+  EXPECT_FALSE(*list.HasMembers());
+  list.Insert(&c);
+  list.ForEach([&](Item*) {
+    list.Insert(&a);
+    list.Remove(&a);  // joined and left within the walk
+    list.Remove(&c);
+    EXPECT_TRUE(agrees());
+  });
+  EXPECT_FALSE(*list.HasMembers());
+  list.Insert(&a);
+  list.Clear();
+  EXPECT_FALSE(*list.HasMembers());
+}
+
 }  // namespace

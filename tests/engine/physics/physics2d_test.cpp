@@ -228,6 +228,34 @@ TEST_F(Physics2DTest, DestroyingTheBodyLeavesAStaticCollider) {
   EXPECT_EQ(Physics2D::OverlapPoint(Vector2(crate->transform()->position())), crate);
 }
 
+// Once every body, collider and contact is gone the fixed step has nothing to do; whatever joins
+// later is simulated and heard as before.
+TEST_F(Physics2DTest, AnEmptiedSimulationTakesUpNewBodies) {
+  std::vector<std::string> seen;
+  int step = 0;
+  BoxCollider2D* zone = Box("zone", {0, 0, 0});
+  zone->SetIsTrigger(true);
+  BoxCollider2D* mover = Box("mover", {0.5f, 0, 0});
+  mover->gameObject()->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  StepPhysics(2);
+  ASSERT_TRUE(Physics2D::IsTouching(zone, mover));
+  engine::Object::Destroy(zone->gameObject());
+  engine::Object::Destroy(mover->gameObject());
+  StepPhysics(5);
+
+  BoxCollider2D* ground = Box("ground", {0, -0.5f, 0}, {10, 1});
+  BoxCollider2D* crate = Box("crate", {0, 1, 0});
+  crate->gameObject()->AddComponent<Rigidbody2D>();
+  for (Collider2D* c : {static_cast<Collider2D*>(ground), static_cast<Collider2D*>(crate)}) {
+    auto* l = c->gameObject()->AddComponent<Listener>();
+    l->out = &seen;
+    l->step = &step;
+  }
+  StepPhysics(150);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0 ground hit crate", "0 crate hit ground"}));
+  EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.03f);
+}
+
 }  // namespace
 
 namespace {

@@ -108,6 +108,29 @@ TEST_F(FrameTest, IdleHooksAreSkippedAndHooksAddedMidFrameRunWhenAhead) {
   listening = false;
 }
 
+// An idle fixed hook is skipped, while fixed time goes on as before; it runs again once its
+// facility has work.
+TEST_F(FrameTest, IdleFixedHooksAreSkippedWhileFixedTimeAdvances) {
+  static bool work = false;
+  static int steps = 0;
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    Runtime::AddFixedHook(
+        engine::FixedPhase::Physics, [] { ++steps; }, &work);
+  }
+  work = false;
+  steps = 0;
+  const float before = Time::fixedTime();
+  Runtime::Step(0.04f);  // two fixed steps
+  EXPECT_EQ(steps, 0);
+  EXPECT_NEAR(Time::fixedTime() - before, 0.04f, 1e-5f);
+  work = true;
+  Runtime::Step(0.04f);
+  EXPECT_EQ(steps, 2);
+  work = false;
+}
+
 TEST_F(FrameTest, TimeScaleZeroStopsScaledTimeOnly) {
   Step(60);
   EXPECT_NEAR(Time::time(), 1.0f, 1e-4f);
