@@ -212,6 +212,8 @@ struct Dispatch {
   std::mutex mutex;
   std::vector<std::function<void()>> queue;
   std::vector<std::function<void()>> running;
+  // Set with the queue under the lock; read first so that a frame with nothing posted takes no lock.
+  std::atomic<bool> posted{false};
   std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 };
 
@@ -242,8 +244,10 @@ void PollAwaiter::await_suspend(std::coroutine_handle<> h) {
 
 void DrainDispatcher() {
   auto& d = W().dispatch;
+  if (!d.posted.load(std::memory_order_acquire)) return;
   {
     std::lock_guard lock(d.mutex);
+    d.posted.store(false, std::memory_order_relaxed);
     if (d.queue.empty()) return;
     d.running.swap(d.queue);
   }
@@ -265,6 +269,7 @@ void ResetTasks() {
   {
     std::lock_guard lock(w.dispatch.mutex);
     w.dispatch.queue.clear();
+    w.dispatch.posted.store(false, std::memory_order_relaxed);
   }
   w.update.Clear();
   w.fixed.Clear();
@@ -279,7 +284,10 @@ void ResetTasks() {
 
 const bool kHooks = [] {
   Runtime::AddHook(FrameStep::TaskWaits, [] {
-    W().dispatch.mainThread.store(std::this_thread::get_id());
+    // The thread that runs frames is the main thread; stored only when it changes.
+    auto& mainThread = W().dispatch.mainThread;
+    const auto self = std::this_thread::get_id();
+    if (mainThread.load(std::memory_order_relaxed) != self) mainThread.store(self);
     DrainDispatcher();
     W().update.Run();
   });
@@ -382,6 +390,7 @@ void MainThreadDispatcher::Post(std::function<void()> fn) {
   auto& d = W().dispatch;
   std::lock_guard lock(d.mutex);
   d.queue.push_back(std::move(fn));
+  d.posted.store(true, std::memory_order_release);
 }
 
 bool MainThreadDispatcher::IsMainThread() {
