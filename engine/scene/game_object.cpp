@@ -10,6 +10,29 @@
 
 namespace engine {
 
+namespace {
+// For allocate_shared of a class whose constructor only the class itself may call: the class
+// hands in how to construct its object in the block.
+template <typename T>
+struct PlacingAllocator {
+  using value_type = T;
+  explicit PlacingAllocator(void (*place)(void*)) : place(place) {}
+  template <typename U>
+  PlacingAllocator(const PlacingAllocator<U>& other) : place(other.place) {}
+  T* allocate(size_t n) { return std::allocator<T>().allocate(n); }
+  void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
+  template <typename U>
+  void construct(U* p) {
+    place(p);
+  }
+  template <typename U>
+  bool operator==(const PlacingAllocator<U>& other) const {
+    return place == other.place;
+  }
+  void (*place)(void*);
+};
+}  // namespace
+
 ENGINE_REGISTER(Object);
 ENGINE_REGISTER(GameObject).Base<Object>();
 ENGINE_REGISTER(Component).Base<Object>();
@@ -25,15 +48,29 @@ GameObject::~GameObject() {
 }
 
 std::shared_ptr<GameObject> GameObject::NewShared(std::string name, bool rectTransform) {
-  std::shared_ptr<GameObject> go(new GameObject());
+  // The object and its transform each share one block with their count: a level's copy makes
+  // hundreds of them. Room for the transform and one component, what most objects hold.
+  auto go =
+      std::allocate_shared<GameObject>(PlacingAllocator<GameObject>([](void* p) { ::new (p) GameObject(); }));
   go->name_ = std::move(name);
   go->SetSelf(go);
+  go->components_.reserve(2);
+  std::shared_ptr<Transform> t;
   if (rectTransform) {
-    go->AttachComponent(std::make_unique<RectTransform>(), TypeOf<RectTransform>());
+    t = std::make_shared<RectTransform>();
+    t->SetTypeInfo(&TypeOf<RectTransform>());
   } else {
-    go->AttachComponent(std::make_unique<Transform>(), TypeOf<Transform>());
+    t = std::make_shared<Transform>();
+    t->SetTypeInfo(&TypeOf<Transform>());
   }
-  go->transform_ = static_cast<Transform*>(go->components_.front().get());
+  // What AttachComponent does, with the owner made above.
+  Transform* raw = t.get();
+  raw->gameObject_ = go.get();
+  raw->SetSelf(t);
+  go->transform_ = raw;
+  go->components_.push_back(std::move(t));
+  ++componentAdditions_;
+  World::OnComponentAdded(raw);
   return go;
 }
 
@@ -152,6 +189,7 @@ struct GameObject::CloneState {
 std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, CloneState& state) {
   bool rect = dynamic_cast<const RectTransform*>(src.transform_) != nullptr;
   auto dst = NewShared(src.name(), rect);
+  dst->components_.reserve(src.components_.size());
   dst->layer_ = src.layer_;
   dst->tag_ = src.tag_;
   dst->activeSelf_ = src.activeSelf_;
