@@ -48,29 +48,19 @@ GameObject::~GameObject() {
 }
 
 std::shared_ptr<GameObject> GameObject::NewShared(std::string name, bool rectTransform) {
-  // The object and its transform each share one block with their count: a level's copy makes
+  // The object shares one block with its count, as its transform does: a level's copy makes
   // hundreds of them. Room for the transform and one component, what most objects hold.
   auto go =
       std::allocate_shared<GameObject>(PlacingAllocator<GameObject>([](void* p) { ::new (p) GameObject(); }));
   go->name_ = std::move(name);
   go->SetSelf(go);
   go->components_.reserve(2);
-  std::shared_ptr<Transform> t;
   if (rectTransform) {
-    t = std::make_shared<RectTransform>();
-    t->SetTypeInfo(&TypeOf<RectTransform>());
+    go->AttachComponent(std::make_shared<RectTransform>(), TypeOf<RectTransform>());
   } else {
-    t = std::make_shared<Transform>();
-    t->SetTypeInfo(&TypeOf<Transform>());
+    go->AttachComponent(std::make_shared<Transform>(), TypeOf<Transform>());
   }
-  // What AttachComponent does, with the owner made above.
-  Transform* raw = t.get();
-  raw->gameObject_ = go.get();
-  raw->SetSelf(t);
-  go->transform_ = raw;
-  go->components_.push_back(std::move(t));
-  ++componentAdditions_;
-  World::OnComponentAdded(raw);
+  go->transform_ = static_cast<Transform*>(go->components_.front().get());
   return go;
 }
 
@@ -118,8 +108,7 @@ void GameObject::SetLayer(int layer) {
   layer_ = layer;
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
-  std::shared_ptr<Component> own(c.release());
+void GameObject::AttachComponent(std::shared_ptr<Component> own, const TypeInfo& type) {
   Component* raw = own.get();
   raw->gameObject_ = this;
   raw->SetTypeInfo(&type);
@@ -137,7 +126,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     return nullptr;
   }
   made.release();
-  AttachComponent(std::unique_ptr<Component>(c), type);
+  AttachComponent(std::shared_ptr<Component>(c), type);
   return c;
 }
 
