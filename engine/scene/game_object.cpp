@@ -10,6 +10,29 @@
 
 namespace engine {
 
+namespace {
+// For allocate_shared of a class whose constructor only the class itself may call: the class
+// hands in how to construct its object in the block.
+template <typename T>
+struct PlacingAllocator {
+  using value_type = T;
+  explicit PlacingAllocator(void (*place)(void*)) : place(place) {}
+  template <typename U>
+  PlacingAllocator(const PlacingAllocator<U>& other) : place(other.place) {}
+  T* allocate(size_t n) { return std::allocator<T>().allocate(n); }
+  void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
+  template <typename U>
+  void construct(U* p) {
+    place(p);
+  }
+  template <typename U>
+  bool operator==(const PlacingAllocator<U>& other) const {
+    return place == other.place;
+  }
+  void (*place)(void*);
+};
+}  // namespace
+
 ENGINE_REGISTER(Object);
 ENGINE_REGISTER(GameObject).Base<Object>();
 ENGINE_REGISTER(Component).Base<Object>();
@@ -25,13 +48,17 @@ GameObject::~GameObject() {
 }
 
 std::shared_ptr<GameObject> GameObject::NewShared(std::string name, bool rectTransform) {
-  std::shared_ptr<GameObject> go(new GameObject());
+  // The object shares one block with its count, as its transform does: a level's copy makes
+  // hundreds of them. Room for the transform and one component, what most objects hold.
+  auto go =
+      std::allocate_shared<GameObject>(PlacingAllocator<GameObject>([](void* p) { ::new (p) GameObject(); }));
   go->name_ = std::move(name);
   go->SetSelf(go);
+  go->components_.reserve(2);
   if (rectTransform) {
-    go->AttachComponent(std::make_unique<RectTransform>(), TypeOf<RectTransform>());
+    go->AttachComponent(std::make_shared<RectTransform>(), TypeOf<RectTransform>());
   } else {
-    go->AttachComponent(std::make_unique<Transform>(), TypeOf<Transform>());
+    go->AttachComponent(std::make_shared<Transform>(), TypeOf<Transform>());
   }
   go->transform_ = static_cast<Transform*>(go->components_.front().get());
   return go;
@@ -81,8 +108,7 @@ void GameObject::SetLayer(int layer) {
   layer_ = layer;
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
-  std::shared_ptr<Component> own(c.release());
+void GameObject::AttachComponent(std::shared_ptr<Component> own, const TypeInfo& type) {
   Component* raw = own.get();
   raw->gameObject_ = this;
   raw->SetTypeInfo(&type);
@@ -100,7 +126,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     return nullptr;
   }
   made.release();
-  AttachComponent(std::unique_ptr<Component>(c), type);
+  AttachComponent(std::shared_ptr<Component>(c), type);
   return c;
 }
 
@@ -152,6 +178,7 @@ struct GameObject::CloneState {
 std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, CloneState& state) {
   bool rect = dynamic_cast<const RectTransform*>(src.transform_) != nullptr;
   auto dst = NewShared(src.name(), rect);
+  dst->components_.reserve(src.components_.size());
   dst->layer_ = src.layer_;
   dst->tag_ = src.tag_;
   dst->activeSelf_ = src.activeSelf_;

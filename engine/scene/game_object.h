@@ -43,7 +43,7 @@ class GameObject : public Object {
   template <typename T, typename... A>
   T* AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    auto c = std::make_shared<T>(std::forward<A>(args)...);  // the component and its count in one block
     T* raw = c.get();
     AttachComponent(std::move(c), TypeOf<T>());
     return raw;
@@ -141,7 +141,7 @@ class GameObject : public Object {
       return dynamic_cast<T*>(c);
     }
   }
-  void AttachComponent(std::unique_ptr<Component> c, const TypeInfo& type);
+  void AttachComponent(std::shared_ptr<Component> c, const TypeInfo& type);
   static void AddToScene(Scene* scene, std::shared_ptr<GameObject> go);
   static GameObject* AddRoot(std::shared_ptr<GameObject> go);
   struct CloneState;
