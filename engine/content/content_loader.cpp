@@ -481,7 +481,7 @@ LoadedAsset ContentLoader::LoadDataAsset(const nlohmann::json& data, const std::
     ContentReadScope scope(nullptr);
     bool ok;
     if (type->CanCreate()) {
-      std::shared_ptr<Object> obj(type->Create().release());
+      std::shared_ptr<Object> obj = type->CreateShared();
       if (auto asset = std::dynamic_pointer_cast<Asset>(obj)) Asset::Adopt(asset, type);
       if (auto n = data.find("name"); n != data.end() && n->is_string()) obj->SetName(n->get<std::string>());
       ok = ReadRecordJson(*type, *fields, type->Cast(obj.get()), obj.get(), ctx);

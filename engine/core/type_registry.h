@@ -195,6 +195,8 @@ class TypeInfo {
   bool IsExactly(const Object* o) const { return o != nullptr && std::type_index(typeid(*o)) == cpp_; }
 
   std::unique_ptr<Object> Create() const { return factory_ ? factory_() : nullptr; }
+  // The same object sharing one block with its count, for objects that are held shared.
+  std::shared_ptr<Object> CreateShared() const { return sharedFactory_ ? sharedFactory_() : nullptr; }
   std::shared_ptr<void> CreateValue() const { return valueFactory_ ? valueFactory_() : nullptr; }
 
   // Own fields only; AllFields walks the bases too, base fields first.
@@ -229,6 +231,7 @@ class TypeInfo {
   bool hasOrder_ = false;
   int order_ = 0;
   std::function<std::unique_ptr<Object>()> factory_;
+  std::shared_ptr<Object> (*sharedFactory_)() = nullptr;
   std::function<std::shared_ptr<void>()> valueFactory_;
   std::function<bool(const Object*)> isInstance_;
   std::function<void*(Object*)> cast_;
@@ -296,8 +299,10 @@ class TypeBuilder {
     if constexpr (std::is_base_of_v<Object, T>) {
       info.isInstance_ = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
       info.cast_ = [](Object* o) -> void* { return static_cast<void*>(dynamic_cast<T*>(o)); };
-      if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+      if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.factory_ = [] { return std::unique_ptr<Object>(new T()); };
+        info.sharedFactory_ = []() -> std::shared_ptr<Object> { return std::make_shared<T>(); };
+      }
     } else if constexpr (std::is_polymorphic_v<T>) {
       info.isInstance_ = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
       info.cast_ = [](Object* o) -> void* { return static_cast<void*>(dynamic_cast<T*>(o)); };
@@ -492,4 +497,3 @@ bool FieldLocate<M, E>::Holds(const M& value, const void* p) {
 #define ENGINE_FOR_EACH_STEP(macro, first, ...) \
   macro(first) __VA_OPT__(ENGINE_FOR_EACH_AGAIN ENGINE_PARENS(macro, __VA_ARGS__))
 #define ENGINE_FOR_EACH_AGAIN() ENGINE_FOR_EACH_STEP
-

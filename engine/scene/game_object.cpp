@@ -119,15 +119,14 @@ void GameObject::AttachComponent(std::shared_ptr<Component> own, const TypeInfo&
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {
-  auto made = type.Create();
-  auto* c = dynamic_cast<Component*>(made.get());
+  auto c = std::dynamic_pointer_cast<Component>(type.CreateShared());
   if (c == nullptr) {
     Log::ErrorF("AddComponent: {} is not a component type that can be created", type.fullName());
     return nullptr;
   }
-  made.release();
-  AttachComponent(std::shared_ptr<Component>(c), type);
-  return c;
+  Component* raw = c.get();
+  AttachComponent(std::move(c), type);
+  return raw;
 }
 
 GameObject* GameObject::Find(const std::string& name) {
