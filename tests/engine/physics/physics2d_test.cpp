@@ -159,6 +159,19 @@ class Listener : public engine::Behaviour {
   void OnCollisionEnter2D(const engine::Collision2D& c) override { Note("hit", c.collider); }
 };
 
+// A crate falling onto a ground, both heard by listeners writing into seen.
+BoxCollider2D* CrateOverGround(std::vector<std::string>& seen, int& step) {
+  BoxCollider2D* ground = Box("ground", {0, -0.5f, 0}, {10, 1});
+  BoxCollider2D* crate = Box("crate", {0, 1, 0});
+  crate->gameObject()->AddComponent<Rigidbody2D>();
+  for (Collider2D* c : {static_cast<Collider2D*>(ground), static_cast<Collider2D*>(crate)}) {
+    auto* l = c->gameObject()->AddComponent<Listener>();
+    l->out = &seen;
+    l->step = &step;
+  }
+  return crate;
+}
+
 TEST_F(Physics2DTest, TriggerEnterStayAndExitFireOnceEachAtTheirSteps) {
   std::vector<std::string> seen;
   int step = 0;
@@ -204,14 +217,7 @@ TEST_F(Physics2DTest, TriggersNeedABodyOnOneSideAndIsTouchingFollowsTheLastStep)
 TEST_F(Physics2DTest, CollisionEnterReachesBothSides) {
   std::vector<std::string> seen;
   int step = 0;
-  BoxCollider2D* ground = Box("ground", {0, -0.5f, 0}, {10, 1});
-  BoxCollider2D* crate = Box("crate", {0, 1, 0});
-  crate->gameObject()->AddComponent<Rigidbody2D>();
-  for (Collider2D* c : {static_cast<Collider2D*>(ground), static_cast<Collider2D*>(crate)}) {
-    auto* l = c->gameObject()->AddComponent<Listener>();
-    l->out = &seen;
-    l->step = &step;
-  }
+  CrateOverGround(seen, step);
   StepPhysics(60);
   EXPECT_EQ(seen, (std::vector<std::string>{"0 ground hit crate", "0 crate hit ground"}));
 }
@@ -243,14 +249,7 @@ TEST_F(Physics2DTest, AnEmptiedSimulationTakesUpNewBodies) {
   engine::Object::Destroy(mover->gameObject());
   StepPhysics(5);
 
-  BoxCollider2D* ground = Box("ground", {0, -0.5f, 0}, {10, 1});
-  BoxCollider2D* crate = Box("crate", {0, 1, 0});
-  crate->gameObject()->AddComponent<Rigidbody2D>();
-  for (Collider2D* c : {static_cast<Collider2D*>(ground), static_cast<Collider2D*>(crate)}) {
-    auto* l = c->gameObject()->AddComponent<Listener>();
-    l->out = &seen;
-    l->step = &step;
-  }
+  BoxCollider2D* crate = CrateOverGround(seen, step);
   StepPhysics(150);
   EXPECT_EQ(seen, (std::vector<std::string>{"0 ground hit crate", "0 crate hit ground"}));
   EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.03f);
