@@ -90,10 +90,4 @@ void FreeFrameSlow(void* block, std::size_t size) noexcept {
   Poison(b, BlockSize(c));
 }
 
-int FreeFrameCount() {
-  int n = 0;
-  for (int count : frameLists.count) n += count;
-  return n;
-}
-
 }  // namespace engine::detail

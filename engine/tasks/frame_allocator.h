@@ -67,7 +67,4 @@ inline void FreeFrame(void* block, std::size_t size) noexcept {
   FreeFrameSlow(block, size);
 }
 
-// Blocks waiting for reuse on this thread.
-int FreeFrameCount();
-
 }  // namespace engine::detail
