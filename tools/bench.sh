@@ -2,12 +2,18 @@
 # Runs the side-by-side benchmarks interleaved (each pair in one process, random order, 11 runs)
 # and prints ours / floor as min and median ratios.
 #   tools/bench.sh [build-dir] [repetitions]
+# Each run is pinned to one CPU (BENCH_CPU, by default the highest one this shell may use; BENCH_CPU=none
+# lets the scheduler move it): a process moved between cores mid-run loses its caches, and the 10,000 / 1,000
+# pairs would then measure the migrations rather than the code.
 # Build first: cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPUZZLE_TESTS=OFF
 #              -DPUZZLE_BENCH=ON && cmake --build build/release -j 3
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/release}
 REPS=${2:-11}
+CPU=${BENCH_CPU:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
+PIN=()
+if [[ $CPU != none ]] && command -v taskset >/dev/null; then PIN=(taskset -c "$CPU"); fi
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 
@@ -17,7 +23,7 @@ run() {  # run <bench> [filter]
     echo "missing $exe (build the benchmarks first)" >&2
     return
   fi
-  PUZZLE_CONTENT=${PUZZLE_CONTENT:-$PWD/content} "$exe" --benchmark_filter="${2:-.}" \
+  PUZZLE_CONTENT=${PUZZLE_CONTENT:-$PWD/content} "${PIN[@]}" "$exe" --benchmark_filter="${2:-.}" \
     --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
     --benchmark_format=json --benchmark_out="$OUT/$1.json" --benchmark_out_format=json >/dev/null 2>&1 || true
 }
