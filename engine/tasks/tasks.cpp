@@ -191,14 +191,17 @@ struct PollList {
       a->handle.resume();                 // new waits go to `incoming`
       if (generation != started) return;  // cleared by a reset from inside the resumed frame
     }
-    // The waits of this frame stay as they are, behind those kept.
-    for (size_t i = count; i < total; ++i, ++keep)
-      if (keep != i) live.Move(i, keep);
-    live.Truncate(keep);
+    // The waits of this frame stay as they are, behind those kept (in place while none ended).
+    if (keep != count) {
+      for (size_t i = count; i < total; ++i, ++keep) live.Move(i, keep);
+      live.Truncate(keep);
+    }
     walking = false;
-    for (size_t i = 0; i < incoming.size(); ++i)
-      Append(std::move(incoming.predicates[i]), incoming.tags[i], incoming.awaiters[i], frame);
-    incoming.clear();
+    if (incoming.size() != 0) {
+      for (size_t i = 0; i < incoming.size(); ++i)
+        Append(std::move(incoming.predicates[i]), incoming.tags[i], incoming.awaiters[i], frame);
+      incoming.clear();
+    }
     any = live.size() > 0;
   }
 
