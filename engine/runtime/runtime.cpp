@@ -168,7 +168,7 @@ void Rebuild() {
 
 // Runs the hooks of phases [from, to), in order; a hook added meanwhile runs if its place is
 // still ahead.
-void RunPhases(FramePhase from, FramePhase to) {
+[[gnu::noinline]] void RunHooks(FramePhase from, FramePhase to) {
   auto& h = H();
   auto& a = A();
   if (h.stale) Rebuild();
@@ -188,6 +188,16 @@ void RunPhases(FramePhase from, FramePhase to) {
       end = h.firstOf[static_cast<int>(to)];
     }
   }
+}
+
+// Phases without hooks (the clocks' and the fixed steps' as a rule) cost the frame no call.
+inline void RunPhases(FramePhase from, FramePhase to) {
+  const Hooks& h = H();
+  if (!h.stale && h.firstOf[static_cast<int>(from)] == h.firstOf[static_cast<int>(to)]) {
+    A().phase = from;
+    return;
+  }
+  RunHooks(from, to);
 }
 
 void RunFixed(FixedPhase phase) {
