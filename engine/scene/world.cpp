@@ -36,11 +36,14 @@ struct WorldState {
 };
 
 // Never destroyed: components may still be freed by other statics' destructors at exit, and
-// each of them leaves its lists on the way out.
-WorldState& S() {
-  static WorldState& state = *new WorldState;
-  return state;
+// each of them leaves its lists on the way out. Made on first use (from other files' static
+// initialisers too), then read through a plain pointer: the frame's calls take no guard.
+WorldState* stateMade = nullptr;
+[[gnu::noinline]] WorldState& MakeState() {
+  stateMade = new WorldState;
+  return *stateMade;
 }
+inline WorldState& S() { return stateMade != nullptr ? *stateMade : MakeState(); }
 
 World::BehaviourList& L(int p) { return *S().phases[static_cast<size_t>(p)]; }
 
