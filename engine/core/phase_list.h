@@ -82,7 +82,7 @@ class PhaseList {
     for (size_t i = 0; i < items_.size(); ++i)
       if (T* item = items_[i]) f(item);
     --walking_;
-    Settle();
+    if (holes_ > 0 || !pending_.empty()) Settle();
   }
 
   // The first member, or null.

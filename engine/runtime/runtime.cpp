@@ -38,21 +38,24 @@ struct Hooks {
   std::vector<Runtime::Hook> quit[kAppStages];
   // Every frame hook in running order, worked out again after an addition: a frame walks one
   // flat list instead of every step of every phase. firstOf[p] is where phase p's hooks begin.
-  struct Scheduled {
-    FrameHook* hook;
-    const bool* work;  // copied here: an idle hook's node is not read
-    FramePhase phase;
-  };
-  std::vector<Scheduled> order;
+  // The work flags lie apart from the hooks (a hook without one reads kAlways), so that passing
+  // an idle hook reads one pointer and one flag.
+  std::vector<const bool*> works;
+  std::vector<FrameHook*> order;
   size_t firstOf[static_cast<int>(FramePhase::Count) + 1] = {};
   bool stale = true;
 };
 
-// Permanent: hooks are registered at start-up and survive resets.
-Hooks& H() {
-  static Hooks hooks;
-  return hooks;
+constexpr bool kAlways = true;
+
+// Made on first use (hooks are added from other files' static initialisers), then read through
+// a plain pointer: the frame's calls take no guard. Permanent: hooks survive resets.
+Hooks* hooksMade = nullptr;
+[[gnu::noinline]] Hooks& MakeHooks() {
+  hooksMade = new Hooks;
+  return *hooksMade;
 }
+inline Hooks& H() { return hooksMade != nullptr ? *hooksMade : MakeHooks(); }
 
 struct AppState {
   bool paused = false;
@@ -149,11 +152,15 @@ FrameStep GeneralStep(FramePhase phase) {
 void Rebuild() {
   auto& h = H();
   h.order.clear();
+  h.works.clear();
   for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) {
     h.firstOf[p] = h.order.size();
     for (int s = 0; s < kSteps; ++s)
       if (PhaseOf(static_cast<FrameStep>(s)) == static_cast<FramePhase>(p))
-        for (FrameHook* hook : h.steps[s]) h.order.push_back({hook, hook->work, hook->phase});
+        for (FrameHook* hook : h.steps[s]) {
+          h.order.push_back(hook);
+          h.works.push_back(hook->work != nullptr ? hook->work : &kAlways);
+        }
   }
   h.firstOf[static_cast<int>(FramePhase::Count)] = h.order.size();
   h.stale = false;
@@ -161,24 +168,36 @@ void Rebuild() {
 
 // Runs the hooks of phases [from, to), in order; a hook added meanwhile runs if its place is
 // still ahead.
-void RunPhases(FramePhase from, FramePhase to) {
+[[gnu::noinline]] void RunHooks(FramePhase from, FramePhase to) {
   auto& h = H();
   auto& a = A();
   if (h.stale) Rebuild();
   a.phase = from;
-  for (size_t i = h.firstOf[static_cast<int>(from)]; i < h.firstOf[static_cast<int>(to)]; ++i) {
-    const Hooks::Scheduled& s = h.order[i];
-    if (s.work != nullptr && !*s.work) continue;
-    a.phase = s.phase;
-    FrameHook* hook = s.hook;
+  // Only a rebuild changes the schedule, and it marks itself: held in locals meanwhile.
+  const bool* const* works = h.works.data();
+  size_t end = h.firstOf[static_cast<int>(to)];
+  for (size_t i = h.firstOf[static_cast<int>(from)]; i < end; ++i) {
+    if (!*works[i]) continue;
+    FrameHook* hook = h.order[i];
+    a.phase = hook->phase;
     hook->fn();
-    if (h.stale) {
+    if (h.stale) [[unlikely]] {
       Rebuild();
-      i = static_cast<size_t>(
-          std::find_if(h.order.begin(), h.order.end(), [hook](auto& e) { return e.hook == hook; }) -
-          h.order.begin());
+      i = static_cast<size_t>(std::find(h.order.begin(), h.order.end(), hook) - h.order.begin());
+      works = h.works.data();
+      end = h.firstOf[static_cast<int>(to)];
     }
   }
+}
+
+// Phases without hooks (the clocks' and the fixed steps' as a rule) cost the frame no call.
+inline void RunPhases(FramePhase from, FramePhase to) {
+  const Hooks& h = H();
+  if (!h.stale && h.firstOf[static_cast<int>(from)] == h.firstOf[static_cast<int>(to)]) {
+    A().phase = from;
+    return;
+  }
+  RunHooks(from, to);
 }
 
 void RunFixed(FixedPhase phase) {

@@ -26,6 +26,9 @@ struct WorldState {
   std::vector<std::unique_ptr<World::BehaviourList>> phases;
   std::vector<StartEntry> starts;
   std::vector<std::shared_ptr<Object>> destroyQueue;
+  // Work flags of the frame hooks: true while `starts` / `destroyQueue` hold anything.
+  bool startsWaiting = false;
+  bool destroyWaiting = false;
   // Inside a destroy batch, lists that still hold destroyed objects, compacted when it ends.
   int batchDepth = 0;
   std::vector<std::weak_ptr<Object>> staleParents;
@@ -33,11 +36,14 @@ struct WorldState {
 };
 
 // Never destroyed: components may still be freed by other statics' destructors at exit, and
-// each of them leaves its lists on the way out.
-WorldState& S() {
-  static WorldState& state = *new WorldState;
-  return state;
+// each of them leaves its lists on the way out. Made on first use (from other files' static
+// initialisers too), then read through a plain pointer: the frame's calls take no guard.
+WorldState* stateMade = nullptr;
+[[gnu::noinline]] WorldState& MakeState() {
+  stateMade = new WorldState;
+  return *stateMade;
 }
+inline WorldState& S() { return stateMade != nullptr ? *stateMade : MakeState(); }
 
 World::BehaviourList& L(int p) { return *S().phases[static_cast<size_t>(p)]; }
 
@@ -56,12 +62,14 @@ const bool kWorldHooks = [] {
   auto members = [](Phase p) { return World::List(p).HasMembers(); };
   Runtime::AddFixedHook(
       FixedPhase::FixedUpdate, [] { World::RunPhase(Phase::FixedUpdate); }, members(Phase::FixedUpdate));
-  Runtime::AddHook(FrameStep::WorldStarts, [] { World::RunStarts(); });
+  Runtime::AddHook(
+      FrameStep::WorldStarts, [] { World::RunStarts(); }, &S().startsWaiting);
   Runtime::AddHook(
       FrameStep::WorldUpdate, [] { World::RunPhase(Phase::Update); }, members(Phase::Update));
   Runtime::AddHook(
       FrameStep::WorldLateUpdate, [] { World::RunPhase(Phase::LateUpdate); }, members(Phase::LateUpdate));
-  Runtime::AddHook(FrameStep::Destroy, [] { World::ProcessDestroyQueue(); });
+  Runtime::AddHook(
+      FrameStep::Destroy, [] { World::ProcessDestroyQueue(); }, &S().destroyWaiting);
   Runtime::AddPauseListener([](bool paused) { World::BroadcastPause(paused); }, AppEventStage::Behaviours);
   Runtime::AddFocusListener([](bool focused) { World::BroadcastFocus(focused); }, AppEventStage::Behaviours);
   Runtime::AddQuitListener([] { World::BroadcastQuit(); }, AppEventStage::Behaviours);
@@ -133,6 +141,7 @@ void World::RunStarts() {
   }
   // Keep the capacity for the next frame.
   if (s.starts.empty()) s.starts.swap(batch), s.starts.clear();
+  s.startsWaiting = !s.starts.empty();
 }
 
 void World::JoinPhases(Behaviour* b) {
@@ -169,6 +178,7 @@ void World::Enable(Behaviour* b) {
   } else if (!b->startQueued_) {
     b->startQueued_ = true;
     S().starts.push_back({b->WeakFromThis(), b});
+    S().startsWaiting = true;
   }
 }
 
@@ -254,6 +264,7 @@ void World::QueueDestroy(Object* object) {
   if (!strong) return;
   object->destroyPending_ = true;
   S().destroyQueue.push_back(std::move(strong));
+  S().destroyWaiting = true;
 }
 
 void World::ProcessDestroyQueue() {
@@ -271,6 +282,7 @@ void World::ProcessDestroyQueue() {
       batch.swap(s.destroyQueue);
     }
   }
+  s.destroyWaiting = false;
 }
 
 void World::BeginDestroyBatch() {
@@ -388,6 +400,8 @@ void World::Reset() {
   s.batchDepth = 0;
   s.starts.clear();
   s.destroyQueue.clear();
+  s.startsWaiting = false;
+  s.destroyWaiting = false;
 }
 
 }  // namespace engine

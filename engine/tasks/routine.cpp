@@ -41,6 +41,7 @@ Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitWhile
 struct RoutineScheduler {
   std::vector<std::weak_ptr<RoutineState>> live;
   std::vector<std::shared_ptr<RoutineState>> global;
+  bool any = false;  // the passes' work flag: !live.empty()
 
   // Never destroyed: behaviours freed by other statics' destructors at exit still stop theirs.
   static RoutineScheduler& Get() {
@@ -48,7 +49,11 @@ struct RoutineScheduler {
     return s;
   }
 
-  static void Add(const std::shared_ptr<RoutineState>& s) { Get().live.push_back(s); }
+  static void Add(const std::shared_ptr<RoutineState>& s) {
+    auto& sched = Get();
+    sched.live.push_back(s);
+    sched.any = true;
+  }
 
   static void RemoveGlobal(const RoutineState* s) {
     auto& g = Get().global;
@@ -127,6 +132,7 @@ struct RoutineScheduler {
       ++w;
     }
     live.resize(w);
+    Get().any = !live.empty();
   }
 
   static void Reset() {
@@ -134,6 +140,7 @@ struct RoutineScheduler {
     // Frames are destroyed without being resumed; that also releases the components they hold.
     auto live = std::move(sched.live);
     sched.live.clear();
+    sched.any = false;
     for (auto& weak : live)
       if (auto s = weak.lock()) s->Stop();
     auto global = std::move(sched.global);
@@ -144,8 +151,11 @@ struct RoutineScheduler {
 
 namespace {
 const bool kHooks = [] {
-  Runtime::AddHook(FramePhase::Routines, [] { RoutineScheduler::Pass(false); });
-  Runtime::AddHook(FrameStep::EndOfFrameRoutines, [] { RoutineScheduler::Pass(true); });
+  const bool* any = &RoutineScheduler::Get().any;
+  Runtime::AddHook(
+      FramePhase::Routines, [] { RoutineScheduler::Pass(false); }, any);
+  Runtime::AddHook(
+      FrameStep::EndOfFrameRoutines, [] { RoutineScheduler::Pass(true); }, any);
   Runtime::AddReset(ResetStage::Routines, [] { RoutineScheduler::Reset(); });
   return true;
 }();

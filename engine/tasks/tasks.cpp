@@ -135,8 +135,10 @@ struct PollList {
   unsigned generation = 0;  // changes when the list is cleared
   int recentFrame = 0;      // the frame the last `recent` waits of `live` started in
   size_t recent = 0;
+  bool any = false;  // size() > 0: the work flag of the list's frame hook
 
   void Add(std::function<bool()>&& predicate, WaitTag tag, PollAwaiter* a, int frame) {
+    any = true;
     if (walking) {
       incoming.Push(std::move(predicate), tag, a);
       return;
@@ -158,6 +160,7 @@ struct PollList {
     incoming.clear();
     walking = false;
     recent = 0;
+    any = false;
     ++generation;
   }
 
@@ -188,14 +191,18 @@ struct PollList {
       a->handle.resume();                 // new waits go to `incoming`
       if (generation != started) return;  // cleared by a reset from inside the resumed frame
     }
-    // The waits of this frame stay as they are, behind those kept.
-    for (size_t i = count; i < total; ++i, ++keep)
-      if (keep != i) live.Move(i, keep);
-    live.Truncate(keep);
+    // The waits of this frame stay as they are, behind those kept (in place while none ended).
+    if (keep != count) {
+      for (size_t i = count; i < total; ++i, ++keep) live.Move(i, keep);
+      live.Truncate(keep);
+    }
     walking = false;
-    for (size_t i = 0; i < incoming.size(); ++i)
-      Append(std::move(incoming.predicates[i]), incoming.tags[i], incoming.awaiters[i], frame);
-    incoming.clear();
+    if (incoming.size() != 0) {
+      for (size_t i = 0; i < incoming.size(); ++i)
+        Append(std::move(incoming.predicates[i]), incoming.tags[i], incoming.awaiters[i], frame);
+      incoming.clear();
+    }
+    any = live.size() > 0;
   }
 
   void Append(std::function<bool()>&& predicate, WaitTag tag, PollAwaiter* a, int frame) {
@@ -291,8 +298,10 @@ const bool kHooks = [] {
     DrainDispatcher();
     W().update.Run();
   });
-  Runtime::AddFixedHook(FixedPhase::Tasks, [] { W().fixed.Run(); });
-  Runtime::AddHook(FrameStep::EndOfFrameWaits, [] { W().endOfFrame.Run(); });
+  Runtime::AddFixedHook(
+      FixedPhase::Tasks, [] { W().fixed.Run(); }, &W().fixed.any);
+  Runtime::AddHook(
+      FrameStep::EndOfFrameWaits, [] { W().endOfFrame.Run(); }, &W().endOfFrame.any);
   // Before the scenes are dropped, so frames of components release them while
   // they exist.
   Runtime::AddReset(ResetStage::Tasks, ResetTasks);

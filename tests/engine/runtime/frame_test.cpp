@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/tasks/routine.h"
+#include "engine/tasks/tasks.h"
 #include "engine/testing/world_test.h"
 
 namespace {
@@ -149,6 +152,101 @@ TEST_F(FrameTest, FixedStepsFollowScaledTime) {
   seen.clear();
   Step(60);  // one second: 50 steps of 0.02 s
   EXPECT_EQ(std::count(seen.begin(), seen.end(), "FixedUpdate"), 50);
+}
+
+// Work given to an idle facility from a behaviour's Update, one kind at a time: done where it
+// always is, the same frame or the next. Each facility's hook is skipped only while it has none.
+std::vector<std::string> done;
+int givenIn = 0;
+
+std::string Mark(const std::string& what) {
+  const char* names[] = {"Clocks",   "FixedSteps", "UpdateTasks", "Start",      "Input",  "Update",
+                         "Routines", "Tweens",     "Animation",   "LateUpdate", "Render", "EndOfFrame"};
+  const int phase = static_cast<int>(Runtime::currentPhase());
+  return what + " +" + std::to_string(Time::frameCount() - givenIn) + " " +
+         (phase < static_cast<int>(FramePhase::Count) ? names[phase] : "between frames");
+}
+
+class Giver : public engine::Behaviour {
+ public:
+  std::function<void(Giver*)> give;
+  std::vector<engine::Task<>> tasks;
+
+  void Update() override {
+    if (!give) return;
+    givenIn = Time::frameCount();
+    auto g = std::move(give);
+    give = nullptr;
+    g(this);
+  }
+  engine::Routine NextFrame() {
+    co_yield nullptr;
+    done.push_back(Mark("routine"));
+  }
+  engine::Routine AtEndOfFrame() {
+    co_yield engine::WaitForEndOfFrame{};
+    done.push_back(Mark("routine"));
+  }
+};
+
+class Marker : public engine::Behaviour {
+ public:
+  void Start() override { done.push_back(Mark("Start")); }
+  void OnDestroy() override { done.push_back(Mark("OnDestroy")); }
+};
+
+engine::Task<> AfterWait(engine::Task<> wait) {
+  co_await wait;
+  done.push_back(Mark("wait"));
+}
+
+TEST_F(FrameTest, WorkGivenToAnIdleFacilityMidFrameIsDoneInItsUsualPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(Giver*, engine::GameObject* other)> give;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"destroy",
+       [](Giver*, engine::GameObject* other) { engine::Object::Destroy(other); },
+       {"OnDestroy +0 EndOfFrame"}},
+      {"start",
+       [](Giver*, engine::GameObject*) { engine::GameObject::Create("new")->AddComponent<Marker>(); },
+       {"Start +1 Start"}},
+      {"routine",
+       [](Giver* g, engine::GameObject*) { g->StartCoroutine(g->NextFrame()); },
+       {"routine +1 Routines"}},
+      {"routine to the end of the frame",
+       [](Giver* g, engine::GameObject*) { g->StartCoroutine(g->AtEndOfFrame()); },
+       {"routine +0 EndOfFrame"}},
+      {"end-of-frame wait",
+       [](Giver* g, engine::GameObject*) {
+         g->tasks.push_back(AfterWait(engine::Tasks::WaitForEndOfFrame()));
+       },
+       {"wait +0 EndOfFrame"}},
+      {"fixed wait",
+       [](Giver* g, engine::GameObject*) {
+         g->tasks.push_back(
+             AfterWait(engine::Tasks::WaitUntil([] { return true; }, {}, engine::WaitTiming::FixedUpdate)));
+       },
+       {"wait +1 FixedSteps"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Giver* giver = engine::GameObject::Create("giver")->AddComponent<Giver>();
+    engine::GameObject* other = engine::GameObject::Create("other");
+    other->AddComponent<Marker>();
+    engine::Ref<engine::GameObject> otherLeft = other;
+    Runtime::StepFrames(3, 0.02f);  // one fixed step a frame; nothing left queued
+    ASSERT_EQ(engine::Tasks::PendingWaitCount(), 0);
+    done.clear();
+    giver->give = [&c, other](Giver* g) { c.give(g, other); };
+    Runtime::StepFrames(3, 0.02f);
+    EXPECT_EQ(done, c.expected);
+    engine::Object::Destroy(giver->gameObject());
+    if (otherLeft) engine::Object::Destroy(otherLeft.get());
+    Runtime::Step(0.02f);
+  }
 }
 
 }  // namespace
