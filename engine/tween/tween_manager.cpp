@@ -270,6 +270,9 @@ void Promote(TweenBase* t, size_t index) {
   f.delay = t->delay;
   f.last = f.delay + f.full - kSnap;
   f.duration = t->duration;
+  int exponent;
+  f.inverse =
+      std::frexp(f.duration, &exponent) == 0.5 && std::isnormal(1.0 / f.duration) ? 1.0 / f.duration : 0.0;
   f.timeScale = t->timeScale;
   f.easeParam = t->easeParam;
   f.easePeriod = t->easePeriod;
@@ -329,7 +332,10 @@ size_t FastRun(size_t i, size_t count, float scaledDelta, float unscaledDelta, u
       break;
     }
     if (!(pos >= f.loopFrom && pos < f.loopTo)) FindLoop(f, pos);
-    float fraction = static_cast<float>(std::clamp((pos - f.loopStart) / f.duration, 0.0, 1.0));
+    const double into = pos - f.loopStart;
+    // A power-of-two length (1, 0.5, 2 seconds) divides exactly by a multiply, which is faster.
+    const double raw = f.inverse != 0.0 ? into * f.inverse : into / f.duration;
+    float fraction = static_cast<float>(std::clamp(raw, 0.0, 1.0));
     if (f.flip) fraction = 1.f - fraction;
     f.elapsed = f.delay + pos;
     f.position = pos;
