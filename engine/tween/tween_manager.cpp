@@ -335,13 +335,14 @@ size_t FastRun(size_t i, size_t count, float scaledDelta, float unscaledDelta, u
     const double into = pos - f.loopStart;
     // A power-of-two length (1, 0.5, 2 seconds) divides exactly by a multiply, which is faster.
     const double raw = f.inverse != 0.0 ? into * f.inverse : into / f.duration;
-    float fraction = static_cast<float>(std::clamp(raw, 0.0, 1.0));
+    float fraction = static_cast<float>(std::min(std::max(raw, 0.0), 1.0));  // as std::clamp
     if (f.flip) fraction = 1.f - fraction;
     f.elapsed = f.delay + pos;
     f.position = pos;
     float e;
-    if (f.quad && fraction > 0.f && fraction < 1.f) {
-      const float u = 1.f - fraction;  // as Eases::Evaluate's inline default
+    if (f.quad) {
+      // As Eases::Evaluate's inline default, which gives exactly 0 and 1 at the ends as well.
+      const float u = 1.f - fraction;
       e = 1.f - u * u;
     } else {
       e = Eases::Evaluate(f.ease, fraction, f.easeParam, f.easePeriod);
