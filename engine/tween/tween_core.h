@@ -88,7 +88,6 @@ struct FastTween {
   Vector3 start, end, shift;
   float easeParam = 0.f;
   float easePeriod = 0.f;
-  int loops = 1;  // effective
 };
 
 class TweenBase {

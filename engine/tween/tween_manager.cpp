@@ -276,7 +276,6 @@ void Promote(TweenBase* t, size_t index) {
   f.timeScale = t->timeScale;
   f.easeParam = t->easeParam;
   f.easePeriod = t->easePeriod;
-  f.loops = t->EffectiveLoops();
   f.ease = t->ease;
   f.quad = f.ease == static_cast<int>(Ease::Unset) || f.ease == static_cast<int>(Ease::OutQuad);
   f.loopType = t->loopType;
