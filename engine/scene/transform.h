@@ -119,16 +119,14 @@ class Transform : public Component {
   void Compact() const;
   static void PoseChanged() { ++poseChanges_; }
 
-  // The parent and the position next to each other and to the object's flags: a tween writing
-  // the position every frame reads the other two, and this way touches fewer cache lines.
   Transform* parent_ = nullptr;
-  Vector3 localPosition_ = Vector3::zero();
-  mutable bool childrenStale_ = false;
-  mutable bool reportFreed_ = false;
-  Quaternion localRotation_ = Quaternion::identity();
-  Vector3 localScale_ = Vector3::one();
   // Mutable for the const readers, which compact a list left stale by a destroy batch.
   mutable std::vector<std::shared_ptr<GameObject>> children_;
+  mutable bool childrenStale_ = false;
+  mutable bool reportFreed_ = false;
+  Vector3 localPosition_ = Vector3::zero();
+  Quaternion localRotation_ = Quaternion::identity();
+  Vector3 localScale_ = Vector3::one();
 
  private:
   void SetChildPosition(const Vector3& p);
