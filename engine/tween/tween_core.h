@@ -59,28 +59,35 @@ inline T TweenValueAt(const T& start, const T& end, float e, int loop, LoopType 
 // target and subject; a freed one is taken off the shortcut before the next frame reads it.
 struct FastTween {
   enum class Write : std::uint8_t { Position, LocalPosition, LocalScale };
+  // In the order a frame reads them.
+  bool on = false;
+  bool unscaled = false;
+  bool tracked = false;  // the transform's death stops the tween
+  bool quad = false;     // the default ease, which a frame evaluates inline
+  // Of the loop being played (set with its bounds): the fraction runs backwards (an odd yoyo
+  // loop); `shift` is added to the value (an incremental loop after the first).
+  bool flip = false;
+  bool shifted = false;
+  Write write = Write::Position;
+  LoopType loopType = LoopType::Restart;
+  int completedLoops = 0;
+  int ease = 0;
+  // The tween's own floats, widened once: the frame's arithmetic is in doubles.
+  double timeScale = 1.0;
   double elapsed = 0.0;
-  double position = 0.0;
   double last = 0.0;  // the latest elapsed time a frame may reach here; later ones end the tween
+  double delay = 0.0;
   double full = 0.0;  // all loops; infinite when endless
   // Positions in [loopFrom, loopTo) are in loop `completedLoops`, which starts at loopStart: a
   // frame compares instead of dividing, with the bounds found by the same division.
   double loopFrom = 0.0, loopTo = 0.0, loopStart = 0.0;
-  float delay = 0.f;
-  float duration = 0.f;
-  float timeScale = 1.f;
+  double duration = 0.0;
+  double inverse = 0.0;  // 1 / duration when a power of two (the multiply is then exact), else 0
+  double position = 0.0;
+  Transform* transform = nullptr;
+  Vector3 start, end, shift;
   float easeParam = 0.f;
   float easePeriod = 0.f;
-  int loops = 1;  // effective
-  int ease = 0;
-  int completedLoops = 0;
-  LoopType loopType = LoopType::Restart;
-  Write write = Write::Position;
-  bool unscaled = false;
-  bool on = false;
-  bool tracked = false;  // the transform's death stops the tween
-  Vector3 start, end;
-  Transform* transform = nullptr;
 };
 
 class TweenBase {

@@ -232,8 +232,14 @@ namespace {
 [[gnu::noinline]] void FindLoop(FastTween& f, double pos) {
   double d = f.duration;
   double k = std::floor(pos / d);
-  f.completedLoops = static_cast<int>(k);
+  // Moving on to the next loop, its first bound is the last one's second.
+  const bool onward = f.loopTo > f.loopFrom && k == static_cast<double>(f.completedLoops) + 1.0;
+  const int loop = static_cast<int>(k);
+  f.completedLoops = loop;
   f.loopStart = k * d;
+  f.flip = f.loopType == LoopType::Yoyo && (loop & 1) != 0;
+  f.shifted = f.loopType == LoopType::Incremental && loop > 0;
+  if (f.shifted) f.shift = (f.end - f.start) * static_cast<float>(loop);
   auto first = [d](double m) {
     if (m <= 0.0) return -HUGE_VAL;
     double x = m * d;
@@ -246,7 +252,7 @@ namespace {
     f.loopFrom = f.loopTo = 0.0;
     return;
   }
-  f.loopFrom = first(k);
+  f.loopFrom = onward ? f.loopTo : first(k);
   f.loopTo = first(k + 1.0);
 }
 
@@ -262,13 +268,16 @@ void Promote(TweenBase* t, size_t index) {
   f.position = t->position;
   f.full = t->FullDuration();
   f.delay = t->delay;
-  f.last = static_cast<double>(f.delay) + f.full - kSnap;
+  f.last = f.delay + f.full - kSnap;
   f.duration = t->duration;
+  int exponent;
+  f.inverse =
+      std::frexp(f.duration, &exponent) == 0.5 && std::isnormal(1.0 / f.duration) ? 1.0 / f.duration : 0.0;
   f.timeScale = t->timeScale;
   f.easeParam = t->easeParam;
   f.easePeriod = t->easePeriod;
-  f.loops = t->EffectiveLoops();
   f.ease = t->ease;
+  f.quad = f.ease == static_cast<int>(Ease::Unset) || f.ease == static_cast<int>(Ease::OutQuad);
   f.loopType = t->loopType;
   f.unscaled = t->unscaled;
   f.tracked = t->target.tracked;
@@ -291,62 +300,79 @@ void Sweep() {
   m.freed.clear();
 }
 
-// One frame of a fast-path tween, as GotoTime and Render would do it; false when this frame needs
-// the general step (the tween ends, or its object died).
-bool FastStep(FastTween& f, double dt, uint64_t& poses) {
-  double next = f.elapsed + dt;
-  // A tracked transform still in the array is not freed (Sweep): its flag can be read.
-  if (next > f.last || (f.tracked && f.transform->IsDestroyed())) return false;
-  double pos = std::min(std::max(next - f.delay, 0.0), f.full);
-  if (f.loops > 0 && pos >= f.full) return false;
-  if (!(pos >= f.loopFrom && pos < f.loopTo)) FindLoop(f, pos);
-  const int loop = f.completedLoops;
-  double d = f.duration;
-  float fraction = static_cast<float>(std::clamp((pos - f.loopStart) / d, 0.0, 1.0));
-  if (f.loopType == LoopType::Yoyo && (loop & 1) != 0) fraction = 1.f - fraction;
-  f.elapsed = f.delay + pos;
-  f.position = pos;
-  Vector3 v = TweenValueAt(f.start, f.end, Eases::Evaluate(f.ease, fraction, f.easeParam, f.easePeriod), loop,
-                           f.loopType);
-  switch (f.write) {
-    case FastTween::Write::Position:
-      if (f.transform->parent() != nullptr) {
-        f.transform->SetPosition(v);
-        break;
+// One frame of the shortcut entries from `i` on, as GotoTime and Render would do it, up to the
+// first entry that needs the general step (the tween ends, or its object died; it is taken off
+// the shortcut) or is not on it: returns its index, or `count` when there is none.
+size_t FastRun(size_t i, size_t count, float scaledDelta, float unscaledDelta, uint64_t& poses) {
+  FastTween* const fast = M().fast.data();
+  const double deltas[2] = {scaledDelta, unscaledDelta};
+  uint64_t written = 0;
+  for (; i < count; ++i) {
+    // The transforms lie all over the heap: ask for those of the entries a few ahead early.
+    if (i + kAhead < count) {
+      if (const Transform* ahead = fast[i + kAhead].transform) {
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+        __builtin_prefetch(&ahead->localPosition());
       }
-      [[fallthrough]];  // a root's world position is its local one
-    case FastTween::Write::LocalPosition:
-      f.transform->SetLocalPositionUncounted(v);
-      ++poses;
+    }
+    FastTween& f = fast[i];
+    if (!f.on) break;
+    const double dt = deltas[f.unscaled] * f.timeScale;
+    if (!(dt > 0.0)) continue;
+    const double next = f.elapsed + dt;
+    // A tracked transform still in the array is not freed (Sweep): its flag can be read.
+    if (next > f.last || (f.tracked && f.transform->IsDestroyed())) {
+      TweenManager::Demote(M().active[i]);
       break;
-    case FastTween::Write::LocalScale:
-      f.transform->SetLocalScale(v);
+    }
+    const double pos = std::min(std::max(next - f.delay, 0.0), f.full);
+    if (pos >= f.full) {  // a counted tween's end (never reached when endless: infinite)
+      TweenManager::Demote(M().active[i]);
       break;
+    }
+    if (!(pos >= f.loopFrom && pos < f.loopTo)) FindLoop(f, pos);
+    const double into = pos - f.loopStart;
+    // A power-of-two length (1, 0.5, 2 seconds) divides exactly by a multiply, which is faster.
+    const double raw = f.inverse != 0.0 ? into * f.inverse : into / f.duration;
+    float fraction = static_cast<float>(std::min(std::max(raw, 0.0), 1.0));  // as std::clamp
+    if (f.flip) fraction = 1.f - fraction;
+    f.elapsed = f.delay + pos;
+    f.position = pos;
+    float e;
+    if (f.quad) {
+      // As Eases::Evaluate's inline default, which gives exactly 0 and 1 at the ends as well.
+      const float u = 1.f - fraction;
+      e = 1.f - u * u;
+    } else {
+      e = Eases::Evaluate(f.ease, fraction, f.easeParam, f.easePeriod);
+    }
+    Vector3 v = f.start * (1.f - e) + f.end * e;  // as TweenValueAt
+    if (f.shifted) v = v + f.shift;
+    Transform* const t = f.transform;
+    // A root's world position is its local one.
+    if (f.write == FastTween::Write::LocalPosition ||
+        (f.write == FastTween::Write::Position && t->parent() == nullptr)) {
+      t->SetLocalPositionUncounted(v);
+      ++written;
+    } else if (f.write == FastTween::Write::Position) {
+      t->SetPosition(v);
+    } else {
+      t->SetLocalScale(v);
+    }
   }
-  return true;
+  poses += written;
+  return i;
 }
 
 }  // namespace
 
 void TweenManager::Update(float scaledDelta, float unscaledDelta) {
   auto& m = M();
-  Sweep();
+  if (!m.freed.empty()) Sweep();
   uint64_t poses = 0;  // shortcut writes not yet counted as pose changes
   // Tweens created by callbacks during this pass start with the next frame.
   for (size_t i = 0, count = m.active.size(); i < count; ++i) {
-    // The transforms lie all over the heap: ask for those of the entries a few ahead early.
-    if (i + kAhead < count) {
-      const Transform* ahead = m.fast[i + kAhead].transform;
-      if (ahead != nullptr) {
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-        __builtin_prefetch(&ahead->localPosition());
-      }
-    }
-    if (FastTween& f = m.fast[i]; f.on) {
-      double dt = static_cast<double>(f.unscaled ? unscaledDelta : scaledDelta) * f.timeScale;
-      if (!(dt > 0.0) || FastStep(f, dt, poses)) continue;
-      Demote(m.active[i]);
-    }
+    if (m.fast[i].on && (i = FastRun(i, count, scaledDelta, unscaledDelta, poses)) == count) break;
     // Other code runs from here on: it sees every pose written before.
     if (poses != 0) Transform::CountPoseChanges(std::exchange(poses, 0));
     TweenBase* t = m.active[i];

@@ -391,6 +391,9 @@ TEST_F(TweenTest, TweensWithoutCallbacksMatchTheGeneralStepFrameForFrame) {
       {LoopType::Restart, -1, Ease::Linear, 0.05f, 1.f, false, false, true, 0.1f},
       {LoopType::Incremental, 7, Ease::InQuad, 0.f, 1.3f, false, true, true, 0.37f},
       {LoopType::Yoyo, -1, Ease::OutQuad, 0.f, 3.f, true, false, true, 1.f / 60.f},
+      // Power-of-two lengths, with the default ease (the shortcut's own forms of both).
+      {LoopType::Yoyo, -1, Ease::Unset, 0.2f, 1.7f, false, true, false, 0.25f},
+      {LoopType::Incremental, -1, Ease::OutQuad, 0.f, 2.f, false, false, true, 2.f},
   };
   for (const ShortcutCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type) * 100 + c.loops * 10 + static_cast<int>(c.ease));
