@@ -323,8 +323,8 @@ void World::DestroyGameObject(GameObject* root, bool held) {
   // Cut the subtree loose: each object now lives only as long as somebody holds it.
   ScratchList<std::shared_ptr<GameObject>> ownedList;
   auto& owned = ownedList.list;
-  // In a batch the root stays in its list, marked destroyed, until the batch ends; every reader
-  // of the list compacts it first.
+  // In a batch the root's entry stays in its list, emptied or marked destroyed, until the batch
+  // ends; every reader of the list compacts it first.
   auto& s = S();
   if (Transform* parent = root->transform_->parent_) {
     auto& siblings = parent->children_;
