@@ -34,8 +34,22 @@ Scene::~Scene() {
 }
 
 void Scene::Compact() const {
-  std::erase_if(roots_, [](const std::shared_ptr<GameObject>& r) { return r->IsDestroyed(); });
+  if (rootsUnchecked_) {
+    std::erase_if(roots_,
+                  [](const std::shared_ptr<GameObject>& r) { return r == nullptr || r->IsDestroyed(); });
+  } else {
+    // Every destroyed root was taken out already: only the emptied entries go, no root is read.
+    std::erase(roots_, nullptr);
+  }
   rootsStale_ = false;
+  rootsUnchecked_ = false;
+  nextTaken_ = 0;
+}
+
+bool Scene::TakeRoot(GameObject* root, std::shared_ptr<GameObject>& out) {
+  if (nextTaken_ >= roots_.size() || roots_[nextTaken_].get() != root) return false;
+  out = std::move(roots_[nextTaken_++]);
+  return true;
 }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
@@ -68,7 +82,7 @@ void SceneManager::UnloadScene(Scene* scene) {
   if (it == s.scenes.end()) return;
   auto roots = scene->roots();
   World::BeginDestroyBatch();
-  for (auto& r : roots) World::DestroyNow(r.get());
+  for (auto& r : roots) World::DestroyNow(r.get(), true);
   World::EndDestroyBatch();
   scene->loaded_ = false;
   std::unique_ptr<Scene> dead = std::move(*it);

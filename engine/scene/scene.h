@@ -36,10 +36,16 @@ class Scene {
   friend class Transform;
   friend class World;
   void Compact() const;
+  // Empties the root's entry (null) if it is where the last root taken was: a batch mostly
+  // destroys roots in their order. False if the root was not found there.
+  bool TakeRoot(GameObject* root, std::shared_ptr<GameObject>& out);
   std::string name_;
-  // Mutable for the const readers, which compact a list left stale by a destroy batch.
+  // Mutable for the const readers, which compact a list left stale by a destroy batch. A stale
+  // list holds emptied entries, and destroyed roots too if `rootsUnchecked_`.
   mutable std::vector<std::shared_ptr<GameObject>> roots_;
   mutable bool rootsStale_ = false;
+  mutable bool rootsUnchecked_ = false;
+  mutable size_t nextTaken_ = 0;
   bool loaded_ = true;
   int buildIndex_ = -1;
 };

@@ -274,7 +274,7 @@ void World::ProcessDestroyQueue() {
     auto& batch = batchList.list;
     batch.swap(s.destroyQueue);
     BeginDestroyBatch();
-    for (auto& o : batch) DestroyNow(o.get());
+    for (auto& o : batch) DestroyNow(o.get(), true);
     EndDestroyBatch();
     // Keep the queue's capacity for the next frame.
     if (s.destroyQueue.empty()) {
@@ -303,17 +303,17 @@ void World::ForgetScene(Scene* scene) {
   list.erase(std::remove(list.begin(), list.end(), scene), list.end());
 }
 
-void World::DestroyNow(Object* object) {
+void World::DestroyNow(Object* object, bool held) {
   if (object == nullptr || object->IsDestroyed()) return;
   if (auto* go = dynamic_cast<GameObject*>(object)) {
-    DestroyGameObject(go);
+    DestroyGameObject(go, held && S().batchDepth > 0);
   } else if (auto* c = dynamic_cast<Component*>(object)) {
     DestroyComponent(c);
   }
 }
 
-void World::DestroyGameObject(GameObject* root) {
-  auto keep = std::static_pointer_cast<GameObject>(root->SharedFromThis());
+// Every caller holds the root for the length of the call.
+void World::DestroyGameObject(GameObject* root, bool held) {
   ScratchList<GameObject*> nodeList;
   auto& nodes = nodeList.list;
   Collect(root, nodes);
@@ -335,9 +335,8 @@ void World::DestroyGameObject(GameObject* root) {
   // Cut the subtree loose: each object now lives only as long as somebody holds it.
   ScratchList<std::shared_ptr<GameObject>> ownedList;
   auto& owned = ownedList.list;
-  owned.push_back(keep);
-  // In a batch the root stays in its list, marked destroyed, until the batch ends; every reader
-  // of the list compacts it first.
+  // In a batch the root's entry stays in its list, emptied or marked destroyed, until the batch
+  // ends; every reader of the list compacts it first.
   auto& s = S();
   if (Transform* parent = root->transform_->parent_) {
     auto& siblings = parent->children_;
@@ -345,15 +344,20 @@ void World::DestroyGameObject(GameObject* root) {
       if (!parent->childrenStale_) s.staleParents.push_back(parent->gameObject()->WeakFromThis());
       parent->childrenStale_ = true;
     } else {
-      siblings.erase(std::remove(siblings.begin(), siblings.end(), keep), siblings.end());
+      std::erase_if(siblings, [root](const std::shared_ptr<GameObject>& c) { return c.get() == root; });
     }
   } else if (Scene* scene = root->scene_) {
     auto& roots = scene->roots_;
     if (s.batchDepth > 0) {
       if (!scene->rootsStale_) s.staleScenes.push_back(scene);
       scene->rootsStale_ = true;
+      // The scene lets go of a held root now, while it is in cache, rather than in one more pass
+      // over every root when the batch ends.
+      std::shared_ptr<GameObject> taken;
+      if (!held || !scene->TakeRoot(root, taken)) scene->rootsUnchecked_ = true;
+      owned.push_back(std::move(taken));
     } else {
-      roots.erase(std::remove(roots.begin(), roots.end(), keep), roots.end());
+      std::erase_if(roots, [root](const std::shared_ptr<GameObject>& r) { return r.get() == root; });
     }
   }
   for (GameObject* go : nodes) {

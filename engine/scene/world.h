@@ -35,7 +35,9 @@ class World {
   static void EndDestroyBatch();
   // A scene is going away: drop it from the lists still to compact.
   static void ForgetScene(Scene* scene);
-  static void DestroyNow(Object* object);
+  // `held`: the caller keeps the object alive until the current destroy batch ends, so the lists
+  // that own it may let it go at once.
+  static void DestroyNow(Object* object, bool held = false);
 
   // Brings the activity of an object's subtree up to date and runs the callbacks that follow.
   static void RefreshActivity(GameObject* go);
@@ -73,7 +75,7 @@ class World {
   static void Disable(Behaviour* b);
   static void JoinPhases(Behaviour* b);
   static void LeavePhases(Behaviour* b);
-  static void DestroyGameObject(GameObject* go);
+  static void DestroyGameObject(GameObject* go, bool held);
   static void DestroyComponent(Component* c);
 };
 

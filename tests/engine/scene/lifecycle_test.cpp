@@ -142,6 +142,96 @@ TEST_F(LifecycleTest, DestroyingManyInOneFrameKeepsTheListsExact) {
   EXPECT_EQ(calls, (std::vector<std::string>{"u0 0 3", "u1 0 2", "u2 0 1"}));
 }
 
+// In OnDestroy: notes which roots its scene shows (when asked to look), checks that the root
+// destroyed before it in the batch is still readable, and may destroy or create another root.
+class RootWatcher : public Behaviour {
+ public:
+  static inline bool look = false;
+  static inline GameObject* previous = nullptr;
+  GameObject* destroyNow = nullptr;
+  bool spawn = false;
+  void OnDestroy() override {
+    std::string note = name() + ":";
+    if (look)
+      for (GameObject* r : gameObject()->scene()->GetRootGameObjects()) note += r->name();
+    if (previous != nullptr && !previous->IsDestroyed()) note += " previous alive";
+    calls.push_back(note);
+    if (destroyNow != nullptr) Object::DestroyImmediate(destroyNow);
+    if (spawn) GameObject::Create("n");
+    previous = gameObject();
+  }
+};
+
+// Roots destroyed in their own order leave their scene's list in a quicker way than roots
+// destroyed in any other order; both must give the same lists, to every reader, at every step.
+TEST_F(LifecycleTest, DestroyingRootsInAnyOrderLeavesTheSameLists) {
+  struct Case {
+    const char* what;
+    std::vector<int> order;  // of the roots a..f, given to Destroy
+    int destroyNowFrom = -1, destroyNowTarget = -1, spawnFrom = -1;
+  };
+  const std::vector<Case> cases = {
+      {"in order", {0, 1, 2, 3, 4, 5}},
+      {"reversed", {5, 4, 3, 2, 1, 0}},
+      {"every other", {0, 2, 4}},
+      {"the tail in order", {3, 4, 5}},
+      {"shuffled", {2, 0, 5, 3}},
+      {"one destroys a later one at once", {0, 1, 2, 3}, 1, 4},
+      {"one destroys an earlier one at once", {2, 3, 4}, 3, 0},
+      {"one creates a root", {0, 1, 2}, -1, -1, 1},
+  };
+  for (const Case& c : cases)
+    for (bool look : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (look ? ", looking" : ""));
+      engine::Scene* scene = engine::SceneManager::CreateScene("level", true);
+      std::vector<GameObject*> roots;
+      std::vector<RootWatcher*> watchers;  // each listed in the case is destroyed by it
+      for (char n = 'a'; n <= 'f'; ++n) {
+        roots.push_back(GameObject::Create(std::string(1, n)));
+        watchers.push_back(roots.back()->AddComponent<RootWatcher>());
+      }
+      if (c.destroyNowFrom >= 0) watchers[c.destroyNowFrom]->destroyNow = roots[c.destroyNowTarget];
+      if (c.spawnFrom >= 0) watchers[c.spawnFrom]->spawn = true;
+      Step();
+      calls.clear();
+      RootWatcher::look = look;
+      RootWatcher::previous = nullptr;
+      for (int i : c.order) Object::Destroy(roots[i]);
+      Step();
+
+      // What each OnDestroy must have seen: the roots not destroyed yet, itself included.
+      std::string alive = "abcdef";
+      std::vector<std::string> expected;
+      auto note = [&](int i) {
+        const char name = static_cast<char>('a' + i);
+        if (alive.find(name) == std::string::npos) return false;
+        expected.push_back(std::string(1, name) + ":" + (look ? alive : ""));
+        return true;
+      };
+      auto destroyed = [&](int i) {
+        if (!note(i)) return;
+        // A root destroyed at once from OnDestroy sees the one destroying it still there.
+        if (i == c.destroyNowFrom && note(c.destroyNowTarget))
+          alive.erase(alive.find(static_cast<char>('a' + c.destroyNowTarget)), 1);
+        alive.erase(alive.find(static_cast<char>('a' + i)), 1);
+        if (i == c.spawnFrom) alive += "n";
+      };
+      for (int i : c.order) destroyed(i);
+      EXPECT_EQ(calls, expected);
+
+      std::string left;
+      for (GameObject* r : scene->GetRootGameObjects()) {
+        left += r->name();
+        EXPECT_EQ(r->transform()->GetSiblingIndex(), static_cast<int>(left.size()) - 1);
+      }
+      EXPECT_EQ(left, alive);
+      calls.clear();
+      RootWatcher::look = false;
+      RootWatcher::previous = nullptr;
+      engine::SceneManager::UnloadScene(scene);
+    }
+}
+
 TEST_F(LifecycleTest, DestroyedComponentMemoryStaysValidForAHolder) {
   GameObject* go = GameObject::Create("a");
   auto* r = go->AddComponent<Recorder>();
