@@ -46,7 +46,7 @@ struct State {
   std::map<std::string, std::string> failures;
   std::map<Key, std::shared_ptr<detail::AssetOperation>> ops;
   std::vector<std::shared_ptr<detail::AssetOperation>> inFlight;
-  bool busy = false;  // inFlight is not empty: the frame hook runs
+  WorkFlag busy;  // inFlight is not empty: the frame hook runs
   std::map<std::string, int> requests;
   int requestTotal = 0;
   std::map<Key, WeakAsset> shared;

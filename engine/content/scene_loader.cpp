@@ -15,7 +15,7 @@ namespace {
 struct LoaderState {
   std::vector<std::shared_ptr<SceneLoadOperation>> pending;
   Event<Scene*> sceneLoaded;
-  bool loading = false;  // pending is not empty: the frame hook runs
+  WorkFlag loading;  // pending is not empty: the frame hook runs
 };
 
 LoaderState& S() {

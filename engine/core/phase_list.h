@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/work_flag.h"
+
 namespace engine {
 
 // The members of one frame phase, walked in order of their sort key (then of joining). Each
@@ -96,7 +98,7 @@ class PhaseList {
   bool empty() const { return size() == 0; }
   // Reads true while the list has members: a frame hook's work flag, so that the walk of an
   // empty list is skipped (walking it changes nothing).
-  const bool* HasMembers() const { return &members_; }
+  const WorkFlag* HasMembers() const { return &members_; }
 
   // Drops every member without calling it; their slots read as out again.
   void Clear() {
@@ -141,7 +143,7 @@ class PhaseList {
   int walking_ = 0;
   int held_ = 0;
   int id_;
-  bool members_ = false;  // size() > 0
+  WorkFlag members_;  // size() > 0
 };
 
 }  // namespace engine

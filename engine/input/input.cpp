@@ -14,7 +14,7 @@ struct InputState {
   std::vector<InputEvent> pending;  // finger events waiting for a later frame
   Vector3 acceleration{0.f, 0.f, -1.f};
   Vector2 lastPointer;
-  bool work = false;  // a source, events waiting or fingers on the screen: the frame hook runs
+  WorkFlag work;  // a source, events waiting or fingers on the screen: the frame hook runs
 };
 
 InputState& I() {

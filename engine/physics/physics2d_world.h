@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/work_flag.h"
 #include "engine/physics/contact_tracking.h"
 #include "engine/physics/physics2d.h"
 
@@ -38,7 +39,7 @@ struct State {
   uint64_t syncedPoses = ~0ull;
   // False once a step found no body, collider, world or contact left; set again by a body or
   // collider joining (nothing else can give a step work), read by the fixed step's hook.
-  bool active = false;
+  WorkFlag active;
 };
 
 State& S();

@@ -17,8 +17,8 @@ std::vector<Camera*>& Enabled() {
   return cameras;
 }
 
-bool& AnyEnabled() {
-  static bool any = false;
+WorkFlag& AnyEnabled() {
+  static WorkFlag any;
   return any;
 }
 
@@ -69,7 +69,7 @@ Camera* Camera::main() {
 }
 
 const std::vector<Camera*>& Camera::allCameras() { return Enabled(); }
-const bool* Camera::anyCamera() { return &AnyEnabled(); }
+const WorkFlag* Camera::anyCamera() { return &AnyEnabled(); }
 
 Rect Camera::pixelRect() const {
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());

@@ -9,6 +9,7 @@
 #include "engine/math/ray.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
+#include "engine/core/work_flag.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
 
@@ -40,7 +41,7 @@ class Camera : public Behaviour {
   static const std::vector<Camera*>& allCameras();
   static int allCamerasCount() { return static_cast<int>(allCameras().size()); }
   // Reads true while any camera is enabled: the render hook's work flag.
-  static const bool* anyCamera();
+  static const WorkFlag* anyCamera();
 
   float aspect() const;
   // Fixes the aspect ratio instead of following the pixel rect; ResetAspect follows it again.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -20,13 +21,13 @@ constexpr int kAppStages = static_cast<int>(AppEventStage::Count);
 // frame's hooks lie together in memory.
 struct FrameHook {
   Runtime::Hook fn;
-  const bool* work = nullptr;  // skipped while this reads false
+  const WorkFlag* work = nullptr;  // skipped while this is false
   FramePhase phase = FramePhase::Count;
 };
 
 struct FixedHook {
   Runtime::Hook fn;
-  const bool* work = nullptr;  // skipped while this reads false
+  const WorkFlag* work = nullptr;  // skipped while this is false
 };
 
 struct Hooks {
@@ -38,15 +39,14 @@ struct Hooks {
   std::vector<Runtime::Hook> quit[kAppStages];
   // Every frame hook in running order, worked out again after an addition: a frame walks one
   // flat list instead of every step of every phase. firstOf[p] is where phase p's hooks begin.
-  // The work flags lie apart from the hooks (a hook without one reads kAlways), so that passing
-  // an idle hook reads one pointer and one flag.
-  std::vector<const bool*> works;
   std::vector<FrameHook*> order;
   size_t firstOf[static_cast<int>(FramePhase::Count) + 1] = {};
   bool stale = true;
+  // The places in `order` of the hooks that have work, worked out again when a work flag
+  // changes: a frame passes idle hooks without reading their flags. runFirstOf as firstOf.
+  std::vector<uint32_t> running;
+  size_t runFirstOf[static_cast<int>(FramePhase::Count) + 1] = {};
 };
-
-constexpr bool kAlways = true;
 
 // Made on first use (hooks are added from other files' static initialisers), then read through
 // a plain pointer: the frame's calls take no guard. Permanent: hooks survive resets.
@@ -149,51 +149,69 @@ FrameStep GeneralStep(FramePhase phase) {
   return FrameStep::EndOfFrame;
 }
 
+// Which hooks have work now.
+void Refilter() {
+  auto& h = H();
+  WorkFlag::Seen();
+  h.running.clear();
+  for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) {
+    h.runFirstOf[p] = h.running.size();
+    for (size_t i = h.firstOf[p]; i < h.firstOf[p + 1]; ++i)
+      if (h.order[i]->work == nullptr || *h.order[i]->work) h.running.push_back(static_cast<uint32_t>(i));
+  }
+  h.runFirstOf[static_cast<int>(FramePhase::Count)] = h.running.size();
+}
+
 void Rebuild() {
   auto& h = H();
   h.order.clear();
-  h.works.clear();
   for (int p = 0; p < static_cast<int>(FramePhase::Count); ++p) {
     h.firstOf[p] = h.order.size();
     for (int s = 0; s < kSteps; ++s)
       if (PhaseOf(static_cast<FrameStep>(s)) == static_cast<FramePhase>(p))
-        for (FrameHook* hook : h.steps[s]) {
-          h.order.push_back(hook);
-          h.works.push_back(hook->work != nullptr ? hook->work : &kAlways);
-        }
+        for (FrameHook* hook : h.steps[s]) h.order.push_back(hook);
   }
   h.firstOf[static_cast<int>(FramePhase::Count)] = h.order.size();
   h.stale = false;
+  Refilter();
 }
 
-// Runs the hooks of phases [from, to), in order; a hook added meanwhile runs if its place is
-// still ahead.
+// Runs the hooks of phases [from, to) that have work, in order; a hook added or given work
+// meanwhile runs if its place is still ahead.
 [[gnu::noinline]] void RunHooks(FramePhase from, FramePhase to) {
   auto& h = H();
   auto& a = A();
-  if (h.stale) Rebuild();
+  if (h.stale) {
+    Rebuild();
+  } else if (WorkFlag::Changed()) {
+    Refilter();
+  }
   a.phase = from;
-  // Only a rebuild changes the schedule, and it marks itself: held in locals meanwhile.
-  const bool* const* works = h.works.data();
-  size_t end = h.firstOf[static_cast<int>(to)];
-  for (size_t i = h.firstOf[static_cast<int>(from)]; i < end; ++i) {
-    if (!*works[i]) continue;
-    FrameHook* hook = h.order[i];
+  for (size_t k = h.runFirstOf[static_cast<int>(from)]; k < h.runFirstOf[static_cast<int>(to)]; ++k) {
+    size_t at = h.running[k];
+    FrameHook* hook = h.order[at];
     a.phase = hook->phase;
     hook->fn();
-    if (h.stale) [[unlikely]] {
-      Rebuild();
-      i = static_cast<size_t>(std::find(h.order.begin(), h.order.end(), hook) - h.order.begin());
-      works = h.works.data();
-      end = h.firstOf[static_cast<int>(to)];
+    if (h.stale || WorkFlag::Changed()) [[unlikely]] {
+      if (h.stale) {
+        Rebuild();
+        at = static_cast<size_t>(std::find(h.order.begin(), h.order.end(), hook) - h.order.begin());
+      } else {
+        Refilter();
+      }
+      // Go on with the first hook with work after this one (the loop's ++k lands on it).
+      k = static_cast<size_t>(std::upper_bound(h.running.begin(), h.running.end(), at) - h.running.begin()) -
+          1;
     }
   }
 }
 
-// Phases without hooks (the clocks' and the fixed steps' as a rule) cost the frame no call.
+// Phases with no hook that has work (the clocks' and the fixed steps' as a rule) cost the frame
+// no call.
 inline void RunPhases(FramePhase from, FramePhase to) {
   const Hooks& h = H();
-  if (!h.stale && h.firstOf[static_cast<int>(from)] == h.firstOf[static_cast<int>(to)]) {
+  if (!h.stale && !WorkFlag::Changed() &&
+      h.runFirstOf[static_cast<int>(from)] == h.runFirstOf[static_cast<int>(to)]) {
     A().phase = from;
     return;
   }
@@ -217,16 +235,16 @@ const bool kEngineHooks = [] {
 
 }  // namespace
 
-void Runtime::AddHook(FrameStep step, Hook hook, const bool* work) {
+void Runtime::AddHook(FrameStep step, Hook hook, const WorkFlag* work) {
   auto& h = H();
   h.steps[static_cast<int>(step)].push_back(
       &h.frameHooks.emplace_back(FrameHook{std::move(hook), work, PhaseOf(step)}));
   h.stale = true;
 }
-void Runtime::AddHook(FramePhase phase, Hook hook, const bool* work) {
+void Runtime::AddHook(FramePhase phase, Hook hook, const WorkFlag* work) {
   AddHook(GeneralStep(phase), std::move(hook), work);
 }
-void Runtime::AddFixedHook(FixedPhase phase, Hook hook, const bool* work) {
+void Runtime::AddFixedHook(FixedPhase phase, Hook hook, const WorkFlag* work) {
   H().fixed[static_cast<int>(phase)].push_back(FixedHook{std::move(hook), work});
 }
 void Runtime::AddReset(ResetStage stage, Hook reset) {

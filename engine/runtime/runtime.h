@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/core/work_flag.h"
+
 namespace engine {
 
 // The phases of one frame, in the order they run.
@@ -95,13 +97,13 @@ class Runtime {
   static void StepFrames(int frames, float deltaTime);
 
   using Hook = std::function<void()>;
-  // work: a flag the facility keeps true while it has anything to do; while it reads false the
-  // hook is skipped, so an idle facility costs the frame a load and a branch. Null: always runs.
-  static void AddHook(FrameStep step, Hook hook, const bool* work = nullptr);
+  // work: a flag the facility keeps true while it has anything to do; while it is false the
+  // hook is skipped, and an idle facility costs the frame nothing. Null: always runs.
+  static void AddHook(FrameStep step, Hook hook, const WorkFlag* work = nullptr);
   // In the phase's general step.
-  static void AddHook(FramePhase phase, Hook hook, const bool* work = nullptr);
+  static void AddHook(FramePhase phase, Hook hook, const WorkFlag* work = nullptr);
   // work: as for AddHook; an idle fixed hook is skipped while fixed time still advances.
-  static void AddFixedHook(FixedPhase phase, Hook hook, const bool* work = nullptr);
+  static void AddFixedHook(FixedPhase phase, Hook hook, const WorkFlag* work = nullptr);
   static void AddReset(ResetStage stage, Hook reset);
   static void ResetAll();
 

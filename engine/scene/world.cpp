@@ -27,8 +27,8 @@ struct WorldState {
   std::vector<StartEntry> starts;
   std::vector<std::shared_ptr<Object>> destroyQueue;
   // Work flags of the frame hooks: true while `starts` / `destroyQueue` hold anything.
-  bool startsWaiting = false;
-  bool destroyWaiting = false;
+  WorkFlag startsWaiting;
+  WorkFlag destroyWaiting;
   // Inside a destroy batch, lists that still hold destroyed objects, compacted when it ends.
   int batchDepth = 0;
   std::vector<std::weak_ptr<Object>> staleParents;

@@ -41,7 +41,7 @@ Routine::promise_type::YieldAwaiter Routine::promise_type::yield_value(WaitWhile
 struct RoutineScheduler {
   std::vector<std::weak_ptr<RoutineState>> live;
   std::vector<std::shared_ptr<RoutineState>> global;
-  bool any = false;  // the passes' work flag: !live.empty()
+  WorkFlag any;  // the passes' work flag: !live.empty()
 
   // Never destroyed: behaviours freed by other statics' destructors at exit still stop theirs.
   static RoutineScheduler& Get() {
@@ -151,7 +151,7 @@ struct RoutineScheduler {
 
 namespace {
 const bool kHooks = [] {
-  const bool* any = &RoutineScheduler::Get().any;
+  const WorkFlag* any = &RoutineScheduler::Get().any;
   Runtime::AddHook(
       FramePhase::Routines, [] { RoutineScheduler::Pass(false); }, any);
   Runtime::AddHook(

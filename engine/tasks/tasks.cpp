@@ -135,7 +135,7 @@ struct PollList {
   unsigned generation = 0;  // changes when the list is cleared
   int recentFrame = 0;      // the frame the last `recent` waits of `live` started in
   size_t recent = 0;
-  bool any = false;  // size() > 0: the work flag of the list's frame hook
+  WorkFlag any;  // size() > 0: the work flag of the list's frame hook
 
   void Add(std::function<bool()>&& predicate, WaitTag tag, PollAwaiter* a, int frame) {
     any = true;

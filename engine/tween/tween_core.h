@@ -68,6 +68,7 @@ struct FastTween {
   // loop); `shift` is added to the value (an incremental loop after the first).
   bool flip = false;
   bool shifted = false;
+  bool exactInverse = false;  // `inverse` divides by the duration exactly
   Write write = Write::Position;
   LoopType loopType = LoopType::Restart;
   int completedLoops = 0;
@@ -82,7 +83,7 @@ struct FastTween {
   // frame compares instead of dividing, with the bounds found by the same division.
   double loopFrom = 0.0, loopTo = 0.0, loopStart = 0.0;
   double duration = 0.0;
-  double inverse = 0.0;  // 1 / duration when a power of two (the multiply is then exact), else 0
+  double inverse = 0.0;  // 1 / duration when a power of two (the multiply is then exact)
   double position = 0.0;
   Transform* transform = nullptr;
   Vector3 start, end, shift;

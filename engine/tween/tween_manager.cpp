@@ -271,8 +271,8 @@ void Promote(TweenBase* t, size_t index) {
   f.last = f.delay + f.full - kSnap;
   f.duration = t->duration;
   int exponent;
-  f.inverse =
-      std::frexp(f.duration, &exponent) == 0.5 && std::isnormal(1.0 / f.duration) ? 1.0 / f.duration : 0.0;
+  f.exactInverse = std::frexp(f.duration, &exponent) == 0.5 && std::isnormal(1.0 / f.duration);
+  f.inverse = f.exactInverse ? 1.0 / f.duration : 0.0;
   f.timeScale = t->timeScale;
   f.easeParam = t->easeParam;
   f.easePeriod = t->easePeriod;
@@ -320,20 +320,19 @@ size_t FastRun(size_t i, size_t count, float scaledDelta, float unscaledDelta, u
     const double dt = deltas[f.unscaled] * f.timeScale;
     if (!(dt > 0.0)) continue;
     const double next = f.elapsed + dt;
-    // A tracked transform still in the array is not freed (Sweep): its flag can be read.
-    if (next > f.last || (f.tracked && f.transform->IsDestroyed())) {
+    // Every transform still in the array is alive (Sweep): its flag can be read.
+    Transform* const t = f.transform;
+    const double into0 = next - f.delay;
+    // As min(max(into0, 0), full) >= full: a counted tween's end (never when endless: infinite).
+    if (next > f.last || (f.tracked && t->IsDestroyed()) || into0 >= f.full) {
       TweenManager::Demote(M().active[i]);
       break;
     }
-    const double pos = std::min(std::max(next - f.delay, 0.0), f.full);
-    if (pos >= f.full) {  // a counted tween's end (never reached when endless: infinite)
-      TweenManager::Demote(M().active[i]);
-      break;
-    }
+    const double pos = std::max(into0, 0.0);
     if (!(pos >= f.loopFrom && pos < f.loopTo)) FindLoop(f, pos);
     const double into = pos - f.loopStart;
     // A power-of-two length (1, 0.5, 2 seconds) divides exactly by a multiply, which is faster.
-    const double raw = f.inverse != 0.0 ? into * f.inverse : into / f.duration;
+    const double raw = f.exactInverse ? into * f.inverse : into / f.duration;
     float fraction = static_cast<float>(std::min(std::max(raw, 0.0), 1.0));  // as std::clamp
     if (f.flip) fraction = 1.f - fraction;
     f.elapsed = f.delay + pos;
@@ -348,14 +347,17 @@ size_t FastRun(size_t i, size_t count, float scaledDelta, float unscaledDelta, u
     }
     Vector3 v = f.start * (1.f - e) + f.end * e;  // as TweenValueAt
     if (f.shifted) v = v + f.shift;
-    Transform* const t = f.transform;
     // A root's world position is its local one.
-    if (f.write == FastTween::Write::LocalPosition ||
-        (f.write == FastTween::Write::Position && t->parent() == nullptr)) {
+    if (f.write == FastTween::Write::Position) {
+      if (t->parent() == nullptr) {
+        t->SetLocalPositionUncounted(v);
+        ++written;
+      } else {
+        t->SetPosition(v);
+      }
+    } else if (f.write == FastTween::Write::LocalPosition) {
       t->SetLocalPositionUncounted(v);
       ++written;
-    } else if (f.write == FastTween::Write::Position) {
-      t->SetPosition(v);
     } else {
       t->SetLocalScale(v);
     }

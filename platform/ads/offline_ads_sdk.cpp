@@ -62,8 +62,8 @@ void PollNetwork() {
 }
 
 // Somebody observes the network: the frame hook runs.
-bool& Observed() {
-  static bool observed = false;
+engine::WorkFlag& Observed() {
+  static engine::WorkFlag observed;
   return observed;
 }
 

@@ -72,8 +72,8 @@ std::vector<Pending>& Queue() {
 }
 
 // The queue is not empty: the frame hook runs.
-bool& Queued() {
-  static bool queued = false;
+engine::WorkFlag& Queued() {
+  static engine::WorkFlag queued;
   return queued;
 }
 

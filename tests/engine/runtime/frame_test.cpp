@@ -64,7 +64,7 @@ TEST_F(FrameTest, PhasesRunInOrder) {
 // A facility with nothing to do keeps its hook's flag false: the frame skips it. A hook added
 // by a hook runs in the same frame when its step is still ahead, else from the next frame.
 TEST_F(FrameTest, IdleHooksAreSkippedAndHooksAddedMidFrameRunWhenAhead) {
-  static bool work = false;
+  static engine::WorkFlag work;
   static bool armed = false;
   static bool installed = false;
   static bool listening = false;  // hooks stay for good: quiet outside this test
@@ -111,10 +111,78 @@ TEST_F(FrameTest, IdleHooksAreSkippedAndHooksAddedMidFrameRunWhenAhead) {
   listening = false;
 }
 
+// A hook that gives a later hook work, or takes it away, is heeded in the same frame; a hook
+// given work behind the walk runs from the next frame.
+TEST_F(FrameTest, WorkFlagsChangedByAHookAreHeededFromTheWalksPlace) {
+  static engine::WorkFlag early, late;  // an Input hook and a Render hook
+  static std::function<void()> fromUpdate;
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    Runtime::AddHook(
+        FramePhase::Input, [] { seen.push_back("early"); }, &early);
+    Runtime::AddHook(engine::FrameStep::WorldUpdate, [] {
+      if (fromUpdate) fromUpdate();
+    });
+    Runtime::AddHook(
+        engine::FrameStep::Render, [] { seen.push_back("late"); }, &late);
+  }
+  auto ran = [] {
+    std::vector<std::string> r;
+    for (const std::string& s : seen)
+      if (s == "early" || s == "late") r.push_back(s);
+    seen.clear();
+    return r;
+  };
+  struct Case {
+    const char* name;
+    bool early, late;                        // before the frame
+    std::function<void()> update;            // what the Update hook does
+    std::vector<std::string> first, second;  // what ran in that frame and the next
+  };
+  const std::vector<Case> cases = {
+      {"wakes a later hook", false, false, [] { late = true; }, {"late"}, {"late"}},
+      {"puts a later hook to sleep", false, true, [] { late = false; }, {}, {}},
+      {"wakes an earlier hook", false, false, [] { early = true; }, {}, {"early"}},
+      {"flips a later hook twice",
+       false,
+       true,
+       [] {
+         late = false;
+         late = true;
+       },
+       {"late"},
+       {"late"}},
+      {"puts both to sleep",
+       true,
+       true,
+       [] {
+         early = false;
+         late = false;
+       },
+       {"early"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    early = c.early;
+    late = c.late;
+    fromUpdate = c.update;
+    seen.clear();
+    Runtime::Step(0.02f);
+    EXPECT_EQ(ran(), c.first);
+    fromUpdate = nullptr;
+    Runtime::Step(0.02f);
+    EXPECT_EQ(ran(), c.second);
+  }
+  early = false;
+  late = false;
+}
+
 // An idle fixed hook is skipped, while fixed time goes on as before; it runs again once its
 // facility has work.
 TEST_F(FrameTest, IdleFixedHooksAreSkippedWhileFixedTimeAdvances) {
-  static bool work = false;
+  static engine::WorkFlag work;
   static int steps = 0;
   static bool installed = false;
   if (!installed) {
