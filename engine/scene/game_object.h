@@ -149,7 +149,9 @@ class GameObject : public Object {
   static GameObject* Place(std::shared_ptr<GameObject> copy, Transform* parent, bool worldPositionStays);
   static GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
                                      const Vector3* position, const Quaternion* rotation);
-  static std::shared_ptr<GameObject> NewShared(std::string name, bool rectTransform);
+  // Templates and their copies are built by the hundred from content, so their blocks are recycled
+  // (RecyclingAllocator); objects made one by one by code take theirs from the heap.
+  static std::shared_ptr<GameObject> NewShared(std::string name, bool rectTransform, bool recycled);
 
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Component>> components_;
