@@ -96,8 +96,26 @@ GameObject* GameObject::CreateUI(std::string name) {
   return AddRoot(NewShared(std::move(name), true, false));
 }
 
-std::shared_ptr<GameObject> GameObject::CreateTemplate(std::string name, bool rectTransform) {
-  return NewShared(std::move(name), rectTransform, true);
+std::shared_ptr<GameObject> GameObject::CreateTemplate(std::string name, bool rectTransform,
+                                                       size_t childCount) {
+  auto go = NewShared(std::move(name), rectTransform, true);
+  go->transform_->children_.reserve(childCount);
+  return go;
+}
+
+GameObject* GameObject::CreateTemplateChild(Transform* parent, std::string name, bool rectTransform,
+                                            size_t childCount) {
+  if (parent == nullptr || parent->IsDestroyed() || parent->gameObject()->scene() != nullptr) {
+    Log::Error("CreateTemplateChild: the parent is not a template");
+    return nullptr;
+  }
+  auto go = CreateTemplate(std::move(name), rectTransform, childCount);
+  GameObject* raw = go.get();
+  parent->Settle();
+  raw->transform_->parent_ = parent;
+  parent->children_.push_back(std::move(go));
+  Transform::PoseChanged();
+  return raw;
 }
 
 Scene* GameObject::scene() const {
@@ -192,7 +210,8 @@ struct GameObject::CloneState {
 
 // Builds the copy detached from any scene, so nothing wakes up until the whole tree exists.
 std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, CloneState& state) {
-  bool rect = dynamic_cast<const RectTransform*>(src.transform_) != nullptr;
+  // An object's transform is made with it, a Transform or a RectTransform and nothing derived.
+  bool rect = typeid(*src.transform_) == typeid(RectTransform);
   auto dst = NewShared(src.name(), rect, true);
   dst->components_.reserve(src.components_.size());
   dst->layer_ = src.layer_;
@@ -209,8 +228,7 @@ std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, Clo
       Log::ErrorF("Instantiate: component {} of '{}' can't be copied", type.fullName(), src.name());
       continue;
     }
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
-      static_cast<Behaviour*>(made)->SetEnabled(b->enabled());
+    if (const Behaviour* b = c->AsBehaviour()) made->AsBehaviour()->SetEnabled(b->enabled());
     state.map.emplace_back(c.get(), made);
     state.pairs.emplace_back(c.get(), made);
   }
