@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <new>
 
-#include "engine/tasks/frame_allocator.h"
+#include "engine/core/frame_allocator.h"
 
 namespace engine {
 
