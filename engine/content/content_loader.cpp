@@ -120,10 +120,10 @@ class Builder {
   }
 
   // Pass 1: the object, its transform and components (fields not read yet), then its children.
-  std::shared_ptr<GameObject> Node(const json& j, Transform* parent, const std::string& parentPath,
-                                   const std::string& at) {
-    auto go = BuildNode(j, parent, parentPath, Where{nullptr, 0, &at}, 1);
-    return go;
+  std::shared_ptr<GameObject> Node(const json& j, const std::string& at) {
+    rootOwner_.reset();
+    if (BuildNode(j, nullptr, "", Where{nullptr, 0, &at}, 1) == nullptr) rootOwner_.reset();
+    return std::move(rootOwner_);
   }
 
   // Pass 2: every component's fields, with the whole tree (or scene) in place for references.
@@ -159,8 +159,9 @@ class Builder {
   }
 
  private:
-  std::shared_ptr<GameObject> BuildNode(const json& j, Transform* parent, const std::string& parentPath,
-                                        Where where, int depth) {
+  // The node, or null on failure. A root is held in rootOwner_, a child by its parent.
+  GameObject* BuildNode(const json& j, Transform* parent, const std::string& parentPath, Where where,
+                        int depth) {
     auto at = [&where] { return where.Str(); };
     if (depth > kMaxTreeDepth) {
       Fail(parentPath, at(), "the tree is nested deeper than " + std::to_string(kMaxTreeDepth) + " levels");
@@ -203,9 +204,15 @@ class Builder {
       return nullptr;
     }
     const TransformSlots transformSlots(transform);
-    auto go = GameObject::CreateTemplate(std::move(name), transformSlots.IsRect());
-    if (parent != nullptr) go->transform()->SetParent(parent, false);
-    root_ = parent == nullptr ? go.get() : root_;
+    const json* ch = slot[kChildren];
+    const size_t childCount = ch != nullptr && ch->is_array() ? ch->size() : 0;
+    GameObject* go;
+    if (parent == nullptr) {
+      rootOwner_ = GameObject::CreateTemplate(std::move(name), transformSlots.IsRect(), childCount);
+      go = root_ = rootOwner_.get();
+    } else {
+      go = GameObject::CreateTemplateChild(parent, std::move(name), transformSlots.IsRect(), childCount);
+    }
 
     if (const json* a = slot[kActive]) {
       if (!a->is_boolean()) return Wrong(path, "active", "a boolean", *a);
@@ -230,7 +237,7 @@ class Builder {
       for (size_t i = 0; i < cs->size(); ++i)
         if (!AddComponent((*cs)[i], *go, path, Where{"components", i})) return nullptr;
     }
-    if (const json* ch = slot[kChildren]) {
+    if (ch != nullptr) {
       if (!ch->is_array()) return Wrong(path, "children", "an array", *ch);
       for (size_t i = 0; i < ch->size(); ++i)
         if (!BuildNode((*ch)[i], go->transform(), path, Where{"children", i}, depth + 1)) return nullptr;
@@ -238,9 +245,8 @@ class Builder {
     return go;
   }
 
-  static std::shared_ptr<GameObject> Null(bool) { return nullptr; }
-  std::shared_ptr<GameObject> Wrong(const std::string& path, const std::string& field, const char* what,
-                                    const json& found) {
+  static GameObject* Null(bool) { return nullptr; }
+  GameObject* Wrong(const std::string& path, const std::string& field, const char* what, const json& found) {
     Fail(path, field, std::string("expected ") + what + ", found " + field_json_detail::KindName(found));
     return nullptr;
   }
@@ -257,7 +263,8 @@ class Builder {
   }
 
   bool ApplyTransform(const TransformSlots& t, GameObject& go, const std::string& path) {
-    auto* rect = dynamic_cast<RectTransform*>(go.transform());
+    // The object was made with a RectTransform exactly when its keys ask for one.
+    auto* rect = t.IsRect() ? static_cast<RectTransform*>(go.transform()) : nullptr;
     if (t.unknown != nullptr) return Fail(path, "transform." + *t.unknown, "unknown key of a transform");
     bool present = false;
     if (rect != nullptr) {
@@ -332,7 +339,7 @@ class Builder {
     Component* made = go.AddComponent(*type);
     if (made == nullptr) return Fail(path, at() + ".type", type->fullName() + " could not be created");
     if (e != nullptr) {
-      auto* b = dynamic_cast<Behaviour*>(made);
+      Behaviour* b = made->AsBehaviour();
       if (!e->is_boolean())
         return Fail(path, at() + ".enabled",
                     std::string("expected a boolean, found ") + field_json_detail::KindName(*e));
@@ -347,6 +354,7 @@ class Builder {
   std::string& error_;
   ScratchList<PendingFields> pending_;
   GameObject* root_ = nullptr;
+  std::shared_ptr<GameObject> rootOwner_;
   std::string lastTypeName_;
   const TypeInfo* lastType_ = nullptr;
 };
@@ -383,7 +391,7 @@ std::shared_ptr<GameObject> ContentLoader::LoadTree(const nlohmann::json& tree, 
                                                     std::string& error) {
   try {
     Builder b(file, error);
-    auto root = b.Node(tree, nullptr, "", "(root)");
+    auto root = b.Node(tree, "(root)");
     if (!root) return nullptr;
     if (!b.ReadFields(nullptr)) return nullptr;
     return root;
@@ -422,7 +430,7 @@ bool ContentLoader::LoadScene(const nlohmann::json& scene, const std::string& fi
     std::vector<GameObject*> raw;
     if (roots != scene.end()) {
       for (size_t i = 0; i < roots->size(); ++i) {
-        auto r = b.Node((*roots)[i], nullptr, "", "roots[" + std::to_string(i) + "]");
+        auto r = b.Node((*roots)[i], "roots[" + std::to_string(i) + "]");
         if (!r) {
           out.roots.clear();
           return false;

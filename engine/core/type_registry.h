@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/recycling_allocator.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -301,7 +302,10 @@ class TypeBuilder {
       info.cast_ = [](Object* o) -> void* { return static_cast<void*>(dynamic_cast<T*>(o)); };
       if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.factory_ = [] { return std::unique_ptr<Object>(new T()); };
-        info.sharedFactory_ = []() -> std::shared_ptr<Object> { return std::make_shared<T>(); };
+        // Made by type: what content loads and copies build by the hundred.
+        info.sharedFactory_ = []() -> std::shared_ptr<Object> {
+          return std::allocate_shared<T>(RecyclingAllocator<T>());
+        };
       }
     } else if constexpr (std::is_polymorphic_v<T>) {
       info.isInstance_ = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };

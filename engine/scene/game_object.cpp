@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/recycling_allocator.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/scene/rect_transform.h"
@@ -12,25 +13,39 @@ namespace engine {
 
 namespace {
 // For allocate_shared of a class whose constructor only the class itself may call: the class
-// hands in how to construct its object in the block.
+// hands in how to construct its object in the block, and whether the block is recycled.
 template <typename T>
 struct PlacingAllocator {
   using value_type = T;
-  explicit PlacingAllocator(void (*place)(void*)) : place(place) {}
+  PlacingAllocator(void (*place)(void*), bool recycled) : place(place), recycled(recycled) {}
   template <typename U>
-  PlacingAllocator(const PlacingAllocator<U>& other) : place(other.place) {}
-  T* allocate(size_t n) { return std::allocator<T>().allocate(n); }
-  void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
+  PlacingAllocator(const PlacingAllocator<U>& other) : place(other.place), recycled(other.recycled) {}
+  T* allocate(size_t n) {
+    return recycled ? RecyclingAllocator<T>().allocate(n) : std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, size_t n) {
+    if (recycled) {
+      RecyclingAllocator<T>().deallocate(p, n);
+    } else {
+      std::allocator<T>().deallocate(p, n);
+    }
+  }
   template <typename U>
   void construct(U* p) {
     place(p);
   }
   template <typename U>
   bool operator==(const PlacingAllocator<U>& other) const {
-    return place == other.place;
+    return place == other.place && recycled == other.recycled;
   }
   void (*place)(void*);
+  bool recycled;
 };
+
+template <typename T>
+std::shared_ptr<Component> NewTransform(bool recycled) {
+  return recycled ? std::allocate_shared<T>(RecyclingAllocator<T>()) : std::make_shared<T>();
+}
 }  // namespace
 
 ENGINE_REGISTER(Object);
@@ -47,18 +62,18 @@ GameObject::~GameObject() {
     if (c) c->gameObject_ = nullptr;
 }
 
-std::shared_ptr<GameObject> GameObject::NewShared(std::string name, bool rectTransform) {
+std::shared_ptr<GameObject> GameObject::NewShared(std::string name, bool rectTransform, bool recycled) {
   // The object shares one block with its count, as its transform does: a level's copy makes
   // hundreds of them. Room for the transform and one component, what most objects hold.
-  auto go =
-      std::allocate_shared<GameObject>(PlacingAllocator<GameObject>([](void* p) { ::new (p) GameObject(); }));
+  auto go = std::allocate_shared<GameObject>(
+      PlacingAllocator<GameObject>([](void* p) { ::new (p) GameObject(); }, recycled));
   go->name_ = std::move(name);
   go->SetSelf(go);
   go->components_.reserve(2);
   if (rectTransform) {
-    go->AttachComponent(std::make_shared<RectTransform>(), TypeOf<RectTransform>());
+    go->AttachComponent(NewTransform<RectTransform>(recycled), TypeOf<RectTransform>());
   } else {
-    go->AttachComponent(std::make_shared<Transform>(), TypeOf<Transform>());
+    go->AttachComponent(NewTransform<Transform>(recycled), TypeOf<Transform>());
   }
   go->transform_ = static_cast<Transform*>(go->components_.front().get());
   return go;
@@ -76,11 +91,31 @@ GameObject* GameObject::AddRoot(std::shared_ptr<GameObject> go) {
   return raw;
 }
 
-GameObject* GameObject::Create(std::string name) { return AddRoot(NewShared(std::move(name), false)); }
-GameObject* GameObject::CreateUI(std::string name) { return AddRoot(NewShared(std::move(name), true)); }
+GameObject* GameObject::Create(std::string name) { return AddRoot(NewShared(std::move(name), false, false)); }
+GameObject* GameObject::CreateUI(std::string name) {
+  return AddRoot(NewShared(std::move(name), true, false));
+}
 
-std::shared_ptr<GameObject> GameObject::CreateTemplate(std::string name, bool rectTransform) {
-  return NewShared(std::move(name), rectTransform);
+std::shared_ptr<GameObject> GameObject::CreateTemplate(std::string name, bool rectTransform,
+                                                       size_t childCount) {
+  auto go = NewShared(std::move(name), rectTransform, true);
+  go->transform_->children_.reserve(childCount);
+  return go;
+}
+
+GameObject* GameObject::CreateTemplateChild(Transform* parent, std::string name, bool rectTransform,
+                                            size_t childCount) {
+  if (parent == nullptr || parent->IsDestroyed() || parent->gameObject()->scene() != nullptr) {
+    Log::Error("CreateTemplateChild: the parent is not a template");
+    return nullptr;
+  }
+  auto go = CreateTemplate(std::move(name), rectTransform, childCount);
+  GameObject* raw = go.get();
+  parent->Settle();
+  raw->transform_->parent_ = parent;
+  parent->children_.push_back(std::move(go));
+  Transform::PoseChanged();
+  return raw;
 }
 
 Scene* GameObject::scene() const {
@@ -175,8 +210,9 @@ struct GameObject::CloneState {
 
 // Builds the copy detached from any scene, so nothing wakes up until the whole tree exists.
 std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, CloneState& state) {
-  bool rect = dynamic_cast<const RectTransform*>(src.transform_) != nullptr;
-  auto dst = NewShared(src.name(), rect);
+  // An object's transform is made with it, a Transform or a RectTransform and nothing derived.
+  bool rect = typeid(*src.transform_) == typeid(RectTransform);
+  auto dst = NewShared(src.name(), rect, true);
   dst->components_.reserve(src.components_.size());
   dst->layer_ = src.layer_;
   dst->tag_ = src.tag_;
@@ -192,8 +228,7 @@ std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, Clo
       Log::ErrorF("Instantiate: component {} of '{}' can't be copied", type.fullName(), src.name());
       continue;
     }
-    if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
-      static_cast<Behaviour*>(made)->SetEnabled(b->enabled());
+    if (const Behaviour* b = c->AsBehaviour()) made->AsBehaviour()->SetEnabled(b->enabled());
     state.map.emplace_back(c.get(), made);
     state.pairs.emplace_back(c.get(), made);
   }

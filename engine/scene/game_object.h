@@ -24,8 +24,16 @@ class GameObject : public Object {
   static GameObject* Create(std::string name = "New Game Object");
   // A new interface object (its transform is a RectTransform).
   static GameObject* CreateUI(std::string name = "New Game Object");
-  // An object in no scene: never active in the hierarchy, a source for Instantiate.
-  static std::shared_ptr<GameObject> CreateTemplate(std::string name, bool rectTransform = false);
+  // An object in no scene: never active in the hierarchy, a source for Instantiate. `childCount`
+  // is room for the children a builder is about to give it.
+  static std::shared_ptr<GameObject> CreateTemplate(std::string name, bool rectTransform = false,
+                                                    size_t childCount = 0);
+  // For a content loader building a tree of templates: a template under `parent`, a node of a
+  // template tree (null and an error otherwise), with room for `childCount` children. It ends as
+  // CreateTemplate and SetParent(parent, false) end; parenting a new object under a template needs
+  // neither the search of the lists it leaves nor a walk of activity (nothing there is active).
+  static GameObject* CreateTemplateChild(Transform* parent, std::string name, bool rectTransform,
+                                         size_t childCount = 0);
 
   Transform* transform() const { return transform_; }
   Scene* scene() const;
@@ -149,7 +157,9 @@ class GameObject : public Object {
   static GameObject* Place(std::shared_ptr<GameObject> copy, Transform* parent, bool worldPositionStays);
   static GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
                                      const Vector3* position, const Quaternion* rotation);
-  static std::shared_ptr<GameObject> NewShared(std::string name, bool rectTransform);
+  // Templates and their copies are built by the hundred from content, so their blocks are recycled
+  // (RecyclingAllocator); objects made one by one by code take theirs from the heap.
+  static std::shared_ptr<GameObject> NewShared(std::string name, bool rectTransform, bool recycled);
 
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<Component>> components_;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/tasks/frame_allocator.h"
+#include "engine/core/frame_allocator.h"
 #include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
 #include "engine/tasks/wait.h"

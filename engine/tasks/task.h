@@ -16,7 +16,7 @@
 #include "engine/core/intrusive_list.h"
 #include "engine/core/object.h"
 #include "engine/tasks/cancellation.h"
-#include "engine/tasks/frame_allocator.h"
+#include "engine/core/frame_allocator.h"
 
 // Rules for writing coroutines (tasks and routines) in this code base:
 //

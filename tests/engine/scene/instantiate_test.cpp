@@ -116,4 +116,82 @@ TEST_F(InstantiateTest, ParentingCyclesAreRefused) {
   EXPECT_EQ(log->Count(engine::LogLevel::Error), 1);
 }
 
+// A loader's template child ends as a template parented with SetParent(parent, false) ends.
+TEST_F(InstantiateTest, TemplateChildEndsAsSetParentLeavesIt) {
+  struct Case {
+    const char* what;
+    bool rectParent, rectChild, inactiveParent, nested, sibling;
+  };
+  const Case cases[] = {
+      {"under a root", false, false, false, false, false},
+      {"after a sibling", false, false, false, false, true},
+      {"a rect child under a rect parent", true, true, false, false, false},
+      {"under an inactive parent", false, false, true, false, false},
+      {"two levels down", false, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Built {
+      std::shared_ptr<GameObject> root;
+      GameObject* child;
+      uint64_t poseChanges;
+    };
+    auto build = [&c](bool direct) {
+      Built b;
+      b.root = GameObject::CreateTemplate("root", c.rectParent);
+      b.root->transform()->SetLocalPosition({1, 2, 3});
+      b.root->transform()->SetLocalScale({2, 2, 2});
+      if (c.inactiveParent) b.root->SetActive(false);
+      engine::Transform* parent = b.root->transform();
+      if (c.nested) parent = GameObject::CreateTemplateChild(parent, "mid", c.rectParent)->transform();
+      if (c.sibling) GameObject::CreateTemplateChild(parent, "sibling", false);
+      const uint64_t before = engine::Transform::poseChanges();
+      if (direct) {
+        b.child = GameObject::CreateTemplateChild(parent, "child", c.rectChild, 4);
+      } else {
+        auto child = GameObject::CreateTemplate("child", c.rectChild);
+        child->transform()->SetParent(parent, false);
+        b.child = child.get();
+      }
+      b.poseChanges = engine::Transform::poseChanges() - before;
+      b.child->transform()->SetLocalPosition({0, 1, 0});
+      return b;
+    };
+    const Built general = build(false), direct = build(true);
+    ASSERT_NE(direct.child, nullptr);
+    for (const Built* b : {&general, &direct}) {
+      engine::Transform* t = b->child->transform();
+      EXPECT_EQ(b->root->transform()->Find(c.nested ? "mid/child" : "child"), t);
+      EXPECT_EQ(t->root(), b->root->transform());
+      EXPECT_EQ(t->GetSiblingIndex(), c.sibling ? 1 : 0);
+      EXPECT_EQ(t->parent()->childCount(), c.sibling ? 2 : 1);
+      EXPECT_EQ(t->childCount(), 0);
+    }
+    EXPECT_EQ(direct.poseChanges, general.poseChanges);
+    EXPECT_EQ(direct.child->scene(), general.child->scene());
+    EXPECT_EQ(direct.child->activeInHierarchy(), general.child->activeInHierarchy());
+    EXPECT_EQ(direct.child->activeSelf(), general.child->activeSelf());
+    EXPECT_EQ(direct.child->transform()->position(), general.child->transform()->position());
+    EXPECT_EQ(direct.child->transform()->lossyScale(), general.child->transform()->lossyScale());
+    EXPECT_EQ(typeid(*direct.child->transform()), typeid(*general.child->transform()));
+    // Their copies wake alike.
+    GameObject* copyGeneral = Object::Instantiate(general.root.get());
+    GameObject* copyDirect = Object::Instantiate(direct.root.get());
+    engine::Transform* g = copyGeneral->transform()->Find(c.nested ? "mid/child" : "child");
+    engine::Transform* d = copyDirect->transform()->Find(c.nested ? "mid/child" : "child");
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->gameObject()->activeInHierarchy(), g->gameObject()->activeInHierarchy());
+    EXPECT_EQ(d->position(), g->position());
+  }
+  EXPECT_EQ(log->Count(engine::LogLevel::Error), 0);
+
+  // Only a template takes a template child.
+  GameObject* live = GameObject::Create("live");
+  EXPECT_EQ(GameObject::CreateTemplateChild(live->transform(), "x", false), nullptr);
+  EXPECT_EQ(GameObject::CreateTemplateChild(nullptr, "x", false), nullptr);
+  EXPECT_EQ(live->transform()->childCount(), 0);
+  EXPECT_EQ(log->Count(engine::LogLevel::Error), 2);
+}
+
 }  // namespace

@@ -4,9 +4,10 @@
 
 namespace engine::detail {
 
-// Memory for coroutine frames and task states, recycled by size. A task that never waits would
-// otherwise cost two trips to the heap; a frame of a given coroutine is always the same size, so
-// a freed block serves the next call at once. Each thread keeps its own free lists (no lock):
+// Memory for coroutine frames and task states, recycled by size (and for the blocks that content
+// loads make by the hundred: RecyclingAllocator). A task that never waits would otherwise cost
+// two trips to the heap; a frame of a given coroutine is always the same size, so a freed block
+// serves the next call at once. Each thread keeps its own free lists (no lock):
 // a block freed on another thread than the one that made it simply joins that thread's lists.
 // Large blocks, and whatever is freed once a thread's lists are gone, use the heap directly.
 // The fast paths are inline: they are most of what a task that never waits costs.

@@ -1,4 +1,4 @@
-#include "engine/tasks/frame_allocator.h"
+#include "engine/core/frame_allocator.h"
 
 #include <new>
 
