@@ -347,19 +347,13 @@ size_t FastRun(size_t i, size_t count, float scaledDelta, float unscaledDelta, u
     }
     Vector3 v = f.start * (1.f - e) + f.end * e;  // as TweenValueAt
     if (f.shifted) v = v + f.shift;
-    // A root's world position is its local one.
-    if (f.write == FastTween::Write::Position) {
-      if (t->parent() == nullptr) {
-        t->SetLocalPositionUncounted(v);
-        ++written;
-      } else {
-        t->SetPosition(v);
-      }
-    } else if (f.write == FastTween::Write::LocalPosition) {
+    if (f.write == FastTween::Write::LocalScale) {
+      t->SetLocalScale(v);
+    } else if (f.write == FastTween::Write::Position && t->parent() != nullptr) {
+      t->SetPosition(v);
+    } else {  // a local position, or a root's world position, which is its local one
       t->SetLocalPositionUncounted(v);
       ++written;
-    } else {
-      t->SetLocalScale(v);
     }
   }
   poses += written;
