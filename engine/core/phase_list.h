@@ -80,9 +80,10 @@ class PhaseList {
   template <typename F>
   void ForEach(F&& f) {
     ++walking_;
-    // Index-based: the vector is not reallocated during a walk (additions are pending).
-    for (size_t i = 0; i < items_.size(); ++i)
-      if (T* item = items_[i]) f(item);
+    // The vector is not reallocated during a walk (additions are pending), but a call may clear
+    // it: its end is read again after each.
+    for (T* const* at = items_.data(); at < items_.data() + items_.size(); ++at)
+      if (T* item = *at) f(item);
     --walking_;
     if (holes_ > 0 || !pending_.empty()) Settle();
   }

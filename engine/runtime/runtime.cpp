@@ -6,6 +6,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/core/first_use.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/runtime/clock.h"
@@ -46,16 +47,13 @@ struct Hooks {
   // changes: a frame passes idle hooks without reading their flags. runFirstOf as firstOf.
   std::vector<uint32_t> running;
   size_t runFirstOf[static_cast<int>(FramePhase::Count) + 1] = {};
+  // No fixed hook had work then either: while no flag changes, a fixed step calls none of them.
+  bool fixedIdle = false;
 };
 
-// Made on first use (hooks are added from other files' static initialisers), then read through
-// a plain pointer: the frame's calls take no guard. Permanent: hooks survive resets.
-Hooks* hooksMade = nullptr;
-[[gnu::noinline]] Hooks& MakeHooks() {
-  hooksMade = new Hooks;
-  return *hooksMade;
-}
-inline Hooks& H() { return hooksMade != nullptr ? *hooksMade : MakeHooks(); }
+// Hooks are added from other files' static initialisers; permanent: hooks survive resets.
+constinit FirstUse<Hooks> hooks;
+inline Hooks& H() { return *hooks; }
 
 struct AppState {
   bool paused = false;
@@ -160,6 +158,10 @@ void Refilter() {
       if (h.order[i]->work == nullptr || *h.order[i]->work) h.running.push_back(static_cast<uint32_t>(i));
   }
   h.runFirstOf[static_cast<int>(FramePhase::Count)] = h.running.size();
+  h.fixedIdle = true;
+  for (const auto& phase : h.fixed)
+    for (const FixedHook& hook : phase)
+      if (hook.work == nullptr || *hook.work) h.fixedIdle = false;
 }
 
 void Rebuild() {
@@ -218,6 +220,12 @@ inline void RunPhases(FramePhase from, FramePhase to) {
   RunHooks(from, to);
 }
 
+// True while every fixed hook is known to be idle (see Hooks::fixedIdle).
+inline bool FixedIdle() {
+  const Hooks& h = H();
+  return h.fixedIdle && !h.stale && !WorkFlag::Changed();
+}
+
 void RunFixed(FixedPhase phase) {
   for (auto& h : H().fixed[static_cast<int>(phase)])
     if (h.work == nullptr || *h.work) h.fn();
@@ -245,7 +253,9 @@ void Runtime::AddHook(FramePhase phase, Hook hook, const WorkFlag* work) {
   AddHook(GeneralStep(phase), std::move(hook), work);
 }
 void Runtime::AddFixedHook(FixedPhase phase, Hook hook, const WorkFlag* work) {
-  H().fixed[static_cast<int>(phase)].push_back(FixedHook{std::move(hook), work});
+  auto& h = H();
+  h.fixed[static_cast<int>(phase)].push_back(FixedHook{std::move(hook), work});
+  h.stale = true;
 }
 void Runtime::AddReset(ResetStage stage, Hook reset) {
   H().resets[static_cast<int>(stage)].push_back(std::move(reset));
@@ -283,9 +293,11 @@ void Runtime::Step(float deltaTime) {
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedTimeStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    RunFixed(FixedPhase::FixedUpdate);
-    RunFixed(FixedPhase::Physics);
-    RunFixed(FixedPhase::Tasks);
+    if (!FixedIdle()) {
+      RunFixed(FixedPhase::FixedUpdate);
+      RunFixed(FixedPhase::Physics);
+      RunFixed(FixedPhase::Tasks);
+    }
     t.inFixedTimeStep = false;
     t.deltaTime = frameDelta;
   }

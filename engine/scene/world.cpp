@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/first_use.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
@@ -36,14 +37,10 @@ struct WorldState {
 };
 
 // Never destroyed: components may still be freed by other statics' destructors at exit, and
-// each of them leaves its lists on the way out. Made on first use (from other files' static
-// initialisers too), then read through a plain pointer: the frame's calls take no guard.
-WorldState* stateMade = nullptr;
-[[gnu::noinline]] WorldState& MakeState() {
-  stateMade = new WorldState;
-  return *stateMade;
-}
-inline WorldState& S() { return stateMade != nullptr ? *stateMade : MakeState(); }
+// each of them leaves its lists on the way out. Made on first use, from other files' static
+// initialisers too.
+constinit FirstUse<WorldState> state;
+inline WorldState& S() { return *state; }
 
 World::BehaviourList& L(int p) { return *S().phases[static_cast<size_t>(p)]; }
 

@@ -176,30 +176,40 @@ struct PollList {
     PollAwaiter* const* const awaiters = live.awaiters.data();
     const size_t total = live.size();
     const size_t count = skipStartFrame && recentFrame == frame ? total - std::min(recent, total) : total;
-    size_t keep = 0;
     std::exception_ptr error;
-    for (size_t i = 0; i < count; ++i) {
-      if (!Poll<kPlainOnly>(predicates[i], tags + i, awaiters + i, error)) [[likely]] {
-        if (keep != i) [[unlikely]]
-          live.Move(i, keep);
-        ++keep;
-        continue;
-      }
+    auto poll = [&](size_t i) { return Poll<kPlainOnly>(predicates[i], tags + i, awaiters + i, error); };
+    // Resumes the frame of an ended wait; false when a reset from inside it cleared the list.
+    auto end = [&](size_t i) {
       if (!tags[i].IsPlainUntil()) --live.others;
       PollAwaiter* a = awaiters[i];
       a->error = std::exchange(error, nullptr);
-      a->handle.resume();                 // new waits go to `incoming`
-      if (generation != started) return;  // cleared by a reset from inside the resumed frame
+      a->handle.resume();  // new waits go to `incoming`
+      return generation == started;
+    };
+    // Until a wait ends, every wait stays where it is: the common walk moves nothing.
+    size_t i = 0;
+    while (i < count && !poll(i)) ++i;
+    size_t keep = i;
+    if (i < count) {
+      if (!end(i)) return;
+      // From here on each wait that goes on moves up behind those kept.
+      for (++i; i < count; ++i) {
+        if (!poll(i)) {
+          live.Move(i, keep++);
+        } else if (!end(i)) {
+          return;
+        }
+      }
     }
     // The waits of this frame stay as they are, behind those kept (in place while none ended).
     if (keep != count) {
-      for (size_t i = count; i < total; ++i, ++keep) live.Move(i, keep);
+      for (size_t r = count; r < total; ++r, ++keep) live.Move(r, keep);
       live.Truncate(keep);
     }
     walking = false;
     if (incoming.size() != 0) {
-      for (size_t i = 0; i < incoming.size(); ++i)
-        Append(std::move(incoming.predicates[i]), incoming.tags[i], incoming.awaiters[i], frame);
+      for (size_t k = 0; k < incoming.size(); ++k)
+        Append(std::move(incoming.predicates[k]), incoming.tags[k], incoming.awaiters[k], frame);
       incoming.clear();
     }
     any = live.size() > 0;
@@ -249,8 +259,7 @@ void PollAwaiter::await_suspend(std::coroutine_handle<> h) {
       .Add(std::move(predicate), WaitTag(detail::TokenAccess::State(token), wait.kind), this, wait.frame);
 }
 
-void DrainDispatcher() {
-  auto& d = W().dispatch;
+void DrainDispatcher(Dispatch& d) {
   if (!d.posted.load(std::memory_order_acquire)) return;
   {
     std::lock_guard lock(d.mutex);
@@ -292,11 +301,11 @@ void ResetTasks() {
 const bool kHooks = [] {
   Runtime::AddHook(FrameStep::TaskWaits, [] {
     // The thread that runs frames is the main thread; stored only when it changes.
-    auto& mainThread = W().dispatch.mainThread;
+    auto& w = W();
     const auto self = std::this_thread::get_id();
-    if (mainThread.load(std::memory_order_relaxed) != self) mainThread.store(self);
-    DrainDispatcher();
-    W().update.Run();
+    if (w.dispatch.mainThread.load(std::memory_order_relaxed) != self) w.dispatch.mainThread.store(self);
+    DrainDispatcher(w.dispatch);
+    w.update.Run();
   });
   Runtime::AddFixedHook(
       FixedPhase::Tasks, [] { W().fixed.Run(); }, &W().fixed.any);

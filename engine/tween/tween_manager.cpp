@@ -2,6 +2,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/core/first_use.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
@@ -40,10 +41,8 @@ constexpr double kSnap = 1e-5;
 constexpr size_t kAhead = 8;
 
 // Never destroyed: behaviours freed by other statics' destructors at exit still kill their tweens.
-ManagerState& M() {
-  static ManagerState& s = *new ManagerState;
-  return s;
-}
+constinit FirstUse<ManagerState> state;
+inline ManagerState& M() { return *state; }
 
 void KillNow(TweenBase* t) {
   if (t->killed) return;
@@ -300,6 +299,16 @@ void Sweep() {
   m.freed.clear();
 }
 
+// A shortcut write other than a local position. Out of line, and given the value in registers,
+// so that the frame's step keeps its own there.
+[[gnu::noinline]] void WriteOther(FastTween::Write write, Transform* t, float x, float y, float z) {
+  if (write == FastTween::Write::LocalScale) {
+    t->SetLocalScale({x, y, z});
+  } else {
+    t->SetPosition({x, y, z});
+  }
+}
+
 // One frame of the shortcut entries from `i` on, as GotoTime and Render would do it, up to the
 // first entry that needs the general step (the tween ends, or its object died; it is taken off
 // the shortcut) or is not on it: returns its index, or `count` when there is none.
@@ -333,7 +342,8 @@ size_t FastRun(size_t i, size_t count, float scaledDelta, float unscaledDelta, u
     const double into = pos - f.loopStart;
     // A power-of-two length (1, 0.5, 2 seconds) divides exactly by a multiply, which is faster.
     const double raw = f.exactInverse ? into * f.inverse : into / f.duration;
-    float fraction = static_cast<float>(std::min(std::max(raw, 0.0), 1.0));  // as std::clamp
+    const double low = raw < 0.0 ? 0.0 : raw;  // as std::clamp, without branches
+    float fraction = static_cast<float>(low > 1.0 ? 1.0 : low);
     if (f.flip) fraction = 1.f - fraction;
     f.elapsed = f.delay + pos;
     f.position = pos;
@@ -347,13 +357,13 @@ size_t FastRun(size_t i, size_t count, float scaledDelta, float unscaledDelta, u
     }
     Vector3 v = f.start * (1.f - e) + f.end * e;  // as TweenValueAt
     if (f.shifted) v = v + f.shift;
-    if (f.write == FastTween::Write::LocalScale) {
-      t->SetLocalScale(v);
-    } else if (f.write == FastTween::Write::Position && t->parent() != nullptr) {
-      t->SetPosition(v);
-    } else {  // a local position, or a root's world position, which is its local one
+    // A local position, or a root's world position, which is its local one.
+    if (f.write == FastTween::Write::Position ? t->parent() == nullptr
+                                              : f.write == FastTween::Write::LocalPosition) [[likely]] {
       t->SetLocalPositionUncounted(v);
       ++written;
+    } else {
+      WriteOther(f.write, t, v.x, v.y, v.z);
     }
   }
   poses += written;

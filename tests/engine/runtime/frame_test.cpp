@@ -202,6 +202,54 @@ TEST_F(FrameTest, IdleFixedHooksAreSkippedWhileFixedTimeAdvances) {
   work = false;
 }
 
+// While every fixed hook is idle a fixed step calls none; work given from a frame hook, from
+// between frames or from an earlier fixed hook is heeded at the next fixed hook it concerns.
+TEST_F(FrameTest, FixedHooksGivenWorkRunFromTheNextFixedHook) {
+  static engine::WorkFlag early, late;  // a FixedUpdate hook and a Physics hook
+  static std::function<void()> fromEarly, fromUpdate;
+  static std::vector<std::string> ran;
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    Runtime::AddFixedHook(
+        engine::FixedPhase::FixedUpdate,
+        [] {
+          ran.push_back("early");
+          if (fromEarly) fromEarly();
+        },
+        &early);
+    Runtime::AddFixedHook(
+        engine::FixedPhase::Physics, [] { ran.push_back("late"); }, &late);
+    Runtime::AddHook(engine::FrameStep::WorldUpdate, [] {
+      if (fromUpdate) fromUpdate();
+    });
+  }
+  auto frame = [] {  // one fixed step each
+    ran.clear();
+    Runtime::Step(0.02f);
+    return ran;
+  };
+  using V = std::vector<std::string>;
+  early = late = false;
+  EXPECT_EQ(frame(), V{});
+  // From between frames.
+  late = true;
+  EXPECT_EQ(frame(), V{"late"});
+  late = false;
+  EXPECT_EQ(frame(), V{});
+  // From a frame hook: the next frame's fixed step.
+  fromUpdate = [] { early = true; };
+  EXPECT_EQ(frame(), V{});
+  fromUpdate = nullptr;
+  EXPECT_EQ(frame(), V{"early"});
+  // From an earlier fixed hook: the same fixed step.
+  fromEarly = [] { late = true; };
+  EXPECT_EQ(frame(), (V{"early", "late"}));
+  fromEarly = nullptr;
+  early = late = false;
+  EXPECT_EQ(frame(), V{});
+}
+
 TEST_F(FrameTest, TimeScaleZeroStopsScaledTimeOnly) {
   Step(60);
   EXPECT_NEAR(Time::time(), 1.0f, 1e-4f);
