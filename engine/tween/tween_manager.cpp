@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/core/first_use.h"
@@ -239,11 +241,15 @@ namespace {
   f.flip = f.loopType == LoopType::Yoyo && (loop & 1) != 0;
   f.shifted = f.loopType == LoopType::Incremental && loop > 0;
   if (f.shifted) f.shift = (f.end - f.start) * static_cast<float>(loop);
-  auto first = [d](double m) {
+  // The next double down or up from a positive finite x, as std::nextafter gives it (here x is
+  // at least d and at most about 1e9 times a float: never zero, never infinite).
+  auto down = [](double x) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) - 1); };
+  auto up = [](double x) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) + 1); };
+  auto first = [d, down, up](double m) {
     if (m <= 0.0) return -HUGE_VAL;
     double x = m * d;
-    while (x / d >= m) x = std::nextafter(x, -HUGE_VAL);
-    while (x / d < m) x = std::nextafter(x, HUGE_VAL);
+    while (x / d >= m) x = down(x);
+    while (x / d < m) x = up(x);
     return x;
   };
   // Far beyond any real loop count the division stays: no bounds that always hold.
