@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/scratch_list.h"
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -80,7 +81,11 @@ void SceneManager::UnloadScene(Scene* scene) {
   auto& s = S();
   auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [scene](auto& p) { return p.get() == scene; });
   if (it == s.scenes.end()) return;
-  auto roots = scene->roots();
+  // A borrowed list: a fresh one of a big scene's size, freed at the end, makes the heap merge
+  // every small block the unload just freed.
+  ScratchList<std::shared_ptr<GameObject>> rootList;
+  auto& roots = rootList.list;
+  roots.assign(scene->roots().begin(), scene->roots().end());
   World::BeginDestroyBatch();
   for (auto& r : roots) World::DestroyNow(r.get(), true);
   World::EndDestroyBatch();
