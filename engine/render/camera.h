@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/work_flag.h"
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/ray.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector2.h"
-#include "engine/core/work_flag.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
 

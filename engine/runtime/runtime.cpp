@@ -147,6 +147,10 @@ FrameStep GeneralStep(FramePhase phase) {
   return FrameStep::EndOfFrame;
 }
 
+// True while `running` and `fixedIdle` still say which hooks have work: nothing was added and no
+// work flag changed since they were worked out.
+inline bool ScheduleCurrent(const Hooks& h) { return !h.stale && !WorkFlag::Changed(); }
+
 // Which hooks have work now.
 void Refilter() {
   auto& h = H();
@@ -194,7 +198,7 @@ void Rebuild() {
     FrameHook* hook = h.order[at];
     a.phase = hook->phase;
     hook->fn();
-    if (h.stale || WorkFlag::Changed()) [[unlikely]] {
+    if (!ScheduleCurrent(h)) [[unlikely]] {
       if (h.stale) {
         Rebuild();
         at = static_cast<size_t>(std::find(h.order.begin(), h.order.end(), hook) - h.order.begin());
@@ -212,8 +216,7 @@ void Rebuild() {
 // no call.
 inline void RunPhases(FramePhase from, FramePhase to) {
   const Hooks& h = H();
-  if (!h.stale && !WorkFlag::Changed() &&
-      h.runFirstOf[static_cast<int>(from)] == h.runFirstOf[static_cast<int>(to)]) {
+  if (ScheduleCurrent(h) && h.runFirstOf[static_cast<int>(from)] == h.runFirstOf[static_cast<int>(to)]) {
     A().phase = from;
     return;
   }
@@ -223,7 +226,7 @@ inline void RunPhases(FramePhase from, FramePhase to) {
 // True while every fixed hook is known to be idle (see Hooks::fixedIdle).
 inline bool FixedIdle() {
   const Hooks& h = H();
-  return h.fixedIdle && !h.stale && !WorkFlag::Changed();
+  return h.fixedIdle && ScheduleCurrent(h);
 }
 
 void RunFixed(FixedPhase phase) {

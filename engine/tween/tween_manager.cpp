@@ -295,9 +295,9 @@ void Promote(TweenBase* t, size_t index) {
 
 // Entries whose transform was freed leave the shortcut before a frame reads them: the general
 // step then finds the target gone, as it would have through the tween's weak handle.
+// Called only while `freed` holds any (the pass checks, and skips the call).
 void Sweep() {
   auto& m = M();
-  if (m.freed.empty()) return;
   std::sort(m.freed.begin(), m.freed.end());
   for (size_t i = 0; i < m.fast.size(); ++i)
     if (m.fast[i].on && std::binary_search(m.freed.begin(), m.freed.end(), m.fast[i].transform))
