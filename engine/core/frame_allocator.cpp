@@ -1,6 +1,9 @@
 #include "engine/core/frame_allocator.h"
 
+#include <atomic>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -19,17 +22,92 @@ void Poison(void*, std::size_t) {}
 void Unpoison(void*, std::size_t) {}
 #endif
 
+constexpr std::size_t kSlabBytes = 64 * 1024;
+constexpr std::size_t kGap = kFramesSanitized ? kFrameGrain : 0;  // poisoned, after each block
+
 std::size_t BlockSize(std::size_t c) { return (c + 1) * kFrameGrain; }
 
-// Gives a thread's idle blocks back to the heap when the thread ends.
+// What the threads share: every slab (kept reachable, as no block goes back to the heap) and the
+// idle blocks of threads that ended. Never destroyed: blocks may be freed by other statics'
+// destructors at exit.
+struct Shared {
+  std::mutex lock;
+  std::vector<char*> slabs;
+  FrameBlock* idle[kFrameClasses] = {};
+  std::atomic<bool> anyIdle{false};
+};
+Shared& Common() {
+  static Shared& shared = *new Shared;
+  return shared;
+}
+
+// The rest of the slab this thread cuts its new blocks from.
+struct Cutter {
+  char* next;
+  char* end;
+};
+thread_local Cutter cutter;
+
+void* Cut(std::size_t size) {
+  Cutter& k = cutter;
+  if (static_cast<std::size_t>(k.end - k.next) < size + kGap) {
+    auto* slab = static_cast<char*>(::operator new(kSlabBytes));
+    Poison(slab, kSlabBytes);  // the gaps and the unused rest stay poisoned
+    {
+      Shared& s = Common();
+      std::lock_guard guard(s.lock);
+      s.slabs.push_back(slab);
+    }
+    k.next = slab;
+    k.end = slab + kSlabBytes;
+  }
+  void* block = k.next;
+  k.next += size + kGap;
+  Unpoison(block, size);
+  return block;
+}
+
+// Idle blocks are poisoned: each one is opened only for its link.
+FrameBlock* Next(FrameBlock* b) {
+  Unpoison(b, sizeof(FrameBlock));
+  FrameBlock* next = b->next;
+  Poison(b, sizeof(FrameBlock));
+  return next;
+}
+void Link(FrameBlock* b, FrameBlock* next) {
+  Unpoison(b, sizeof(FrameBlock));
+  b->next = next;
+  Poison(b, sizeof(FrameBlock));
+}
+
+// The shared lists take a block the thread that freed it can no longer keep.
+void GiveToAll(FrameBlock* b, std::size_t c) {
+  Shared& s = Common();
+  std::lock_guard guard(s.lock);
+  Link(b, s.idle[c]);
+  s.idle[c] = b;
+  s.anyIdle.store(true, std::memory_order_relaxed);
+}
+
+void* TakeFromAll(std::size_t c) {
+  Shared& s = Common();
+  if (!s.anyIdle.load(std::memory_order_relaxed)) return nullptr;
+  std::lock_guard guard(s.lock);
+  FrameBlock* b = s.idle[c];
+  if (b == nullptr) return nullptr;
+  s.idle[c] = Next(b);
+  Unpoison(b, BlockSize(c));
+  return b;
+}
+
+// Hands a thread's idle blocks to the other threads when it ends.
 struct Closer {
   ~Closer() {
     FrameLists& l = frameLists;
     for (std::size_t c = 0; c < kFrameClasses; ++c) {
       for (FrameBlock* b = l.head[c]; b != nullptr;) {
-        Unpoison(b, BlockSize(c));
-        FrameBlock* next = b->next;
-        ::operator delete(b);
+        FrameBlock* next = Next(b);
+        GiveToAll(b, c);
         b = next;
       }
       l.head[c] = l.tail[c] = nullptr;
@@ -48,21 +126,28 @@ void* AllocateFrameSlow(std::size_t size) {
   FrameLists& l = frameLists;
   if (l.count[c] > kQuarantine) {
     FrameBlock* b = l.head[c];
-    Unpoison(b, BlockSize(c));
-    l.head[c] = b->next;
+    l.head[c] = Next(b);
     if (l.head[c] == nullptr) l.tail[c] = nullptr;
     --l.count[c];
+    Unpoison(b, BlockSize(c));
     return b;
   }
-  return ::operator new(BlockSize(c));
+  if (void* b = TakeFromAll(c)) return b;
+  return Cut(BlockSize(c));
 }
 
 void FreeFrameSlow(void* block, std::size_t size) noexcept {
   if (block == nullptr) return;
   const std::size_t c = (size - 1) / kFrameGrain;
-  FrameLists& l = frameLists;
-  if (size == 0 || c >= kFrameClasses || l.closed || l.count[c] >= kFramesKeptPerClass) {
+  if (size == 0 || c >= kFrameClasses) {
     ::operator delete(block);
+    return;
+  }
+  auto* b = static_cast<FrameBlock*>(block);
+  Poison(b, BlockSize(c));
+  FrameLists& l = frameLists;
+  if (l.closed) {
+    GiveToAll(b, c);
     return;
   }
   if (!l.open) {
@@ -70,14 +155,11 @@ void FreeFrameSlow(void* block, std::size_t size) noexcept {
     (void)closer;
     l.open = true;
   }
-  auto* b = static_cast<FrameBlock*>(block);
   if constexpr (kFramesSanitized) {
     // First in, first out: the longest-freed block is reused first.
-    b->next = nullptr;
+    Link(b, nullptr);
     if (l.tail[c] != nullptr) {
-      Unpoison(l.tail[c], sizeof(FrameBlock));
-      l.tail[c]->next = b;
-      Poison(l.tail[c], BlockSize(c));
+      Link(l.tail[c], b);
     } else {
       l.head[c] = b;
     }
@@ -87,7 +169,6 @@ void FreeFrameSlow(void* block, std::size_t size) noexcept {
     l.head[c] = b;
   }
   ++l.count[c];
-  Poison(b, BlockSize(c));
 }
 
 }  // namespace engine::detail
