@@ -41,6 +41,9 @@ struct ManagerState {
 
 constexpr double kSnap = 1e-5;
 constexpr size_t kAhead = 8;
+// From this many entries on, a frame asks for transforms early: fewer lie in the caches anyway,
+// and the checks would only cost.
+constexpr size_t kPrefetchFrom = 512;
 
 // Never destroyed: behaviours freed by other statics' destructors at exit still kill their tweens.
 constinit FirstUse<ManagerState> state;
@@ -318,16 +321,19 @@ void Sweep() {
 // One frame of the shortcut entries from `i` on, as GotoTime and Render would do it, up to the
 // first entry that needs the general step (the tween ends, or its object died; it is taken off
 // the shortcut) or is not on it: returns its index, or `count` when there is none.
+template <bool kPrefetch>
 size_t FastRun(size_t i, size_t count, float scaledDelta, float unscaledDelta, uint64_t& poses) {
   FastTween* const fast = M().fast.data();
   const double deltas[2] = {scaledDelta, unscaledDelta};
   uint64_t written = 0;
   for (; i < count; ++i) {
     // The transforms lie all over the heap: ask for those of the entries a few ahead early.
-    if (i + kAhead < count) {
-      if (const Transform* ahead = fast[i + kAhead].transform) {
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-        __builtin_prefetch(&ahead->localPosition());
+    if constexpr (kPrefetch) {
+      if (i + kAhead < count) {
+        if (const Transform* ahead = fast[i + kAhead].transform) {
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+          __builtin_prefetch(&ahead->localPosition());
+        }
       }
     }
     FastTween& f = fast[i];
@@ -383,8 +389,14 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
   if (!m.freed.empty()) Sweep();
   uint64_t poses = 0;  // shortcut writes not yet counted as pose changes
   // Tweens created by callbacks during this pass start with the next frame.
-  for (size_t i = 0, count = m.active.size(); i < count; ++i) {
-    if (m.fast[i].on && (i = FastRun(i, count, scaledDelta, unscaledDelta, poses)) == count) break;
+  const size_t count = m.active.size();
+  const bool prefetch = count >= kPrefetchFrom;
+  for (size_t i = 0; i < count; ++i) {
+    if (m.fast[i].on) {
+      i = prefetch ? FastRun<true>(i, count, scaledDelta, unscaledDelta, poses)
+                   : FastRun<false>(i, count, scaledDelta, unscaledDelta, poses);
+      if (i == count) break;
+    }
     // Other code runs from here on: it sees every pose written before.
     if (poses != 0) Transform::CountPoseChanges(std::exchange(poses, 0));
     TweenBase* t = m.active[i];

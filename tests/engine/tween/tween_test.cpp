@@ -395,42 +395,49 @@ TEST_F(TweenTest, TweensWithoutCallbacksMatchTheGeneralStepFrameForFrame) {
       {LoopType::Yoyo, -1, Ease::Unset, 0.2f, 1.7f, false, true, false, 0.25f},
       {LoopType::Incremental, -1, Ease::OutQuad, 0.f, 2.f, false, false, true, 2.f},
   };
-  for (const ShortcutCase& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.type) * 100 + c.loops * 10 + static_cast<int>(c.ease));
-    GameObject* parent = GameObject::Create("parent");
-    parent->transform()->SetPosition({1.f, 2.f, 0.f});
-    parent->transform()->SetLocalScale({2.f, 2.f, 2.f});
-    GameObject* fast = GameObject::Create("fast");
-    GameObject* general = GameObject::Create("general");
-    for (GameObject* go : {fast, general})
-      if (!c.root) go->transform()->SetParent(parent->transform(), false);
-    auto make = [&](GameObject* go) {
-      TweenHandle h = c.local ? Tweens::LocalMove(go->transform(), {3.f, -1.f, 2.f}, c.duration)
-                              : Tweens::Move(go->transform(), {3.f, -1.f, 2.f}, c.duration);
-      return h.SetEase(c.ease)
-          .SetLoops(c.loops, c.type)
-          .SetDelay(c.delay)
-          .SetTimeScale(c.timeScale)
-          .SetUpdate(c.unscaled);
-    };
-    TweenHandle a = make(fast);
-    TweenHandle b = make(general).OnUpdate([] {});
-    for (int frame = 0; frame < 200; ++frame) {
-      if (frame == 50) Time::SetTimeScale(0.5f);
-      if (frame == 80) Time::SetTimeScale(0.f);
-      if (frame == 90) Time::SetTimeScale(1.f);
+  // Alone, and among enough other tweens that a frame asks for their transforms ahead.
+  for (const ShortcutCase& c : cases)
+    for (bool crowded : {false, true}) {
+      SCOPED_TRACE(static_cast<int>(c.type) * 100 + c.loops * 10 + static_cast<int>(c.ease) +
+                   (crowded ? 10000 : 0));
+      GameObject* crowd = GameObject::Create("crowd");
+      if (crowded)
+        for (int i = 0; i < 600; ++i) Tweens::MoveX(crowd->transform(), 1.f, 1.f).SetLoops(-1);
+      GameObject* parent = GameObject::Create("parent");
+      parent->transform()->SetPosition({1.f, 2.f, 0.f});
+      parent->transform()->SetLocalScale({2.f, 2.f, 2.f});
+      GameObject* fast = GameObject::Create("fast");
+      GameObject* general = GameObject::Create("general");
+      for (GameObject* go : {fast, general})
+        if (!c.root) go->transform()->SetParent(parent->transform(), false);
+      auto make = [&](GameObject* go) {
+        TweenHandle h = c.local ? Tweens::LocalMove(go->transform(), {3.f, -1.f, 2.f}, c.duration)
+                                : Tweens::Move(go->transform(), {3.f, -1.f, 2.f}, c.duration);
+        return h.SetEase(c.ease)
+            .SetLoops(c.loops, c.type)
+            .SetDelay(c.delay)
+            .SetTimeScale(c.timeScale)
+            .SetUpdate(c.unscaled);
+      };
+      TweenHandle a = make(fast);
+      TweenHandle b = make(general).OnUpdate([] {});
+      for (int frame = 0; frame < 200; ++frame) {
+        if (frame == 50) Time::SetTimeScale(0.5f);
+        if (frame == 80) Time::SetTimeScale(0.f);
+        if (frame == 90) Time::SetTimeScale(1.f);
+        Step();
+        ASSERT_EQ(fast->transform()->localPosition(), general->transform()->localPosition())
+            << "frame " << frame;
+        ASSERT_EQ(a.IsActive(), b.IsActive()) << "frame " << frame;
+        ASSERT_EQ(a.Elapsed(), b.Elapsed()) << "frame " << frame;
+        ASSERT_EQ(a.CompletedLoops(), b.CompletedLoops()) << "frame " << frame;
+      }
+      Tweens::KillAll();
+      Object::Destroy(parent);
+      Object::Destroy(crowd);
+      if (c.root) Object::Destroy(fast), Object::Destroy(general);
       Step();
-      ASSERT_EQ(fast->transform()->localPosition(), general->transform()->localPosition())
-          << "frame " << frame;
-      ASSERT_EQ(a.IsActive(), b.IsActive()) << "frame " << frame;
-      ASSERT_EQ(a.Elapsed(), b.Elapsed()) << "frame " << frame;
-      ASSERT_EQ(a.CompletedLoops(), b.CompletedLoops()) << "frame " << frame;
     }
-    Tweens::KillAll();
-    Object::Destroy(parent);
-    if (c.root) Object::Destroy(fast), Object::Destroy(general);
-    Step();
-  }
 }
 
 // A tween running without callbacks keeps a plain pointer to its transform: an object freed
