@@ -48,7 +48,7 @@ def run(program, names):
     """One run of each named benchmark, in random order, in one process: {name: ns}."""
     exe = os.path.join(build, "bench_" + program)
     pattern = "^(" + "|".join(names) + ")$"
-    cmd = ([ "taskset", "-c", pin ] if pin else []) + [exe, "--benchmark_filter=" + pattern,
+    cmd = (["taskset", "-c", pin] if pin else []) + [exe, "--benchmark_filter=" + pattern,
            "--benchmark_min_time=" + min_time, "--benchmark_repetitions=1",
            "--benchmark_enable_random_interleaving=true", "--benchmark_format=json"]
     out = subprocess.run(cmd, capture_output=True, text=True)
