@@ -44,6 +44,8 @@ struct Kind {
   std::function<Watch(PremiumTest&)> make;
 };
 
+void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.name; }
+
 class WaitingComponentsTest : public PremiumTest, public ::testing::WithParamInterface<Kind> {
  protected:
   // Destroys the component, or its whole object, while it waits; makes its condition hold in the

@@ -13,8 +13,8 @@ namespace find_sort_match_test {
 
 using engine::GameObject;
 using engine::SpriteRenderer;
-using engine::Vector2;
 using engine::Task;
+using engine::Vector2;
 using engine::Vector3;
 
 // The premium pieces under test: the tap fixture's fingers, audio and areas (the main camera looks
