@@ -13,26 +13,14 @@ namespace find_sort_match {
 using scripting::Require;
 
 ENGINE_REGISTER(WaitThenAct).Base<engine::Behaviour>();
-ENGINE_REGISTER(ChangeSpriteAfterComplete)
-    .Base<WaitThenAct>()
-    .Fields(ENGINE_FIELDS(action, spriteRenderer, sprite));
-ENGINE_REGISTER(FadeAfterComplete)
-    .Base<WaitThenAct>()
-    .Fields(ENGINE_FIELDS(action, spriteRenderer, duration, endValue));
-ENGINE_REGISTER(SetVisibleAfterFinish).Base<WaitThenAct>().Fields(ENGINE_FIELDS(action, spriteRenderer));
+ENGINE_REGISTER(AfterActionCompleted).Base<WaitThenAct>().Fields(ENGINE_FIELDS(action, spriteRenderer));
+ENGINE_REGISTER(ChangeSpriteAfterComplete).Base<AfterActionCompleted>().Fields(ENGINE_FIELDS(sprite));
+ENGINE_REGISTER(FadeAfterComplete).Base<AfterActionCompleted>().Fields(ENGINE_FIELDS(duration, endValue));
+ENGINE_REGISTER(SetVisibleAfterFinish).Base<AfterActionCompleted>();
 ENGINE_REGISTER(TurnOffSpriteRenderer).Base<WaitThenAct>().Fields(ENGINE_FIELDS(spriteRenderer, gos));
 ENGINE_REGISTER(IsChangeVisibilityByActiveSprite)
     .Base<scripting::VisualCondition>()
     .Fields(ENGINE_FIELDS(spriteRenderers, targetActive));
-
-namespace {
-
-bool Completed(const engine::Ref<scripting::VisualAction>& action) {
-  const scripting::VisualAction* a = action.get();
-  return a != nullptr && a->Completed();
-}
-
-}  // namespace
 
 // ---- WaitThenAct
 
@@ -56,28 +44,25 @@ bool WaitThenAct::Leaving() const {
   return false;
 }
 
-// ---- The components
+// ---- The watchers of a step
 
-void ChangeSpriteAfterComplete::BeforeWait() {
+void AfterActionCompleted::BeforeWait() {
   Require(action, *this);
   Require(spriteRenderer, *this);
 }
-bool ChangeSpriteAfterComplete::Holds() const { return Completed(action); }
+
+bool AfterActionCompleted::Holds() const {
+  const scripting::VisualAction* a = action.get();
+  return a != nullptr && a->Completed();
+}
+
 void ChangeSpriteAfterComplete::Act() { Require(spriteRenderer, *this).SetSprite(sprite.shared()); }
 
-void FadeAfterComplete::BeforeWait() {
-  Require(action, *this);
-  Require(spriteRenderer, *this);
-}
-bool FadeAfterComplete::Holds() const { return Completed(action); }
 void FadeAfterComplete::Act() { engine::Tweens::Fade(&Require(spriteRenderer, *this), endValue, duration); }
 
-void SetVisibleAfterFinish::BeforeWait() {
-  Require(action, *this);
-  Require(spriteRenderer, *this);
-}
-bool SetVisibleAfterFinish::Holds() const { return Completed(action); }
 void SetVisibleAfterFinish::Act() { Require(spriteRenderer, *this).SetEnabled(false); }
+
+// ---- TurnOffSpriteRenderer
 
 void TurnOffSpriteRenderer::BeforeWait() { Require(spriteRenderer, *this); }
 bool TurnOffSpriteRenderer::Holds() const {

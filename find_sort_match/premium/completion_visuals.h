@@ -39,42 +39,39 @@ class WaitThenAct : public engine::Behaviour {
   bool acted_ = false;
 };
 
-// Shows sprite on spriteRenderer once action has completed.
-class ChangeSpriteAfterComplete : public WaitThenAct {
+// The watchers of one step: they wait for action.Completed and then change spriteRenderer.
+class AfterActionCompleted : public WaitThenAct {
  public:
   engine::Ref<scripting::VisualAction> action;
   engine::Ref<engine::SpriteRenderer> spriteRenderer;
-  engine::AssetRef<engine::Sprite> sprite;
 
  protected:
   void BeforeWait() override;
   bool Holds() const override;
+};
+
+// Shows sprite on spriteRenderer once action has completed.
+class ChangeSpriteAfterComplete : public AfterActionCompleted {
+ public:
+  engine::AssetRef<engine::Sprite> sprite;
+
+ protected:
   void Act() override;
 };
 
 // Fades spriteRenderer's alpha to endValue over duration once action has completed.
-class FadeAfterComplete : public WaitThenAct {
+class FadeAfterComplete : public AfterActionCompleted {
  public:
-  engine::Ref<scripting::VisualAction> action;
-  engine::Ref<engine::SpriteRenderer> spriteRenderer;
   float duration = 0.f;
   float endValue = 0.f;
 
  protected:
-  void BeforeWait() override;
-  bool Holds() const override;
   void Act() override;
 };
 
 // Switches spriteRenderer off once action has completed.
-class SetVisibleAfterFinish : public WaitThenAct {
- public:
-  engine::Ref<scripting::VisualAction> action;
-  engine::Ref<engine::SpriteRenderer> spriteRenderer;
-
+class SetVisibleAfterFinish : public AfterActionCompleted {
  protected:
-  void BeforeWait() override;
-  bool Holds() const override;
   void Act() override;
 };
 
