@@ -182,6 +182,19 @@ TEST_P(WaitingComponentsTest, ItsObjectDestroyedWhileWaitingItNeverActs) { Destr
 
 TEST_P(WaitingComponentsTest, DestroyedWhileWaitingItNeverActs) { DestroyWhileWaiting(false); }
 
+TEST_P(WaitingComponentsTest, ItsWaitEndsWithItEvenIfTheConditionNeverHolds) {
+  Watch w = GetParam().make(*this);
+  Wake();
+  Step(2);
+  const int waiting = engine::Tasks::PendingWaitCount();
+  const int suspended = engine::Tasks::SuspendedTaskCount();
+  GameObject::Destroy(w.component->gameObject());
+  Step(2);
+  EXPECT_EQ(engine::Tasks::PendingWaitCount(), waiting - 1);
+  EXPECT_LT(engine::Tasks::SuspendedTaskCount(), suspended);
+  EXPECT_EQ(Problems(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, WaitingComponentsTest, ::testing::ValuesIn(Kinds()),
                          [](const auto& info) { return std::string(info.param.name); });
 
