@@ -12,7 +12,8 @@
 
 namespace level_objects {
 
-ENGINE_REGISTER(ObjectCheckArea).Fields(ENGINE_FIELDS(areaToCheck, objectToPick, initialPosition, initialParent));
+ENGINE_REGISTER(ObjectCheckArea)
+    .Fields(ENGINE_FIELDS(areaToCheck, objectToPick, initialPosition, initialParent));
 ENGINE_REGISTER(PickUpObject)
     .Base<engine::Behaviour>()
     .Fields(ENGINE_FIELDS(toolSelectable, offsetItemPick, pointCheckInside, objectCheckAreas, toolValidate))

@@ -52,7 +52,8 @@ engine::Task<> EndStep::OnExecuting(engine::CancellationToken) {
 void ToolOptionLevelManager::OnEnable() {
   engine::LifetimeScope& hooks = whileEnabled();
   // Down and update through the virtual slots: a variant's handlers are the ones heard.
-  hooks.Listen(engine::TouchInput::OnFingerDown, [this](engine::Finger* finger) { FingerDownHandler(finger); });
+  hooks.Listen(engine::TouchInput::OnFingerDown,
+               [this](engine::Finger* finger) { FingerDownHandler(finger); });
   hooks.Listen(engine::TouchInput::OnFingerUpdate,
                [this](engine::Finger* finger) { FingerUpdateHandler(finger); });
   hooks.Listen(engine::TouchInput::OnFingerUp, this, &ToolOptionLevelManager::FingerUpHandler);
@@ -193,8 +194,9 @@ void ToolsOptionLevelManager::FingerUpdateHandler(engine::Finger*) {
       const engine::SelectableObject* t = tool.get();
       if (t == nullptr || !t->isSelected()) continue;
       auto steps = mapToolToSteps.find(t->GetInstanceID());
-      const bool valid = steps != mapToolToSteps.end() &&
-                         std::find(steps->second.begin(), steps->second.end(), currentStep) != steps->second.end();
+      const bool valid =
+          steps != mapToolToSteps.end() &&
+          std::find(steps->second.begin(), steps->second.end(), currentStep) != steps->second.end();
       if (!valid) ++wrong;
     }
   }

@@ -21,9 +21,9 @@ const std::vector<std::string> kWrongFeedback = {"strong", "play wrong", "broadc
 
 struct JudgeCase {
   const char* name;
-  int step;                                    // the open step
-  const char* tool;                            // where the first press starts; "" for an empty spot
-  std::vector<std::vector<Vector3>> presses;   // the points of each press after its first
+  int step;                                   // the open step
+  const char* tool;                           // where the first press starts; "" for an empty spot
+  std::vector<std::vector<Vector3>> presses;  // the points of each press after its first
   int feedbacks;
 };
 
@@ -55,17 +55,15 @@ TEST_P(JudgementTest, AHeldToolIsJudgedOncePerPressInTheArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, JudgementTest,
-    ::testing::Values(
-        JudgeCase{"RightTool", 0, "Saw", {{kInside}}, 0},
-        JudgeCase{"RightToolOfTheNextStep", 1, "Brush", {{kInside}}, 0},
-        JudgeCase{"WrongTool", 0, "Hammer", {{kInside}}, 1},
-        JudgeCase{"TheEarlierStepsToolIsWrongToo", 1, "Saw", {{kInside}}, 1},
-        JudgeCase{"ShortOfTheArea", 0, "Hammer", {{kOutside}}, 0},
-        JudgeCase{"InOutAndInAgain", 0, "Hammer",
-                  {{kInside, kOutside, kInside}}, 1},
-        // The second press starts where the first left the hammer, in the area.
-        JudgeCase{"TwoPresses", 0, "Hammer", {{kInside}, {kInside}}, 2},
-        JudgeCase{"NothingSelected", 0, "", {{kInside}}, 0}),
+    ::testing::Values(JudgeCase{"RightTool", 0, "Saw", {{kInside}}, 0},
+                      JudgeCase{"RightToolOfTheNextStep", 1, "Brush", {{kInside}}, 0},
+                      JudgeCase{"WrongTool", 0, "Hammer", {{kInside}}, 1},
+                      JudgeCase{"TheEarlierStepsToolIsWrongToo", 1, "Saw", {{kInside}}, 1},
+                      JudgeCase{"ShortOfTheArea", 0, "Hammer", {{kOutside}}, 0},
+                      JudgeCase{"InOutAndInAgain", 0, "Hammer", {{kInside, kOutside, kInside}}, 1},
+                      // The second press starts where the first left the hammer, in the area.
+                      JudgeCase{"TwoPresses", 0, "Hammer", {{kInside}, {kInside}}, 2},
+                      JudgeCase{"NothingSelected", 0, "", {{kInside}}, 0}),
     [](const ::testing::TestParamInfo<JudgeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolsTest, AFingerDownWithNothingSelectedKeepsTheHeldTool) {

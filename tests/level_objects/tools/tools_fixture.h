@@ -65,8 +65,8 @@ class ToolsTest : public mechanics_test::ObjectsTest {
     framework::ServiceLocator::Register<framework::IAudioService>(&journalAudio);
     framework::ServiceLocator::Register<framework::IVibrationService>(&vibration);
     for (const char* name : {"showwrongicon", "showcorrecticon"})
-      framework::Messenger::AddListener<>(std::string(name),
-                                          [this, name] { journal.lines.push_back(std::string("broadcast ") + name); });
+      framework::Messenger::AddListener<>(
+          std::string(name), [this, name] { journal.lines.push_back(std::string("broadcast ") + name); });
     area = Area("Work", {0.f, 3.f, 0.f}, {2.f, 2.f});
     saw = Tool("Saw", {-3.f, -3.f, 0.f});
     brush = Tool("Brush", {3.f, -3.f, 0.f});
@@ -82,7 +82,9 @@ class ToolsTest : public mechanics_test::ObjectsTest {
     go->AddComponent<mechanics::Draggable>();
     return go;
   }
-  static engine::SelectableObject* Sel(GameObject* go) { return go->GetComponent<engine::SelectableObject>(); }
+  static engine::SelectableObject* Sel(GameObject* go) {
+    return go->GetComponent<engine::SelectableObject>();
+  }
 
   // A manager of `T` with one starter per step (under "Steps").
   template <typename T = level_objects::ToolOptionLevelManager>
