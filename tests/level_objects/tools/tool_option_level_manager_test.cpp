@@ -295,6 +295,8 @@ TEST_F(ToolsOptionTest, TheMapIsRebuiltAtEveryEnable) {
 
 TEST_F(ToolsOptionTest, AWrongToolIsFaultedOncePerListItIsIn) {
   ToolsOptionLevelManager* m = Make();
+  // The first feedback drops the saw; the frame's judgement stands all the same.
+  m->isReturnToolWhenWrong = true;
   Wake();
   // The saw at step 0: right, however often it is listed.
   Drag({At(saw), kInside});
