@@ -224,6 +224,26 @@ TEST_F(ToolsTest, ADisabledManagerHearsNoFingers) {
   EXPECT_EQ(vibration.loopStrongs, 1);
 }
 
+TEST_F(ToolsTest, HolesInTheContentAreNamedNotCrashedOn) {
+  Add<ToolOptionLevelManager>("NoSteps");
+  ToolOptionLevelManager* holed = Tools();
+  holed->starters[1] = nullptr;
+  auto* end = Add<EndStep>("Close");
+  Wake();
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "\"NoSteps\": no starters"));
+  holed->NextStep();
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "\"Manager\": starters[1] is empty"));
+  EXPECT_EQ(holed->currentStep, 1);
+  // Nobody is judged without an area, and a closing step without a manager fails its run.
+  holed->interactArea = nullptr;
+  holed->currentStep = 0;
+  Drag({At(hammer), kInside});
+  EXPECT_EQ(vibration.loopStrongs, 0);
+  engine::Task<> close = Run(end);
+  EXPECT_TRUE(close.IsFaulted());
+  EXPECT_FALSE(end->Completed());
+}
+
 // A subclass's handlers are the ones the finger events reach.
 class CountingManager : public ToolOptionLevelManager {
  public:
