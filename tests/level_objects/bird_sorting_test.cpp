@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -200,6 +201,8 @@ struct DropCase {
   Vector3 to;
   bool lands;  // on the free perch; else the bird flies off
 };
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class BirdDropTest : public BirdTest, public ::testing::WithParamInterface<DropCase> {};
 
