@@ -14,7 +14,6 @@
 #include "engine/scene/transform.h"
 #include "engine/tasks/routine.h"
 #include "engine/tasks/task.h"
-#include "engine/tween/tween.h"
 #include "mechanics/objects/draggable_object.h"
 #include "scripting/areas/base_area.h"
 #include "scripting/core/loggable_action.h"
