@@ -1,6 +1,7 @@
 #include "find_sort_match/premium/swipe_steps.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/content/content_fields.h"
 #include "engine/core/field_json.h"
@@ -53,12 +54,16 @@ bool IsSelected(const engine::Ref<engine::SelectableObject>& selectable) {
   return s != nullptr && s->isSelected();
 }
 
+// Content the step cannot run with, named as the missing references are.
+scripting::UnassignedReferenceException ContentError(const engine::Object& owner, const std::string& what) {
+  return scripting::UnassignedReferenceException(owner.GetType().name() + " on \"" + owner.name() +
+                                                 "\": " + what);
+}
+
 // A list the reactions walk must have its entries; an empty entry is named with its index.
 void RequireEntries(const std::vector<engine::Ref<engine::Transform>>& list, const char* field,
                     const engine::Object& owner) {
-  if (list.empty())
-    throw scripting::UnassignedReferenceException(owner.GetType().name() + " \"" + owner.name() +
-                                                  "\": " + field + " is empty");
+  if (list.empty()) throw ContentError(owner, std::string(field) + " is empty");
   for (std::size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == nullptr)
       throw scripting::MissingReference(owner, std::string(field) + "[" + std::to_string(i) + "]");
@@ -131,9 +136,8 @@ void SwipeToMove::CheckContent() {
   RequireEntries(targetPos, "targetPos", *this);
   // Each moved object needs its own target; a shorter target list would leave some unpaired.
   if (targetPos.size() < gos.size())
-    throw scripting::UnassignedReferenceException(GetType().name() + " \"" + name() + "\": targetPos has " +
-                                                  std::to_string(targetPos.size()) + " entries for " +
-                                                  std::to_string(gos.size()) + " in gos");
+    throw ContentError(*this, "targetPos has " + std::to_string(targetPos.size()) + " entries for " +
+                                  std::to_string(gos.size()) + " in gos");
 }
 
 void SwipeToMove::React(const Vector2& p) {
