@@ -220,7 +220,6 @@ TEST_F(BackToStartPosTest, ASelectedToolGoesHomeAtDepthZeroShortlyAfterItsReleas
 // touched afterwards, and the fade's run ends cancelled.
 TEST_F(HoldToFadeTest, ALevelDestroyedMidWaitLeavesNothingBehind) {
   SpriteRenderer* tube = BoxSprite("Tube", {2.f, -3.f, 0.f}, {1.f, 1.f});
-  tube->transform()->SetParent(root->transform());
   auto* selectable = tube->gameObject()->AddComponent<SelectableObject>();
   auto* back = tube->gameObject()->AddComponent<BackToStartPos>();
   back->selectable = selectable;
