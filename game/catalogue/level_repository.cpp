@@ -47,12 +47,13 @@ std::shared_ptr<LevelRuntime> BaseLevelRepository::GetPreviousLevel(const std::s
   return level == nullptr ? nullptr : GetPreviousLevel(level->Order());
 }
 
+// The neighbour is clamped before the step, so an order at either end of int cannot overflow.
 std::shared_ptr<LevelRuntime> BaseLevelRepository::GetNextLevel(int order) const {
-  return GetByOrder(std::clamp(order + 1, 0, LevelNumber()));
+  return GetByOrder(std::clamp(order, -1, LevelNumber() - 1) + 1);
 }
 
 std::shared_ptr<LevelRuntime> BaseLevelRepository::GetPreviousLevel(int order) const {
-  return GetByOrder(std::clamp(order - 1, 0, LevelNumber()));
+  return GetByOrder(std::clamp(order, 1, LevelNumber() + 1) - 1);
 }
 
 void BaseLevelRepository::Build(const ILevelDatabase& database, const std::vector<std::string>& addresses) {

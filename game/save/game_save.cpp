@@ -1,5 +1,7 @@
 #include "game/save/game_save.h"
 
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/log/log.h"
@@ -52,8 +54,8 @@ void PlayerSaver::Save(int, SaveRoot& saveRoot, SaveContext& context) {
   save.Rated = data->Rated();
   save.IsReceiveReward = data->IsReceiveReward;
   save.unlockLevels = data->GetUnlockLevels();
-  save.levelPlayCounts = data->GetPlayIndex();
-  save.loseCounts = data->GetLoseIndex();
+  save.levelPlayCounts = std::make_shared<std::map<int, int>>(data->GetPlayIndex());
+  save.loseCounts = std::make_shared<std::map<int, int>>(data->GetLoseIndex());
 }
 
 void PlayerLoader::Load(int, SaveRoot& saveRoot, SaveContext& context, bool firstLoad) {
@@ -83,11 +85,11 @@ void PlayerLoader::Load(int, SaveRoot& saveRoot, SaveContext& context, bool firs
   data.SetRated(save.Rated);
   data.IsReceiveReward = save.IsReceiveReward;
   data.SetUnlockLevel(save.unlockLevels);
-  data.SetPlayIndex(&save.levelPlayCounts);
-  data.SetLoseIndex(&save.loseCounts);
+  data.SetPlayIndex(save.levelPlayCounts.get());
+  data.SetLoseIndex(save.loseCounts.get());
   engine::Log::Info(framework::TextFormat::Format(
       "Loader Music {0} Sound {1} PlayIndex {2} LoseIndex {3}", std::string(BoolText(save.Music)),
-      std::string(BoolText(save.Sound)), Joined(save.levelPlayCounts), Joined(save.unlockLevels)));
+      std::string(BoolText(save.Sound)), Joined(data.GetPlayIndex()), Joined(save.unlockLevels)));
   if (firstLoad) {
     ILevelRepository* levels = context->LevelRepository();
     std::shared_ptr<LevelRuntime> first = levels != nullptr ? levels->First() : nullptr;
