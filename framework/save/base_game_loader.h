@@ -60,6 +60,19 @@ class BaseGameLoader : public IGameLoader {
 
   SaveFileSettings SaveGameSettings() const override { return {}; }
 
+  SaveFileCheck CheckFile(const std::string& fileName) override {
+    SaveFileCheck check;
+    engine::StorageResult result = CheckSaveFileSettings(SaveGameSettings());
+    TRoot root{};
+    engine::SaveFileInfo info;
+    if (result.ok) result = engine::SaveFiles::Load(fileName, root, &info);
+    check.readable = result.ok;
+    check.error = result.message;
+    check.generation = info.generation;
+    check.unknownFields = std::move(info.unknownFields);
+    return check;
+  }
+
   std::string GetRawFileText(const std::string& filename) override {
     std::string text;
     auto result = CheckSaveFileSettings(SaveGameSettings());

@@ -116,18 +116,11 @@ void ConvertibleSaveManager::Load() {
   const std::string backup = main + save_support::kBackupSuffix;
   const std::string recovery = main + save_support::kRecoverySuffix;
 
-  // A recovery copy means the last save did not finish: it replaces the main file. Copy replaces
-  // the target in one step, so a failed copy leaves the main file as it was; the recovery copy is
-  // then kept past this load so that it is not lost.
-  bool keepRecovery = false;
-  if (SaveFiles::Exists(recovery)) {
-    if (auto r = SaveFiles::Copy(recovery, main); !r) {
-      IOException ex = IOException::From(r, "ConvertibleSaveManager.Load()");
-      Log::Error(std::string(ex.what()) + "    " + ex.StackTrace());
-      Log::Error(save_support::LoadFailureText(ex));
-      keepRecovery = true;
-    }
-  }
+  // Temporary files of writes that a kill interrupted: never a save, only clutter.
+  if (const int removed = SaveFiles::RemoveTemporaryFiles(); removed > 0)
+    Log::InfoF("Removed {0} temporary file(s) of interrupted saves", removed);
+  ReportNewerVersions(newest);
+  const bool keepRecovery = TakeNewestCopy(*loaders_.back(), main, recovery, backup);
 
   if (SaveFiles::Exists(save_support::kIncomingSave)) {
     Log::Info(std::string("server SaveGame: ") + save_support::kIncomingSave +
@@ -187,11 +180,98 @@ void ConvertibleSaveManager::LoadAsync(std::function<void()> onComplete) {
   if (onComplete) onComplete();
 }
 
+void ConvertibleSaveManager::ReportNewerVersions(int newest) {
+  const std::string prefix = SavePrefix;
+  for (const std::string& name : SaveFiles::List()) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (std::stoi(digits) <= newest) continue;
+    Log::Warning("Save file " + name + " comes from a newer version of the game; this version cannot read " +
+                 "that progress and leaves the file as it is");
+  }
+}
+
+bool ConvertibleSaveManager::TakeNewestCopy(IGameLoader& loader, const std::string& main,
+                                            const std::string& recovery, const std::string& backup) {
+  const bool hasMain = SaveFiles::Exists(main);
+  SaveFileCheck mainCheck;
+  bool mainChecked = false;
+  auto checkMain = [&]() -> const SaveFileCheck& {
+    if (!mainChecked && hasMain) mainCheck = loader.CheckFile(main);
+    mainChecked = true;
+    return mainCheck;
+  };
+
+  // The copy that replaces the main file, if any: a recovery copy of an interrupted save, unless
+  // the main file reads and is newer (the save finished before the copy was removed); without a
+  // readable main file, a readable backup of the saver.
+  std::string source;
+  if (SaveFiles::Exists(recovery)) {
+    const SaveFileCheck copy = loader.CheckFile(recovery);
+    if (!copy.readable) {
+      SetAside(recovery, main + save_support::kCorruptRecoverySuffix, copy.error);
+    } else if (!checkMain().readable || copy.generation >= checkMain().generation) {
+      source = recovery;
+    }
+  }
+  if (source.empty() && SaveFiles::Exists(backup) && !checkMain().readable) {
+    if (loader.CheckFile(backup).readable) source = backup;
+  }
+
+  bool keepRecovery = false;
+  if (!source.empty()) {
+    // Copy replaces the target in one step, so a failed copy leaves the main file as it was; a
+    // recovery copy is then kept past this load so that it is not lost.
+    if (auto r = SaveFiles::Copy(source, main); !r) {
+      IOException ex = IOException::From(r, "ConvertibleSaveManager.Load()");
+      Log::Error(std::string(ex.what()) + "    " + ex.StackTrace());
+      Log::Error(save_support::LoadFailureText(ex));
+      keepRecovery = source == recovery;
+      return keepRecovery;
+    }
+    mainChecked = false;
+  }
+
+  // A save that a newer version wrote loses the fields this version does not know at the next
+  // save: a copy of it stays.
+  if (SaveFiles::Exists(main) && !checkMain().unknownFields.empty()) {
+    std::string fields;
+    for (const std::string& field : checkMain().unknownFields) fields += (fields.empty() ? "" : ", ") + field;
+    const std::string copy = main + save_support::kNewerSuffix;
+    if (SaveFiles::Exists(copy)) {
+      Log::Warning("Save file " + main + " comes from a newer version of the game (fields " + fields +
+                   "); the copy " + copy + " taken earlier stays");
+    } else if (auto r = SaveFiles::Copy(main, copy); !r) {
+      Log::Error("Save file " + main + " comes from a newer version of the game (fields " + fields +
+                 ") and could not be copied to " + copy + ": " + r.message);
+    } else {
+      Log::Warning("Save file " + main + " comes from a newer version of the game (fields " + fields +
+                   "); it is kept as " + copy);
+    }
+  }
+  return keepRecovery;
+}
+
+void ConvertibleSaveManager::SetAside(const std::string& file, const std::string& aside,
+                                      const std::string& reason) {
+  if (auto r = SaveFiles::Move(file, aside); !r) {
+    Log::Error("Save file " + file + " cannot be read (" + reason + ") and could not be set aside: " +
+               r.message);
+    return;
+  }
+  Log::Error("Save file " + file + " cannot be read (" + reason + "); it was set aside as " + aside);
+}
+
 void ConvertibleSaveManager::TakeInIncomingSave(const std::string& main, const std::string& backup) {
   const std::string first = FileName(0);
   bool mainSetAside = false;
   try {
     const std::string where = "ConvertibleSaveManager.Load()";
+    // The incoming save replaces the player's: a recovery copy of the old one must not win over
+    // it at a load that follows an interrupted exchange.
+    const std::string recovery = main + save_support::kRecoverySuffix;
+    if (SaveFiles::Exists(recovery)) ThrowIfFailed(SaveFiles::Delete(recovery), where);
     if (SaveFiles::Exists(backup)) ThrowIfFailed(SaveFiles::Delete(backup), where);
     if (SaveFiles::Exists(main)) {
       ThrowIfFailed(SaveFiles::Move(main, backup), where);

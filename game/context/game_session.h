@@ -14,8 +14,9 @@ class IGameSession {
 class GameSession final : public IGameSession {
  public:
   static constexpr const char* kSessionCountKey = "session_count";
+  static constexpr int kMaxSessionCount = 1'000'000'000;
 
-  // 0 when absent.
+  // 0 when absent; a stored count out of [0, kMaxSessionCount] reads as the nearest bound.
   int SessionCount() const override;
   // Writes the preference and flushes the preferences at once.
   void SetSessionCount(int count);
