@@ -68,6 +68,7 @@ class BaseGameLoader : public IGameLoader {
     if (result.ok) result = engine::SaveFiles::Load(fileName, root, &info);
     check.readable = result.ok;
     check.error = result.message;
+    check.errorCode = result.errorCode;
     check.generation = info.generation;
     check.unknownFields = std::move(info.unknownFields);
     return check;

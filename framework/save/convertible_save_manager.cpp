@@ -209,13 +209,19 @@ bool ConvertibleSaveManager::TakeNewestCopy(IGameLoader& loader, const std::stri
   std::string source;
   if (SaveFiles::Exists(recovery)) {
     const SaveFileCheck copy = loader.CheckFile(recovery);
-    if (!copy.readable) {
+    if (!copy.readable && copy.errorCode == engine::kErrorCorrupt) {
+      // A damaged copy never replaces a save: it is kept aside for support.
       SetAside(recovery, main + save_support::kCorruptRecoverySuffix, copy.error);
-    } else if (!checkMain().readable || copy.generation >= checkMain().generation) {
+    } else if (!copy.readable || !checkMain().readable || copy.generation >= checkMain().generation) {
+      // A copy that could not be read for another reason (the disk) may still be the newest: it
+      // is tried as before, and stays when it cannot be put in place.
       source = recovery;
     }
   }
-  if (source.empty() && SaveFiles::Exists(backup) && !checkMain().readable) {
+  // A main file that failed to read for another reason (the disk) is left to the load, whose
+  // failure puts the backup in place.
+  const bool mainDamaged = !hasMain || (!checkMain().readable && checkMain().errorCode == engine::kErrorCorrupt);
+  if (source.empty() && SaveFiles::Exists(backup) && mainDamaged) {
     if (loader.CheckFile(backup).readable) source = backup;
   }
 

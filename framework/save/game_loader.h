@@ -18,6 +18,7 @@ struct SaveFileCheck {
   uint64_t generation = 0;
   std::vector<std::string> unknownFields;  // fields a newer version of the game wrote
   std::string error;                       // why it is not readable
+  int errorCode = 0;                       // engine::kErrorCorrupt for damaged content
 };
 
 // Reads one save-format version back into the live game state.
@@ -40,7 +41,10 @@ class IGameLoader {
   virtual SaveFileCheck CheckFile(const std::string& fileName) {
     SaveFileCheck check;
     check.readable = engine::SaveFiles::Exists(fileName);
-    if (!check.readable) check.error = fileName + ": no such save file";
+    if (!check.readable) {
+      check.error = fileName + ": no such save file";
+      check.errorCode = engine::kErrorNotFound;
+    }
     return check;
   }
 };

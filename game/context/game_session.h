@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace game {
 
 // The launch counter, kept in the preference "session_count".
@@ -21,7 +23,8 @@ class GameSession final : public IGameSession {
   // Writes the preference and flushes the preferences at once.
   void SetSessionCount(int count);
   bool IsFirstSession() const override { return SessionCount() == 1; }
-  void RecordSession() override { SetSessionCount(SessionCount() + 1); }
+  // Stops at kMaxSessionCount.
+  void RecordSession() override { SetSessionCount(std::min(SessionCount(), kMaxSessionCount - 1) + 1); }
 };
 
 }  // namespace game

@@ -79,6 +79,14 @@ TEST_F(AdSettingsTest, AMissingOrBrokenFileLeavesEveryValueEmpty) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("is not valid JSON"), std::string::npos);
   EXPECT_FALSE(log->Contains("secret-text"));
+
+  // Any error of the parser is a broken file, a number too large for a double too.
+  std::ofstream(broken) << "{\"mediation\": {\"sdkKey\": \"secret-text\", \"units\": 1e400}}";
+  errors.clear();
+  EXPECT_EQ(AdSettings::Load(broken, &errors).MaxSdkKey, "");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("is not valid JSON"), std::string::npos) << errors[0];
+  EXPECT_FALSE(log->Contains("secret-text"));
 }
 
 }  // namespace
