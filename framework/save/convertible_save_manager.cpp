@@ -128,6 +128,18 @@ void ConvertibleSaveManager::Load() {
     TakeInIncomingSave(main, backup);
   }
 
+  // A failed load that put a backup back in place loads that backup: left unloaded, it would be
+  // overwritten by the fresh progress at the next save.
+  if (LoadFiles(main, backup, recovery, keepRecovery)) {
+    Log::Info("Loading the restored backup of " + main);
+    LoadFiles(main, backup, recovery, keepRecovery);
+  }
+  ReportUnknownFields(*loaders_.back(), main);
+}
+
+bool ConvertibleSaveManager::LoadFiles(const std::string& main, const std::string& backup,
+                                       const std::string& recovery, bool keepRecovery) {
+  const int newest = loaders_.back()->SaveFileVersion();
   const int count = static_cast<int>(loaders_.size());
   int oldest = -1;
   for (int i = 0; i < count; ++i) {
@@ -144,9 +156,9 @@ void ConvertibleSaveManager::Load() {
       SucceedLoad(recovery, backup, keepRecovery);
     } else {
       Log::ErrorF("Failed to create save game version {0}", newest);
-      FailLoad(main, backup);
+      return FailLoad(main, backup);
     }
-    return;
+    return false;
   }
 
   // Each loader reads its version into the live state and the next saver up writes it out as the
@@ -156,16 +168,14 @@ void ConvertibleSaveManager::Load() {
     const std::string file = FileName(loadVersion);
     if (!loaders_[j]->Load(file)) {
       Log::ErrorF("Failed to load from save version {0}", loadVersion);
-      FailLoad(main, backup);
-      return;
+      return FailLoad(main, backup);
     }
     if (j + 1 < static_cast<int>(savers_.size())) {
       const int saveVersion = savers_[j + 1]->SaveFileVersion();
       const std::string converted = FileName(saveVersion);
       if (!savers_[j + 1]->Save(converted)) {
         Log::ErrorF("Failed to update save from save version {0} to {1}", loadVersion, saveVersion);
-        FailLoad(main, backup);
-        return;
+        return FailLoad(main, backup);
       }
       Log::InfoF("Convert save from {0} to {1}", loadVersion, saveVersion);
       // Two pairs registered with one version write the file they read; it must stay.
@@ -173,6 +183,7 @@ void ConvertibleSaveManager::Load() {
     }
   }
   SucceedLoad(recovery, backup, keepRecovery);
+  return false;
 }
 
 void ConvertibleSaveManager::LoadAsync(std::function<void()> onComplete) {
@@ -218,10 +229,9 @@ bool ConvertibleSaveManager::TakeNewestCopy(IGameLoader& loader, const std::stri
       source = recovery;
     }
   }
-  // A main file that failed to read for another reason (the disk) is left to the load, whose
-  // failure puts the backup in place.
-  const bool mainDamaged = !hasMain || (!checkMain().readable && checkMain().errorCode == engine::kErrorCorrupt);
-  if (source.empty() && SaveFiles::Exists(backup) && mainDamaged) {
+  // A main file that is there but cannot be read is left to the load, whose failure puts the
+  // backup in place.
+  if (source.empty() && !hasMain && SaveFiles::Exists(backup)) {
     if (loader.CheckFile(backup).readable) source = backup;
   }
 
@@ -236,27 +246,27 @@ bool ConvertibleSaveManager::TakeNewestCopy(IGameLoader& loader, const std::stri
       keepRecovery = source == recovery;
       return keepRecovery;
     }
-    mainChecked = false;
   }
 
-  // A save that a newer version wrote loses the fields this version does not know at the next
-  // save: a copy of it stays.
-  if (SaveFiles::Exists(main) && !checkMain().unknownFields.empty()) {
-    std::string fields;
-    for (const std::string& field : checkMain().unknownFields) fields += (fields.empty() ? "" : ", ") + field;
-    const std::string copy = main + save_support::kNewerSuffix;
-    if (SaveFiles::Exists(copy)) {
-      Log::Warning("Save file " + main + " comes from a newer version of the game (fields " + fields +
-                   "); the copy " + copy + " taken earlier stays");
-    } else if (auto r = SaveFiles::Copy(main, copy); !r) {
-      Log::Error("Save file " + main + " comes from a newer version of the game (fields " + fields +
-                 ") and could not be copied to " + copy + ": " + r.message);
-    } else {
-      Log::Warning("Save file " + main + " comes from a newer version of the game (fields " + fields +
-                   "); it is kept as " + copy);
-    }
-  }
   return keepRecovery;
+}
+
+void ConvertibleSaveManager::ReportUnknownFields(IGameLoader& loader, const std::string& main) {
+  const std::vector<std::string> unknown = loader.UnknownFieldsOfLastLoad();
+  if (unknown.empty() || !SaveFiles::Exists(main)) return;
+  std::string fields;
+  for (const std::string& field : unknown) fields += (fields.empty() ? "" : ", ") + field;
+  const std::string copy = main + save_support::kNewerSuffix;
+  if (SaveFiles::Exists(copy)) {
+    Log::Warning("Save file " + main + " comes from a newer version of the game (fields " + fields +
+                 "); the copy " + copy + " taken earlier stays");
+  } else if (auto r = SaveFiles::Copy(main, copy); !r) {
+    Log::Error("Save file " + main + " comes from a newer version of the game (fields " + fields +
+               ") and could not be copied to " + copy + ": " + r.message);
+  } else {
+    Log::Warning("Save file " + main + " comes from a newer version of the game (fields " + fields +
+                 "); it is kept as " + copy);
+  }
 }
 
 void ConvertibleSaveManager::SetAside(const std::string& file, const std::string& aside,
@@ -304,21 +314,25 @@ void ConvertibleSaveManager::SucceedLoad(const std::string& recovery, const std:
   DeleteIfExists(backup);
 }
 
-void ConvertibleSaveManager::FailLoad(const std::string& main, const std::string& backup) {
+bool ConvertibleSaveManager::FailLoad(const std::string& main, const std::string& backup) {
   // The recovery copy stays in every case, so the next load starts again from it.
   if (SaveFiles::Exists(backup)) {
     // Move replaces the main file in one step; if it fails, both files stay as they are.
-    if (auto r = SaveFiles::Move(backup, main); !r) Log::Error(r.message);
-    return;
+    if (auto r = SaveFiles::Move(backup, main); !r) {
+      Log::Error(r.message);
+      return false;
+    }
+    return true;
   }
   // No backup replaces the main file: set it aside rather than lose it.
-  if (!SaveFiles::Exists(main)) return;
+  if (!SaveFiles::Exists(main)) return false;
   const std::string corrupt = main + save_support::kCorruptSuffix;
   if (auto r = SaveFiles::Move(main, corrupt); !r) {
     Log::Error(r.message);
-    return;
+    return false;
   }
   Log::Error("Save file " + main + " could not be loaded and was set aside as " + corrupt);
+  return false;
 }
 
 std::shared_ptr<IGameSaver> ConvertibleSaveManager::GetSaver(int version) {

@@ -61,7 +61,15 @@ class ConvertibleSaveManager : public ISaveManager {
   static void SetAside(const std::string& file, const std::string& aside, const std::string& reason);
   void TakeInIncomingSave(const std::string& main, const std::string& backup);
   void SucceedLoad(const std::string& recovery, const std::string& backup, bool keepRecovery);
-  void FailLoad(const std::string& main, const std::string& backup);
+  // True when a backup was put back in place of the main file.
+  bool FailLoad(const std::string& main, const std::string& backup);
+  // Loads the oldest file found and converts it forward; true when it failed and put a backup
+  // back in place of the main file.
+  bool LoadFiles(const std::string& main, const std::string& backup, const std::string& recovery,
+                 bool keepRecovery);
+  // A save the newest loader read with fields it does not know is copied aside before this
+  // version overwrites it, with one line.
+  static void ReportUnknownFields(IGameLoader& loader, const std::string& main);
 
   std::vector<std::shared_ptr<IGameSaver>> savers_;
   std::vector<std::shared_ptr<IGameLoader>> loaders_;

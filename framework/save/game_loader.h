@@ -36,6 +36,8 @@ class IGameLoader {
   // The whole stored text of a save file; empty when it cannot be read (logged).
   virtual std::string GetRawFileText(const std::string& filename) = 0;
   virtual SaveFileSettings SaveGameSettings() const = 0;
+  // The stored fields the last Load met that this version does not know ("Type.field").
+  virtual std::vector<std::string> UnknownFieldsOfLastLoad() const { return {}; }
   // Reads the file as this version's save without loading it into the game. A loader that cannot
   // tell takes an existing file as readable.
   virtual SaveFileCheck CheckFile(const std::string& fileName) {

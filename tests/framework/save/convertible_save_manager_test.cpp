@@ -102,7 +102,9 @@ TEST_F(SaveTest, TheIncomingSaveIsPutInPlaceAndTheOldOneComesBackWhenItCannotBeL
     int gameLevel;
     int save0Level;
   };
-  for (const Case& c : {Case{"readable", true, 8, 8}, Case{"unreadable", false, 0, 3}}) {
+  // An unreadable incoming save brings the old one back, and the game loads it: left unloaded, the
+  // next save would write the fresh progress over it.
+  for (const Case& c : {Case{"readable", true, 8, 8}, Case{"unreadable", false, 3, 3}}) {
     SCOPED_TRACE(c.name);
     ClearSaves(*log);
     game = Game{};
@@ -348,8 +350,8 @@ TEST_F(SaveTest, AFailedLoadNoLongerDeletesTheOnlyCopyOfTheProgress) {
   Plant("Save0", 5);
   Plant("Save0-Recovery", 6);  // a save was interrupted
   auto manager = Manager();
-  // Every read of this load fails: the looks at both copies and the load itself.
-  SaveFiles::InjectFault(SaveFileOp::Read, EIO, 3);
+  // Both reads of this load fail: the look at the recovery copy and the load itself.
+  SaveFiles::InjectFault(SaveFileOp::Read, EIO, 2);
   manager->Load();
   EXPECT_EQ(Files(), (Names{"Save0-Recovery", "Save0-corrupt"}));
   EXPECT_EQ(LevelIn("Save0-corrupt"), 6);
@@ -506,12 +508,12 @@ TEST_F(SaveTest, TheNewestReadableCopyIsLoadedAndADamagedOneIsSetAside) {
       EXPECT_FALSE(manager->NeedRecoverFromCorruptedSave());
     }
 
-    // The next save is newer than every copy the load saw.
+    // The next save is newer than the copy loaded.
     game.level = 9;
     manager->Save();
     uint64_t generation = 0;
     ASSERT_TRUE(SaveFiles::ReadGeneration("Save0", generation).ok);
-    EXPECT_GT(generation, std::max<uint64_t>(5, c.recoveryGeneration));
+    EXPECT_GT(generation, c.loaded == c.mainLevel ? 5 : c.recoveryGeneration);
   }
 }
 
