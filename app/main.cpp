@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   const double scriptLength = script && !script->events().empty() ? script->events().back().time : 0.0;
   // Without --seconds: a later session's boot (level select shows at about 13 s), and the script
   // played out after its level started, with time to see what it did.
-  if (!cli.count("--seconds")) opt.seconds = kBootSeconds + (script ? scriptLength + kAfterScriptSeconds : 0.0);
+  if (!cli.count("--seconds"))
+    opt.seconds = kBootSeconds + (script ? scriptLength + kAfterScriptSeconds : 0.0);
   if (!engine::LoadStartScene(opt.content, error)) {
     std::fprintf(stderr, "puzzle: can't start: %s\n", error.c_str());
     return 1;
@@ -123,12 +124,14 @@ int main(int argc, char** argv) {
                 opt.input.c_str());
     if (script->played() < script->events().size()) {
       if (*scriptStart < 0)
-        std::printf("The finger script starts with the first level, and no level started (a later session "
-                    "opens on level select).\n");
+        std::printf(
+            "The finger script starts with the first level, and no level started (a later session "
+            "opens on level select).\n");
       else
-        std::printf("The run ended before the script did: it needs %.1f s from its level's start at %.1f s; "
-                    "give --seconds %.0f or more.\n",
-                    scriptLength, *scriptStart, std::ceil(*scriptStart + scriptLength + 1.0));
+        std::printf(
+            "The run ended before the script did: it needs %.1f s from its level's start at %.1f s; "
+            "give --seconds %.0f or more.\n",
+            scriptLength, *scriptStart, std::ceil(*scriptStart + scriptLength + 1.0));
     }
   }
   return 0;

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -42,10 +42,10 @@ struct SaveFileInfo {
 //
 // Objects are stored as JSON, {"type": "<registered full name>", "generation": N, "data": {<fields>}},
 // written from the type's registered fields (see engine/content/field_json.h); the generation is
-// the writer's, so that of two copies the newer can be told (it is left out when 0). Loading reads into a fresh
-// object and assigns it only when the whole file was read: a corrupt file, or one holding another
-// type, fails with kErrorCorrupt naming the file and the field, and leaves the target as it was.
-// Fields missing from the file keep their defaults; fields the type no longer has are ignored.
+// the writer's, so that of two copies the newer can be told (it is left out when 0). Loading reads into a
+// fresh object and assigns it only when the whole file was read: a corrupt file, or one holding another type,
+// fails with kErrorCorrupt naming the file and the field, and leaves the target as it was. Fields missing
+// from the file keep their defaults; fields the type no longer has are ignored.
 class SaveFiles {
  public:
   static constexpr size_t kMaxNameLength = 200;

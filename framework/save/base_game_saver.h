@@ -104,7 +104,8 @@ class BaseGameSaver : public IGameSaver {
   // that of two copies of a save the newer one can be told (the loader takes the higher).
   uint64_t NextGeneration(const std::string& fileName) const {
     uint64_t stored = 0;
-    if (engine::SaveFiles::Exists(fileName) && !engine::SaveFiles::ReadGeneration(fileName, stored)) stored = 0;
+    if (engine::SaveFiles::Exists(fileName) && !engine::SaveFiles::ReadGeneration(fileName, stored))
+      stored = 0;
     return std::max(stored, generation_) + 1;
   }
 

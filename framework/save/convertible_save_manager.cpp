@@ -216,7 +216,7 @@ bool ConvertibleSaveManager::TakeNewestCopy(IGameLoader& loader, const std::stri
 
   // The copy that replaces the main file, if any: a recovery copy of an interrupted save, unless
   // the main file reads and is newer (the save finished before the copy was removed); without a
-  // readable main file, a readable backup of the saver.
+  // main file, a readable backup of the saver (a fresh start would delete it).
   std::string source;
   if (SaveFiles::Exists(recovery)) {
     const SaveFileCheck copy = loader.CheckFile(recovery);
@@ -229,26 +229,22 @@ bool ConvertibleSaveManager::TakeNewestCopy(IGameLoader& loader, const std::stri
       source = recovery;
     }
   }
-  // A main file that is there but cannot be read is left to the load, whose failure puts the
-  // backup in place.
+  // A main file that is there but cannot be read is left to the load: its failure puts the
+  // backup in place, and the load is tried again on it.
   if (source.empty() && !hasMain && SaveFiles::Exists(backup)) {
     if (loader.CheckFile(backup).readable) source = backup;
   }
 
-  bool keepRecovery = false;
-  if (!source.empty()) {
-    // Copy replaces the target in one step, so a failed copy leaves the main file as it was; a
-    // recovery copy is then kept past this load so that it is not lost.
-    if (auto r = SaveFiles::Copy(source, main); !r) {
-      IOException ex = IOException::From(r, "ConvertibleSaveManager.Load()");
-      Log::Error(std::string(ex.what()) + "    " + ex.StackTrace());
-      Log::Error(save_support::LoadFailureText(ex));
-      keepRecovery = source == recovery;
-      return keepRecovery;
-    }
+  if (source.empty()) return false;
+  // Copy replaces the target in one step, so a failed copy leaves the main file as it was; a
+  // recovery copy is then kept past this load so that it is not lost.
+  if (auto r = SaveFiles::Copy(source, main); !r) {
+    IOException ex = IOException::From(r, "ConvertibleSaveManager.Load()");
+    Log::Error(std::string(ex.what()) + "    " + ex.StackTrace());
+    Log::Error(save_support::LoadFailureText(ex));
+    return source == recovery;
   }
-
-  return keepRecovery;
+  return false;
 }
 
 void ConvertibleSaveManager::ReportUnknownFields(IGameLoader& loader, const std::string& main) {
@@ -272,8 +268,8 @@ void ConvertibleSaveManager::ReportUnknownFields(IGameLoader& loader, const std:
 void ConvertibleSaveManager::SetAside(const std::string& file, const std::string& aside,
                                       const std::string& reason) {
   if (auto r = SaveFiles::Move(file, aside); !r) {
-    Log::Error("Save file " + file + " cannot be read (" + reason + ") and could not be set aside: " +
-               r.message);
+    Log::Error("Save file " + file + " cannot be read (" + reason +
+               ") and could not be set aside: " + r.message);
     return;
   }
   Log::Error("Save file " + file + " cannot be read (" + reason + "); it was set aside as " + aside);

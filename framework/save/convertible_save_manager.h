@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/core/ref.h"
+#include "engine/scene/component.h"
 #include "framework/save/save_manager.h"
 
 namespace framework {

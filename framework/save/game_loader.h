@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/storage/save_files.h"
-
 #include "framework/save/save_file_settings.h"
 #include "framework/save/save_root.h"
 

@@ -84,8 +84,8 @@ void BaseLevelRepository::Build(const ILevelDatabase& database, const std::vecto
     }
     std::shared_ptr<SheetLevelData> row = database.Get(address);
     levels_.push_back(std::make_shared<LevelRuntime>(row->Id, address, LevelNumber() + 1, row->IconName,
-                                                     row->HintAddress, row->BgMusic,
-                                                     CountDownInRange(*row), row->IsMultiStage));
+                                                     row->HintAddress, row->BgMusic, CountDownInRange(*row),
+                                                     row->IsMultiStage));
   }
   if (leftOut.empty()) return;
   std::string names;

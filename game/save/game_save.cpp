@@ -21,8 +21,8 @@ constexpr int kMaxCount = 1'000'000'000;
 int InRange(int value, int low, int high, const char* field) {
   if (value >= low && value <= high) return value;
   const int bounded = value < low ? low : high;
-  engine::Log::Error(fmt::format("{}: field '{}' holds {}, out of range [{}, {}]; it is read as {}", kSaveFile,
-                                 field, value, low, high, bounded));
+  engine::Log::Error(fmt::format("{}: field '{}' holds {}, out of range [{}, {}]; it is read as {}",
+                                 kSaveFile, field, value, low, high, bounded));
   return bounded;
 }
 
@@ -38,9 +38,10 @@ std::map<int, int> CountsInRange(const std::map<int, int>& counts, const char* f
     out[order] = InRange(count, 0, kMaxCount, field);
   }
   if (dropped > 0)
-    engine::Log::Error(fmt::format("{}: field '{}' has {} entries for level orders out of range [0, {}]; they "
-                                   "are dropped",
-                                   kSaveFile, field, dropped, kMaxLevelOrder));
+    engine::Log::Error(
+        fmt::format("{}: field '{}' has {} entries for level orders out of range [0, {}]; they "
+                    "are dropped",
+                    kSaveFile, field, dropped, kMaxLevelOrder));
   return out;
 }
 
@@ -49,8 +50,9 @@ std::vector<int> OrdersInRange(const std::vector<int>& orders, const char* field
   for (int order : orders)
     if (order >= 0 && order <= kMaxLevelOrder) out.push_back(order);
   if (out.size() != orders.size())
-    engine::Log::Error(fmt::format("{}: field '{}' has {} level orders out of range [0, {}]; they are dropped",
-                                   kSaveFile, field, orders.size() - out.size(), kMaxLevelOrder));
+    engine::Log::Error(
+        fmt::format("{}: field '{}' has {} level orders out of range [0, {}]; they are dropped", kSaveFile,
+                    field, orders.size() - out.size(), kMaxLevelOrder));
   return out;
 }
 

@@ -46,16 +46,13 @@ expect 0 "Played 2 of 3 input events from $tmp/tap.fingers." --content "$content
 rm -rf "$tmp/data"
 expect 0 "Played 0 of 3 input events from $tmp/tap.fingers." --content "$content" --seconds 1 --input "$tmp/tap.fingers"
 
-# Every content file comes from the folder given, whatever PUZZLE_CONTENT says.
+# Every content file comes from the folder given, whatever PUZZLE_CONTENT says (the ad settings
+# take the same folder: tests/ads/settings).
 cp -r "$content" "$tmp/content"
-echo '{"mediation": ' >"$tmp/content/ad_settings.json"
 echo '[1, 2' >"$tmp/content/remote_config.json"
 rm -rf "$tmp/data"
-PUZZLE_CONTENT="$content" expect 0 "Ad settings: $tmp/content/ad_settings.json is not valid JSON" \
-  --content "$tmp/content" --seconds 14 --log
-rm -rf "$tmp/data"
 PUZZLE_CONTENT="$content" expect 0 "$tmp/content/remote_config.json: not valid JSON" \
-  --content "$tmp/content" --seconds 14 --log
+  --content "$tmp/content" --seconds 3 --log
 
 # Without --seconds the run lasts until a later session has booted and shows level select.
 rm -rf "$tmp/data"

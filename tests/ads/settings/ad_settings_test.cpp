@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/testing/world_test.h"
+#include "platform/core/sdk.h"
 
 namespace {
 
@@ -65,6 +66,13 @@ TEST_F(AdSettingsTest, AWrongOrMissingValueIsAnErrorNamingTheFieldNeverTheValue)
   EXPECT_EQ(errors[1], "Ad settings: ad_settings.json: \"mediation.units.interstitial\" is missing");
   EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "mediation.sdkKey"));
   EXPECT_FALSE(log->Contains(secret));
+}
+
+TEST_F(AdSettingsTest, TheFileComesFromTheContentFolderTheRunnerGives) {
+  platform::ContentDirectory::Set(dataDir->path());
+  EXPECT_EQ(AdSettings::DefaultPath(), dataDir->path() / "ad_settings.json");
+  platform::ContentDirectory::Set({});  // back to $PUZZLE_CONTENT
+  EXPECT_NE(AdSettings::DefaultPath(), dataDir->path() / "ad_settings.json");
 }
 
 TEST_F(AdSettingsTest, AMissingOrBrokenFileLeavesEveryValueEmpty) {

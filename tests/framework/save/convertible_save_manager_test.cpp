@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <stdexcept>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -465,7 +465,7 @@ TEST_F(SaveTest, TheNewestReadableCopyIsLoadedAndADamagedOneIsSetAside) {
   constexpr const char* kDamaged = "{\"type\": \"save_test::RootV0\", \"data\": {\"level\": ";
   struct Case {
     const char* name;
-    int mainLevel;  // -1: damaged
+    int mainLevel;      // -1: damaged
     int recoveryLevel;  // -1: damaged
     uint64_t recoveryGeneration;
     int loaded;
@@ -579,7 +579,8 @@ TEST_F(SaveTest, ASaveOfANewerVersionIsNeverOverwrittenSilently) {
   manager->Save();
   EXPECT_EQ(Files(), (Names{"Save0", "Save1"}));
   ASSERT_EQ(Lines(LogLevel::Warning).size(), 1u);
-  EXPECT_NE(Lines(LogLevel::Warning)[0].find("Save1 comes from a newer version of the game"), std::string::npos);
+  EXPECT_NE(Lines(LogLevel::Warning)[0].find("Save1 comes from a newer version of the game"),
+            std::string::npos);
 
   // Fields this build does not know: the progress it knows loads, and a copy keeps the rest.
   ClearSaves(*log);
@@ -590,9 +591,10 @@ TEST_F(SaveTest, ASaveOfANewerVersionIsNeverOverwrittenSilently) {
   manager = Manager();
   manager->Load();
   EXPECT_EQ(game.level, 6);
-  EXPECT_EQ(Lines(LogLevel::Warning),
-            Names{"Save file Save0 comes from a newer version of the game (fields RootV0.gems); it is kept as "
-                  "Save0-newer"});
+  EXPECT_EQ(
+      Lines(LogLevel::Warning),
+      Names{"Save file Save0 comes from a newer version of the game (fields RootV0.gems); it is kept as "
+            "Save0-newer"});
   manager->Save();
   manager->Load();
   EXPECT_EQ(dataDir->Read("saves/Save0-newer"), newer);

@@ -28,7 +28,8 @@ TEST_F(GameSessionTest, ACountOutOfRangeIsBoundedWithALineNamingTheFileAndTheKey
     engine::PlayerPrefs::SetInt("session_count", c.stored);
     GameSession session;
     EXPECT_EQ(session.SessionCount(), c.read);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "prefs.json: field 'session_count' holds " + std::to_string(c.stored)));
+    EXPECT_TRUE(log->Contains(LogLevel::Error,
+                              "prefs.json: field 'session_count' holds " + std::to_string(c.stored)));
     session.RecordSession();
     EXPECT_EQ(engine::PlayerPrefs::GetInt("session_count"), std::min(c.read + 1, 1'000'000'000));
     EXPECT_EQ(session.SessionCount(), c.afterRecord);

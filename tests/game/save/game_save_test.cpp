@@ -253,9 +253,11 @@ TEST_F(GameSaveTest, ValuesOutOfRangeAreBoundedWithALineNamingTheField) {
       {"CurrentLevel", 0, [](const GameData& d) { return d.CurrentLevelOrder(); }, 1},
       {"WinStreak", INT_MAX, [](const GameData& d) { return d.WinStreak(); }, 1'000'000'000},
       {"LoseStreak", -4, [](const GameData& d) { return d.LoseStreak(); }, 0},
-      {"levelPlayCounts", {{"2", INT_MAX}, {"-7", 1}},
-       [](const GameData& d) { return static_cast<int64_t>(d.GetPlayIndex().size()) * 10'000'000'000 +
-                                      d.GetPlayIndex().at(2); },
+      {"levelPlayCounts",
+       {{"2", INT_MAX}, {"-7", 1}},
+       [](const GameData& d) {
+         return static_cast<int64_t>(d.GetPlayIndex().size()) * 10'000'000'000 + d.GetPlayIndex().at(2);
+       },
        10'000'000'000 + 1'000'000'000},
   };
   for (const Case& c : cases) {
@@ -272,7 +274,8 @@ TEST_F(GameSaveTest, ValuesOutOfRangeAreBoundedWithALineNamingTheField) {
     for (const auto& line : log->lines)
       if (line.level == LogLevel::Error) {
         ++lines;
-        EXPECT_NE(line.text.find(std::string("Save0: field '") + c.field + "'"), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find(std::string("Save0: field '") + c.field + "'"), std::string::npos)
+            << line.text;
       }
     EXPECT_EQ(lines, std::string(c.field) == "levelPlayCounts" ? 2 : 1);
     // The rest of the file loads as it is.

@@ -86,7 +86,8 @@ class SaveKillTest : public boot_test::BootTest {
     manager.AddSaveLoadStrategy(std::make_shared<game::GameSaver>(context), loader);
     game::LoadPlayerSave(manager, *loader);
     const game::GameData& d = *context->data;
-    std::string read = Progress(d.CurrentLevelOrder(), d.LastCompletedLevelOrder(), d.LevelTop(), d.WinStreak());
+    std::string read =
+        Progress(d.CurrentLevelOrder(), d.LastCompletedLevelOrder(), d.LevelTop(), d.WinStreak());
     engine::Object::Destroy(context->gameObject());
     return read;
   }
@@ -119,7 +120,8 @@ TEST_F(SaveKillTest, AWinKilledAtAnyStepOfItsSavesLoadsTheOldOrTheNewProgress) {
   ::close(fds[1]);
   std::string lines;
   char buffer[512];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    lines.append(buffer, static_cast<size_t>(n));
   ::close(fds[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(recorder, &status, 0), recorder);
@@ -128,7 +130,6 @@ TEST_F(SaveKillTest, AWinKilledAtAnyStepOfItsSavesLoadsTheOldOrTheNewProgress) {
   for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
     lastSaved.push_back(lines.substr(at, end - at));
   ASSERT_GE(lastSaved.size(), 4u) << "a win saves";
-  Restore(start);
   EXPECT_EQ(StoredProgress(), after) << "the run to the end saved the win";
 
   for (size_t stop = 0; stop <= lastSaved.size(); ++stop) {
