@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/type_registry.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 
@@ -77,7 +78,10 @@ bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, float& distanc
   return true;
 }
 
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+  if (rigidbody != nullptr) return rigidbody->transform();
+  return collider ? collider->transform() : nullptr;
+}
 
 const std::vector<Collider*>& Physics::colliders() { return Live(); }
 
@@ -89,6 +93,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     RaycastHit h;
     if (!c->IntersectRay(ray, maxDistance, h.distance, h.normal)) continue;
     h.collider = c;
+    h.rigidbody = c->GetComponentInParent<Rigidbody>();
     h.point = ray.GetPoint(h.distance);
     hits.push_back(h);
   }
