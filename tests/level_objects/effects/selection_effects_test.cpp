@@ -97,19 +97,22 @@ TEST_F(SelectionEffectsTest, DustPuffEndsWithItsComponent) {
 }
 
 TEST_F(SelectionEffectsTest, AutoDestroyHidesAtOnceAndShrinksAfterItsDelay) {
+  // The shrink starts once the delay has run; it takes 0.1 s (6 frames).
   struct Case {
     float delay;
-    int framesBeforeShrink;
+    int framesStillWhole;
   };
-  for (const Case& c : {Case{0.f, 0}, Case{0.5f, 30}}) {
+  for (const Case& c : {Case{0.f, 0}, Case{0.5f, 27}}) {
     auto* gone = Add<AutoDestroy>("Gone");
     gone->delayTime = c.delay;
     Wake();
     Step();
     EXPECT_FALSE(gone->gameObject()->activeSelf()) << c.delay;
-    Step(c.framesBeforeShrink > 3 ? c.framesBeforeShrink - 3 : 0);
-    EXPECT_EQ(gone->transform()->localScale(), Vector3(1.f, 1.f, 1.f)) << c.delay;
-    Step(8);
+    if (c.framesStillWhole > 0) {
+      Step(c.framesStillWhole);
+      EXPECT_EQ(gone->transform()->localScale(), Vector3(1.f, 1.f, 1.f)) << c.delay;
+    }
+    Step(10);
     EXPECT_EQ(gone->transform()->localScale(), Vector3(0.f, 0.f, 0.f)) << c.delay;
     engine::Object::Destroy(gone->gameObject());
     Step();
