@@ -56,8 +56,10 @@ void BM_FingerDownWithUpdateOrderLayers(benchmark::State& state) {
   engine::Finger finger;
   finger.screenPosition = {540.f + 100.f * last.x, 960.f + 100.f * last.y};
   engine::TouchInput::OnFingerDown.Invoke(&finger);
-  const engine::SpriteRenderer* touched =
-      level->transform()->Find("Card" + std::to_string(count - 1))->gameObject()->GetComponent<engine::SpriteRenderer>();
+  const engine::SpriteRenderer* touched = level->transform()
+                                              ->Find("Card" + std::to_string(count - 1))
+                                              ->gameObject()
+                                              ->GetComponent<engine::SpriteRenderer>();
   if (touched->sortingOrder() != 6) state.SkipWithError("the counters missed the card");
 
   const long long before = bench::allocations.load();

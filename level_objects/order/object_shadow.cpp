@@ -45,7 +45,8 @@ void ObjectShadow::ClearShadows() {
 void ObjectShadow::GenerateObjectShadow() {
   ClearShadows();
   spriteRenderers.clear();
-  for (engine::SpriteRenderer* r : GetComponentsInChildren<engine::SpriteRenderer>()) spriteRenderers.emplace_back(r);
+  for (engine::SpriteRenderer* r : GetComponentsInChildren<engine::SpriteRenderer>())
+    spriteRenderers.emplace_back(r);
   for (const engine::Ref<engine::SpriteRenderer>& sourceRef : spriteRenderers) {
     engine::SpriteRenderer* source = sourceRef.get();
     if (source == nullptr || !source->enabled()) continue;
@@ -62,7 +63,8 @@ void ObjectShadow::GenerateObjectShadow() {
     const std::vector<std::shared_ptr<engine::Component>> parts = clone->components();
     for (const std::shared_ptr<engine::Component>& part : parts)
       if (part.get() != copy && part.get() != t) engine::Object::DestroyImmediate(part.get());
-    while (t->childCount() > 0) engine::Object::DestroyImmediate(t->GetChild(t->childCount() - 1)->gameObject());
+    while (t->childCount() > 0)
+      engine::Object::DestroyImmediate(t->GetChild(t->childCount() - 1)->gameObject());
     copy->SetSortingOrder(source->sortingOrder() - 1);
     copy->SetColor(shadowColor);
     shadows.emplace_back(copy);

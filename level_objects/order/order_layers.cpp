@@ -74,11 +74,13 @@ void RestoreOrderLayerMultiTarget::FingerUpHandler(engine::Finger*) {
   const engine::SelectableObject* held = selectable.get();
   if (held == nullptr || !held->isSelected()) return;
   const engine::Vector3 at = transform()->position();
-  const engine::RaycastHit2D hit = mechanics::CastAlongForward(*this, {at.x, at.y}, kDropRayLength, layerMask);
+  const engine::RaycastHit2D hit =
+      mechanics::CastAlongForward(*this, {at.x, at.y}, kDropRayLength, layerMask);
   if (!hit) return;
   const OrderLayer* place = hit.collider->gameObject()->GetComponent<OrderLayer>();
   if (place == nullptr) return;
-  if (engine::SpriteRenderer* r = GetComponent<engine::SpriteRenderer>()) r->SetSortingOrder(place->orderLayer);
+  if (engine::SpriteRenderer* r = GetComponent<engine::SpriteRenderer>())
+    r->SetSortingOrder(place->orderLayer);
 }
 
 // ---- UpdateOrderLayer
@@ -106,7 +108,9 @@ void ChangeOrderLayerAfterSelect::OnEnable() {
   whileEnabled().Listen(s->OnDeselected, this, &ChangeOrderLayerAfterSelect::OnDeselected);
 }
 
-void ChangeOrderLayerAfterSelect::OnSelected(engine::SelectableObject*) { StartCoroutine(RaiseAtEndOfFrame()); }
+void ChangeOrderLayerAfterSelect::OnSelected(engine::SelectableObject*) {
+  StartCoroutine(RaiseAtEndOfFrame());
+}
 
 engine::Routine ChangeOrderLayerAfterSelect::RaiseAtEndOfFrame() {
   co_yield engine::WaitForEndOfFrame{};

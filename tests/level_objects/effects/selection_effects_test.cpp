@@ -7,7 +7,7 @@
 
 #include "engine/physics/physics2d.h"
 #include "engine/scene/game_object.h"
-#include "tests/mechanics/objects/objects_fixture.h"
+#include "tests/level_objects/order/reactions_fixture.h"
 
 namespace level_objects_test {
 namespace {
@@ -24,13 +24,22 @@ using level_objects::TweenAnimation;
 constexpr const char* kSkeleton = R"({"name": "cat", "bones": [{"name": "root"}],
   "animations": {"idle": {"duration": 1.0}, "wiggle": {"duration": 0.5}, "settle": {"duration": 0.5}}})";
 
-class SelectionEffectsTest : public mechanics_test::ObjectsTest {
+class SelectionEffectsTest : public ReactionsTest {
  protected:
-  static engine::SelectableObject* Sel(GameObject* go) { return go->GetComponent<engine::SelectableObject>(); }
-  static void ExpectNear(const Vector3& a, const Vector3& b, const std::string& what = "") {
-    EXPECT_NEAR(a.x, b.x, 1e-3f) << what;
-    EXPECT_NEAR(a.y, b.y, 1e-3f) << what;
-    EXPECT_NEAR(a.z, b.z, 1e-3f) << what;
+  // A cup at the origin whose tween (up to (0, 3) in 1 s, linear) and "Slide" play while it is held.
+  PlayTweenAnimOnSelect* HeldTween(GameObject*& cup, TweenAnimation*& tween) {
+    cup = Pickable("Cup", {0.f, 0.f, 0.f});
+    tween = cup->AddComponent<TweenAnimation>();
+    tween->endValue = {0.f, 3.f, 0.f};
+    tween->duration = 1.f;
+    tween->easeType = 1;
+    auto* play = Add<PlayTweenAnimOnSelect>("Play");
+    play->selectable = Sel(cup);
+    play->tweenAnimation = tween;
+    play->moveSFX = "Slide";
+    Wake();
+    Step();
+    return play;
   }
 };
 
@@ -156,17 +165,9 @@ TEST_F(SelectionEffectsTest, ActivateTargetFollowsEverySlotEachFrame) {
 }
 
 TEST_F(SelectionEffectsTest, TweenAndSoundPlayWhileHeldAndPauseAtAnyFingerUp) {
-  GameObject* cup = Pickable("Cup", {0.f, 0.f, 0.f});
-  auto* tween = cup->AddComponent<TweenAnimation>();
-  tween->endValue = {0.f, 3.f, 0.f};
-  tween->duration = 1.f;
-  tween->easeType = 1;
-  auto* play = Add<PlayTweenAnimOnSelect>("Play");
-  play->selectable = Sel(cup);
-  play->tweenAnimation = tween;
-  play->moveSFX = "Slide";
-  Wake();
-  Step();
+  GameObject* cup = nullptr;
+  TweenAnimation* tween = nullptr;
+  HeldTween(cup, tween);
 
   // A finger up while nothing is held still pauses and stops.
   Tap({5.f, 5.f, 0.f});
@@ -236,15 +237,9 @@ TEST_F(SelectionEffectsTest, SkeletonLoopsItsStartAnimWhileHeldAndPlaysTheEndAni
 }
 
 TEST_F(SelectionEffectsTest, PendingReactionsOfADestroyedComponentDoNothing) {
-  GameObject* cup = Pickable("Cup", {0.f, 0.f, 0.f});
-  auto* tween = cup->AddComponent<TweenAnimation>();
-  tween->endValue = {0.f, 3.f, 0.f};
-  auto* play = Add<PlayTweenAnimOnSelect>("Play");
-  play->selectable = Sel(cup);
-  play->tweenAnimation = tween;
-  play->moveSFX = "Slide";
-  Wake();
-  Step();
+  GameObject* cup = nullptr;
+  TweenAnimation* tween = nullptr;
+  PlayTweenAnimOnSelect* play = HeldTween(cup, tween);
   // Destroyed in the frame of the press, before its end-of-frame wait has run.
   engine::Subscription hook = engine::TouchInput::OnFingerDown.Subscribe(
       [&](engine::Finger*) { engine::Object::DestroyImmediate(play->gameObject()); });

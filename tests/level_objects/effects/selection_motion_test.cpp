@@ -7,7 +7,7 @@
 
 #include "engine/math/quaternion.h"
 #include "engine/scene/game_object.h"
-#include "tests/mechanics/objects/objects_fixture.h"
+#include "tests/level_objects/order/reactions_fixture.h"
 
 namespace level_objects_test {
 namespace {
@@ -19,15 +19,7 @@ using level_objects::ObjectReturnOndeselect;
 using level_objects::RestoreAfterSelected;
 using level_objects::UpdateObjectScaleWhenDeleting;
 
-class SelectionMotionTest : public mechanics_test::ObjectsTest {
- protected:
-  static engine::SelectableObject* Sel(GameObject* go) { return go->GetComponent<engine::SelectableObject>(); }
-  static void ExpectNear(const Vector3& a, const Vector3& b, const std::string& what = "") {
-    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
-    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
-    EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
-  }
-};
+class SelectionMotionTest : public ReactionsTest {};
 
 // Five cards, three laid out again after a swipe.
 class MoveTopItemTest : public SelectionMotionTest {
@@ -162,9 +154,9 @@ TEST(GrowthScaleTest, FollowsTheEraseShareInEitherMode) {
     bool restore;
     float expected;
   };
-  for (const Row& r : {Row{1.f, 2.f, 0.f, false, 1.f}, Row{1.f, 2.f, 0.25f, false, 1.25f},
-                       Row{1.f, 2.f, 1.f, false, 2.f}, Row{1.f, 2.f, 0.25f, true, 1.75f},
-                       Row{1.f, 2.f, 1.f, true, 1.f}, Row{2.f, 1.f, 0.5f, false, 1.5f}})
+  for (const Row& r :
+       {Row{1.f, 2.f, 0.f, false, 1.f}, Row{1.f, 2.f, 0.25f, false, 1.25f}, Row{1.f, 2.f, 1.f, false, 2.f},
+        Row{1.f, 2.f, 0.25f, true, 1.75f}, Row{1.f, 2.f, 1.f, true, 1.f}, Row{2.f, 1.f, 0.5f, false, 1.5f}})
     EXPECT_FLOAT_EQ(level_objects::GrowthScale(r.initial, r.max, r.progress, r.restore), r.expected)
         << r.initial << " " << r.max << " " << r.progress << " " << r.restore;
 }

@@ -7,7 +7,7 @@
 
 #include "engine/math/quaternion.h"
 #include "engine/scene/game_object.h"
-#include "tests/mechanics/objects/objects_fixture.h"
+#include "tests/level_objects/order/reactions_fixture.h"
 
 namespace level_objects_test {
 namespace {
@@ -17,10 +17,10 @@ using engine::Vector3;
 using level_objects::ObjectShadow;
 
 // A card turned and scaled, with a face and a disabled mark under it, and a grandchild badge.
-class ObjectShadowTest : public mechanics_test::ObjectsTest {
+class ObjectShadowTest : public ReactionsTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
+    ReactionsTest::SetUp();
     card = Pickable("Card", {1.f, 2.f, 0.f});
     card->transform()->SetRotation(engine::Quaternion::Euler(0.f, 0.f, 30.f));
     card->transform()->SetLocalScale({2.f, 2.f, 1.f});
@@ -35,12 +35,6 @@ class ObjectShadowTest : public mechanics_test::ObjectsTest {
     mark->SetEnabled(false);
     badge = Look("Badge", face->gameObject());
     badge->SetSortingOrder(8);
-  }
-
-  static void ExpectNear(const Vector3& a, const Vector3& b, const char* what) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
-    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
-    EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
   }
 
   GameObject* card = nullptr;

@@ -10,7 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
 #include "scripting/core/call_function_visual_action.h"
-#include "tests/mechanics/objects/objects_fixture.h"
+#include "tests/level_objects/order/reactions_fixture.h"
 
 namespace level_objects_test {
 namespace {
@@ -23,7 +23,7 @@ using level_objects::RestoreOrderLayer;
 using level_objects::RestoreOrderLayerMultiTarget;
 using level_objects::UpdateOrderLayer;
 
-class OrderLayersTest : public mechanics_test::ObjectsTest {
+class OrderLayersTest : public ReactionsTest {
  protected:
   // A sprite with a 3D box, as the camera ray of the order counter sees it.
   engine::SpriteRenderer* Solid(const std::string& name, const Vector3& at, int order) {
@@ -34,7 +34,6 @@ class OrderLayersTest : public mechanics_test::ObjectsTest {
     r->SetSortingOrder(order);
     return r;
   }
-  static engine::SelectableObject* Sel(GameObject* go) { return go->GetComponent<engine::SelectableObject>(); }
 };
 
 TEST_F(OrderLayersTest, UpdateOrderLayerHandsOutTheCounterOnEveryPressAndWraps) {
@@ -99,8 +98,8 @@ TEST_F(OrderLayersTest, ChangeOrderLayerAfterSelectRaisesAtTheEndOfTheFrameAndRe
   };
   // A deselect while the raise is pending restores at once; the pending raise then still lands
   // (the object is no longer held, so nothing restores it until the next hold ends).
-  const std::vector<Row> rows = {{"select", 3},   {"frame", 50},    {"deselect", 3}, {"select", 3},
-                                 {"deselect", 3}, {"frame", 50},    {"select", 50},  {"frame", 50},
+  const std::vector<Row> rows = {{"select", 3},   {"frame", 50}, {"deselect", 3}, {"select", 3},
+                                 {"deselect", 3}, {"frame", 50}, {"select", 50},  {"frame", 50},
                                  {"deselect", 3}, {"frame", 3}};
   for (const Row& row : rows) {
     const std::string what = row.what;
@@ -121,6 +120,21 @@ TEST_F(OrderLayersTest, ChangeOrderLayerAfterSelectRaisesAtTheEndOfTheFrameAndRe
   Step();
   Sel(card)->Deselect();
   EXPECT_EQ(look->sortingOrder(), 7);
+  EXPECT_EQ(Problems(), 0);
+}
+
+TEST_F(OrderLayersTest, APendingRaiseOfADestroyedComponentDoesNothing) {
+  GameObject* card = Pickable("Card", {0.f, 0.f, 0.f});
+  auto* look = card->AddComponent<engine::SpriteRenderer>();
+  look->SetSortingOrder(3);
+  auto* change = Add<ChangeOrderLayerAfterSelect>("Change");
+  change->selectable = Sel(card);
+  change->targetRenderer = look;
+  Wake();
+  Sel(card)->Select();
+  engine::Object::DestroyImmediate(change->gameObject());
+  Step(2);
+  EXPECT_EQ(look->sortingOrder(), 3);
   EXPECT_EQ(Problems(), 0);
 }
 
@@ -235,10 +249,10 @@ TEST_F(OrderLayersTest, RestoreOrderLayerMultiTargetTakesTheOrderOfThePlaceItIsD
     int expected;
     const char* what;
   };
-  for (const Case& c : {Case{{0.f, 0.f, 0.f}, false, 3, "not held"}, Case{{5.f, 0.f, 0.f}, true, 3, "no marker"},
-                        Case{{-5.f, 0.f, 0.f}, true, 3, "outside the mask"},
-                        Case{{0.f, 6.f, 0.f}, true, 3, "over nothing"},
-                        Case{{0.f, 0.f, 0.f}, true, 22, "over the shelf"}}) {
+  for (const Case& c :
+       {Case{{0.f, 0.f, 0.f}, false, 3, "not held"}, Case{{5.f, 0.f, 0.f}, true, 3, "no marker"},
+        Case{{-5.f, 0.f, 0.f}, true, 3, "outside the mask"}, Case{{0.f, 6.f, 0.f}, true, 3, "over nothing"},
+        Case{{0.f, 0.f, 0.f}, true, 22, "over the shelf"}}) {
     look->SetSortingOrder(3);
     card->transform()->SetPosition(c.at);
     if (c.held) Sel(card)->Select();
@@ -268,7 +282,12 @@ TEST_F(OrderLayersTest, ContentBindsChangeToTargetLayer) {
   auto* multi = card->GetComponent<ChangeOrderLayerOfMultiRendererAfterSelect>();
   ASSERT_EQ(multi->rendererOrderObjects.size(), 1u);
   EXPECT_EQ(multi->rendererOrderObjects[0].orderTarget, 33);
-  instance->transform()->Find("Lift")->gameObject()->GetComponent<scripting::VisualAction>()->Execute({}).Forget();
+  instance->transform()
+      ->Find("Lift")
+      ->gameObject()
+      ->GetComponent<scripting::VisualAction>()
+      ->Execute({})
+      .Forget();
   EXPECT_EQ(card->GetComponent<engine::SpriteRenderer>()->sortingOrder(), 17);
 }
 
