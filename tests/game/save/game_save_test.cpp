@@ -309,8 +309,12 @@ TEST_F(GameSaveTest, ValuesOutOfRangeAreBoundedWithALineNamingTheField) {
       }
     EXPECT_EQ(lines, std::string(c.field) == "levelPlayCounts" ? 2 : 1);
     // The rest of the file loads as it is.
-    if (std::string(c.field) != "CurrentLevel") EXPECT_EQ(data.CurrentLevelOrder(), 2);
-    if (std::string(c.field) != "WinStreak") EXPECT_EQ(data.WinStreak(), 3);
+    if (std::string(c.field) != "CurrentLevel") {
+      EXPECT_EQ(data.CurrentLevelOrder(), 2);
+    }
+    if (std::string(c.field) != "WinStreak") {
+      EXPECT_EQ(data.WinStreak(), 3);
+    }
     EXPECT_EQ(s.context->Hints(), 4.f);
     EXPECT_EQ(s.context->levels->GetNextLevel(data.LevelTop()), s.context->levels->GetByOrder(2));
     engine::Object::Destroy(s.context->gameObject());
