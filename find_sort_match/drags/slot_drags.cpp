@@ -29,8 +29,8 @@ ENGINE_REGISTER(DragToSelectArea)
                           layerMask, dragTargetLayerMask, dropPos));
 ENGINE_REGISTER(DragInMultiTarget)
     .Base<VisualAction>()
-    .Fields(ENGINE_FIELDS(targetTransform, selectable, snapDuration, pickSound, dropSound, snapSound, layerMask,
-                          spriteRenderer, sprite));
+    .Fields(ENGINE_FIELDS(targetTransform, selectable, snapDuration, pickSound, dropSound, snapSound,
+                          layerMask, spriteRenderer, sprite));
 ENGINE_REGISTER(DisableLeanSelectible).Base<VisualAction>().Fields(ENGINE_FIELDS(leanSelectables));
 ENGINE_REGISTER(SyncPosition).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(target));
 
@@ -209,7 +209,8 @@ void DragInMultiTarget::FingerDownHandler(engine::Finger*) {
 
 void DragInMultiTarget::FingerUpdateHandler(engine::Finger*) {
   if (!IsHeld(selectable)) return;
-  mechanics::ClaimSlotUnder(*this, Require(targetTransform, *this), kRayLength, layerMask, currentArea, dropPos);
+  mechanics::ClaimSlotUnder(*this, Require(targetTransform, *this), kRayLength, layerMask, currentArea,
+                            dropPos);
 }
 
 void DragInMultiTarget::FingerUpHandler(engine::Finger*) {
@@ -228,7 +229,8 @@ void DragInMultiTarget::FingerUpHandler(engine::Finger*) {
 engine::Routine DragInMultiTarget::Snap() {
   engine::Transform& object = Require(targetTransform, *this);
   scripting::PlayStepSound(*this, snapSound);
-  engine::Ref<engine::BoxCollider> box = SlideHome(object, {dropPos.x, dropPos.y, 0.f}, snapDuration, untilDestroyed());
+  engine::Ref<engine::BoxCollider> box =
+      SlideHome(object, {dropPos.x, dropPos.y, 0.f}, snapDuration, untilDestroyed());
   co_yield engine::WaitForSeconds{snapDuration};
   if (engine::BoxCollider* b = box.get()) b->SetEnabled(true);
   complete = true;

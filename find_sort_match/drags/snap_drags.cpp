@@ -74,7 +74,8 @@ engine::Routine DragInWithSnap::Snap() {
   scripting::PlayStepSound(*this, snapSound);
   engine::Ref<engine::BoxCollider> box = SlideHome(object, destination, tweenDuration, untilDestroyed());
   co_yield engine::WaitForSeconds{tweenDuration};
-  if (engine::BoxCollider* b = box.get(); b != nullptr && notCompleteActionAfterValidDrag) b->SetEnabled(true);
+  if (engine::BoxCollider* b = box.get(); b != nullptr && notCompleteActionAfterValidDrag)
+    b->SetEnabled(true);
   InvokeDragSuccess();
   platform::Haptics::Medium();
   isSnap = false;

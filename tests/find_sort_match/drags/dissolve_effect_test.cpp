@@ -35,7 +35,7 @@ TEST_F(DissolveEffectTest, CopiesTheSpriteOverItsTargetAndTakesOnlyThresholdsInT
     float value;
     bool taken;
   };
-  const std::vector<Case> cases = {{0.f, true},   {0.4f, true},  {1.f, true},
+  const std::vector<Case> cases = {{0.f, true},     {0.4f, true},   {1.f, true},
                                    {-0.01f, false}, {1.01f, false}, {std::nanf(""), false}};
   float expected = 0.f;
   int errors = 0;
