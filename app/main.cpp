@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/compose.h"
 #include "engine/content/assets.h"
 #include "engine/content/scene_loader.h"
 #include "engine/input/input.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--offline", opt.offline, "start with the network down");
   CLI11_PARSE(cli, argc, argv);
 
+  app::Compose();
   engine::Random::InitState(opt.seed);
   engine::Log::SetEnabled(opt.log);
   if (!opt.dataDir.empty()) engine::DataDirectory::Set(opt.dataDir);

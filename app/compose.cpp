@@ -1,0 +1,16 @@
+#include "app/compose.h"
+
+#include <memory>
+
+#include "ads/playgap/playgap_offline_ads.h"
+#include "analytics/level_sequence/game_analytics_factory.h"
+#include "game/context/boot_services.h"
+
+namespace app {
+
+void Compose() {
+  game::BootServices::SetAnalytics(std::make_shared<analytics::GameAnalyticsFactory>());
+  game::BootServices::SetOfflineAds(ads::PlaygapOfflineAds::Create());
+}
+
+}  // namespace app
