@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/events/event.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"

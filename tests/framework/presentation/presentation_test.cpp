@@ -20,6 +20,7 @@
 #include "framework/services/service_locator.h"
 #include "framework/testing/recording_services.h"
 #include "tests/framework/context/scene_fixture.h"
+#include "engine/core/type_registry.h"
 
 namespace scene_test {
 
