@@ -451,6 +451,9 @@ inline bool ReadRecordJson(const TypeInfo& type, const nlohmann::json& in, void*
         ctx.Fail("unknown field of " + type.fullName());
         return ctx.Nest(key);
       }
+  } else if (ctx.unknownFields != nullptr) {
+    for (const auto& [key, value] : in.items())
+      if (type.FindField(key) == nullptr) ctx.unknownFields->push_back(type.name() + "." + key);
   }
   for (auto [owner, field] : type.AllFields()) {
     auto it = in.find(field->name);

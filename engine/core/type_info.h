@@ -42,6 +42,8 @@ enum class ArgKind { None, Bool, Int, Float, String, Object };
 struct JsonFieldContext {
   // Content wants unknown field names reported; saves ignore them (a newer build may add fields).
   bool rejectUnknownFields = false;
+  // When set (and unknown names are not rejected), each unknown name is added as "Type.name".
+  std::vector<std::string>* unknownFields = nullptr;
 
   std::string path;
   std::string error;

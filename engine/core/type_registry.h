@@ -25,6 +25,9 @@
 
 namespace engine {
 
+template <typename T>
+class RecordRef;
+
 namespace registry_detail {
 
 // Class types that may be registered records: what is not a text, a list, a map or a shared value.
@@ -37,6 +40,9 @@ struct IsListOrMap<std::map<K, V, C, A>> : std::true_type {};
 // A shared value that may be absent has its own form too (null or the value's form).
 template <typename M>
 struct IsListOrMap<std::shared_ptr<M>> : std::true_type {};
+// So does a record held by reference (engine/core/record_ref.h), which keeps its own kind.
+template <typename M>
+struct IsListOrMap<RecordRef<M>> : std::true_type {};
 template <typename M>
 inline constexpr bool MayBeRecord =
     std::is_class_v<M> && !std::is_same_v<M, std::string> && !IsListOrMap<M>::value;
