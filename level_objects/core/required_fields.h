@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
-#include "engine/core/object.h"
 #include "scripting/core/step_errors.h"
 
 namespace level_objects {

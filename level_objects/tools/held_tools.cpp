@@ -59,7 +59,8 @@ engine::Routine RotateAfterSelectTool::TurnAtEndOfFrame() {
 }
 
 void RotateAfterSelectTool::FingerUpHandler(engine::Finger*) {
-  if (engine::Transform* turned = targetTransform.get()) turned->SetLocalRotation(engine::Quaternion::identity());
+  if (engine::Transform* turned = targetTransform.get())
+    turned->SetLocalRotation(engine::Quaternion::identity());
 }
 
 // ---- RotateAfterSelectToolResetInitialAngle
@@ -121,7 +122,8 @@ namespace VisualFlow {
 engine::Task<> StopRotateInitialAngleFromGameObjectData::OnExecuting(engine::CancellationToken) {
   const scripting::GameObjectData* data = gameObjectData.get();
   if (engine::GameObject* held = data != nullptr ? data->GetGameObject() : nullptr)
-    if (auto* tool = held->GetComponent<RotateAfterSelectToolResetInitialAngle>()) tool->SetIsResetAngle(isResetAngle);
+    if (auto* tool = held->GetComponent<RotateAfterSelectToolResetInitialAngle>())
+      tool->SetIsResetAngle(isResetAngle);
   co_return;
 }
 

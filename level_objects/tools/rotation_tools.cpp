@@ -155,7 +155,8 @@ void RotateUpdate::OnEnable() { CheckRequired(*this, target); }
 void RotateUpdate::Update() {
   if (!isRotate) return;
   if (engine::Transform* spun = target.get())
-    spun->Rotate(engine::Vector3(0.f, 0.f, 1.f), speedRotate * engine::Time::deltaTime(), engine::Space::Self);
+    spun->Rotate(engine::Vector3(0.f, 0.f, 1.f), speedRotate * engine::Time::deltaTime(),
+                 engine::Space::Self);
 }
 
 }  // namespace level_objects

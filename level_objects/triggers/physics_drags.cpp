@@ -32,7 +32,8 @@ bool FingerPoint(const engine::Finger& finger, engine::Vector3& point) {
 void DraggableObjectByPhysics::Awake() {
   rb = gameObject()->GetComponent<engine::Rigidbody2D>();
   if (rb.get() == nullptr)
-    engine::Log::Error(GetType().name() + " on \"" + gameObject()->name() + "\": no Rigidbody2D, it does not move");
+    engine::Log::Error(GetType().name() + " on \"" + gameObject()->name() +
+                       "\": no Rigidbody2D, it does not move");
 }
 
 void DraggableObjectByPhysics::FingerUpdateHandler(engine::Finger* finger) {
@@ -76,10 +77,10 @@ void DraggableObjectMoveAxis::FingerUpdateHandler(engine::Finger* finger) {
   if (!IsHeld() || moved == nullptr || CheckLock(*finger) || !FingerPoint(*finger, point)) return;
   const engine::Vector3 at = moved->position();
   const bool horizontal = axisMove == EDirection::Left || axisMove == EDirection::Right;
-  const engine::Vector3 goal =
-      horizontal ? engine::Vector3(point.x + offset.x, at.y, 0.f) : engine::Vector3(at.x, point.y + offset.y, 0.f);
-  moved->SetPosition(engine::Vector3::SmoothDamp(at, goal, velocity, smoothTime,
-                                                 std::numeric_limits<float>::infinity(), engine::Time::deltaTime()));
+  const engine::Vector3 goal = horizontal ? engine::Vector3(point.x + offset.x, at.y, 0.f)
+                                          : engine::Vector3(at.x, point.y + offset.y, 0.f);
+  moved->SetPosition(engine::Vector3::SmoothDamp(
+      at, goal, velocity, smoothTime, std::numeric_limits<float>::infinity(), engine::Time::deltaTime()));
   scripting::PlayStepSound(*this, dragSound);
 }
 

@@ -54,12 +54,14 @@ void BaseStartActionOnFinger::StartIfInside(engine::Finger* finger) {
 
 void StartActionOnFingerDown::OnEnable() {
   CheckFields();
-  whileEnabled().Listen(engine::TouchInput::OnFingerDown, [this](engine::Finger* finger) { StartIfInside(finger); });
+  whileEnabled().Listen(engine::TouchInput::OnFingerDown,
+                        [this](engine::Finger* finger) { StartIfInside(finger); });
 }
 
 void StartActionOnFingerUp::OnEnable() {
   CheckFields();
-  whileEnabled().Listen(engine::TouchInput::OnFingerUp, [this](engine::Finger* finger) { StartIfInside(finger); });
+  whileEnabled().Listen(engine::TouchInput::OnFingerUp,
+                        [this](engine::Finger* finger) { StartIfInside(finger); });
 }
 
 }  // namespace level_objects

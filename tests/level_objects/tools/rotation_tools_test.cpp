@@ -29,12 +29,12 @@ struct AngleCase {
 
 TEST(DragToRotateAngleTest, SizeFromTheDotProductSenseFromTheCrossProduct) {
   const AngleCase cases[] = {
-      {{1, 0}, {0, 1}, 90.f},     // counter-clockwise
-      {{1, 0}, {0, -1}, -90.f},   // clockwise
-      {{0, 2}, {-3, 3}, 45.f},    // lengths do not matter
-      {{1, 0}, {1, 0}, 0.f},      // no turn
-      {{1, 0}, {-1, 0}, 180.f},   // a cross product of 0 counts as counter-clockwise
-      {{0, 0}, {0, 1}, 0.f},      // the finger on the centre
+      {{1, 0}, {0, 1}, 90.f},         // counter-clockwise
+      {{1, 0}, {0, -1}, -90.f},       // clockwise
+      {{0, 2}, {-3, 3}, 45.f},        // lengths do not matter
+      {{1, 0}, {1, 0}, 0.f},          // no turn
+      {{1, 0}, {-1, 0}, 180.f},       // a cross product of 0 counts as counter-clockwise
+      {{0, 0}, {0, 1}, 0.f},          // the finger on the centre
       {{1e-8f, 0}, {0, 1e-8f}, 0.f},  // below the length floor
   };
   for (const AngleCase& c : cases)
@@ -196,11 +196,11 @@ TEST_F(RotateAccordingToFingerTest, SlidingTiltsWithinTheLimitsAndLiftingLetsGo)
     float z;
   };
   const Case cases[] = {
-      {0.f, 0.05f, -20.f},   // right turns clockwise
-      {0.f, -0.05f, 20.f},   // left counter-clockwise
-      {0.f, 0.2f, -30.f},    // stops at minZ
-      {0.f, -0.2f, 30.f},    // and at maxZ
-      {350.f, 0.01f, -14.f}, // 350 is -10, not 350 clamped to 30
+      {0.f, 0.05f, -20.f},    // right turns clockwise
+      {0.f, -0.05f, 20.f},    // left counter-clockwise
+      {0.f, 0.2f, -30.f},     // stops at minZ
+      {0.f, -0.2f, 30.f},     // and at maxZ
+      {350.f, 0.01f, -14.f},  // 350 is -10, not 350 clamped to 30
   };
   for (const Case& c : cases) {
     lever->transform()->SetEulerAngles({0.f, 0.f, c.startZ});

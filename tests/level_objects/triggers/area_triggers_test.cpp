@@ -111,7 +111,8 @@ TEST_F(ActiveWhenInsideAreaTest, ShownExactlyWhileHeldInsideOneOfTheAreas) {
   GameObject* light = Node("Light");
   auto* show = Add<ActiveWhenInsideArea>("Show");
   show->selectable = held->GetComponent<engine::SelectableObject>();
-  show->targetAreas = {Area("Left", {-2.f, 0.f, 0.f}, {1.f, 1.f}), Area("Right", {2.f, 0.f, 0.f}, {1.f, 1.f})};
+  show->targetAreas = {Area("Left", {-2.f, 0.f, 0.f}, {1.f, 1.f}),
+                       Area("Right", {2.f, 0.f, 0.f}, {1.f, 1.f})};
   show->targetTransform = held->transform();
   show->activateTarget = light;
   Wake();
@@ -125,7 +126,10 @@ TEST_F(ActiveWhenInsideAreaTest, ShownExactlyWhileHeldInsideOneOfTheAreas) {
       {true, {2.3f, 0.3f, 0.f}, true},  {false, {2.f, 0.f, 0.f}, false},
   };
   for (const Case& c : cases) {
-    if (c.selected) show->selectable->Select(); else show->selectable->Deselect();
+    if (c.selected)
+      show->selectable->Select();
+    else
+      show->selectable->Deselect();
     held->transform()->SetPosition(c.at);
     Step();
     EXPECT_EQ(light->activeSelf(), c.shown) << c.selected << " at " << c.at.x << ", " << c.at.y;
@@ -183,7 +187,10 @@ TEST_F(PlayCorrectSoundTest, ASoundOnlyForAReleaseOverTheSlotHoldingItsMatch) {
   };
   for (const Case& c : cases) {
     audio.played.clear();
-    if (c.held) sound->targetTransform->Select(); else sound->targetTransform->Deselect();
+    if (c.held)
+      sound->targetTransform->Select();
+    else
+      sound->targetTransform->Deselect();
     held->transform()->SetPosition(c.at);
     fingers->Down(0, ScreenOf({4.f, -6.f, 0.f}));
     Step();

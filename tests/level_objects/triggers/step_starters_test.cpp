@@ -42,7 +42,7 @@ TEST_F(ExecuteActionOnSelectedTest, OneRunOfEachAtATimeAndStartingOneDisposesThe
 
   struct Beat {
     const char* what;
-    bool select;      // else deselect
+    bool select;  // else deselect
     int selectStarts;
     int deselectStarts;
     bool executingSelected;
@@ -54,7 +54,10 @@ TEST_F(ExecuteActionOnSelectedTest, OneRunOfEachAtATimeAndStartingOneDisposesThe
       {"select again while it still runs", true, 1, 1, true, true},
   };
   for (const Beat& b : first) {
-    if (b.select) Sel()->Select(); else Sel()->Deselect();
+    if (b.select)
+      Sel()->Select();
+    else
+      Sel()->Deselect();
     Step();
     EXPECT_EQ(onSelect->starts, b.selectStarts) << b.what;
     EXPECT_EQ(onDeselect->starts, b.deselectStarts) << b.what;
