@@ -6,6 +6,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/tween/tweens.h"
 #include "level_objects/core/required_fields.h"
+#include "level_objects/core/selection.h"
 
 namespace level_objects {
 
@@ -26,15 +27,6 @@ ENGINE_REGISTER(VisualFlow::StopRotateInitialAngleFromGameObjectData)
     .Base<scripting::VisualAction>()
     .Fields(ENGINE_FIELDS(gameObjectData, isResetAngle));
 
-namespace {
-
-bool Held(const engine::Ref<engine::SelectableObject>& selectable) {
-  const engine::SelectableObject* s = selectable.get();
-  return s != nullptr && s->isSelected();
-}
-
-}  // namespace
-
 // ---- RotateAfterSelectTool
 
 void RotateAfterSelectTool::OnEnable() {
@@ -54,7 +46,7 @@ engine::Routine RotateAfterSelectTool::TurnAtEndOfFrame() {
   // The same press has selected the tool by then; the routine dies with the component.
   co_yield engine::WaitForEndOfFrame{};
   engine::Transform* turned = targetTransform.get();
-  if (!Held(selectable) || turned == nullptr) co_return;
+  if (!IsHeld(selectable) || turned == nullptr) co_return;
   engine::Tweens::RotateQuaternion(turned, engine::Quaternion::Euler(0.f, 0.f, rotateAngle), duration);
 }
 
@@ -105,7 +97,7 @@ void ScaleAfterSelectTool::FingerDown(engine::Finger*) { StartCoroutine(GrowAtEn
 engine::Routine ScaleAfterSelectTool::GrowAtEndOfFrame() {
   co_yield engine::WaitForEndOfFrame{};
   engine::Transform* grown = targetTransform.get();
-  if (!Held(selectable) || grown == nullptr) co_return;
+  if (!IsHeld(selectable) || grown == nullptr) co_return;
   tweenScale = engine::Tweens::Scale(grown, scaleValue, duration);
 }
 

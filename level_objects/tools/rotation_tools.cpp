@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/runtime/time.h"
 #include "level_objects/core/required_fields.h"
+#include "level_objects/core/selection.h"
 #include "scripting/presentation/step_audio.h"
 
 namespace level_objects {
@@ -130,10 +131,9 @@ void RotateAccordingToFinger::OnEnable() {
 }
 
 void RotateAccordingToFinger::FingerUpdate(engine::Finger* finger) {
-  const engine::SelectableObject* held = _selectable.get();
   engine::Transform* tilted = target.get();
   const engine::Camera* camera = engine::Camera::main();
-  if (held == nullptr || !held->isSelected() || tilted == nullptr || camera == nullptr) return;
+  if (!IsHeld(_selectable) || tilted == nullptr || camera == nullptr) return;
   const float now = camera->ScreenToWorldPoint(ScreenPoint(*finger)).x;
   const float before =
       camera->ScreenToWorldPoint({finger->lastScreenPosition.x, finger->lastScreenPosition.y, 0.f}).x;
@@ -144,8 +144,7 @@ void RotateAccordingToFinger::FingerUpdate(engine::Finger* finger) {
 }
 
 void RotateAccordingToFinger::FingerUp(engine::Finger*) {
-  engine::SelectableObject* held = _selectable.get();
-  if (held != nullptr && held->isSelected()) held->Deselect();
+  if (IsHeld(_selectable)) _selectable->Deselect();
 }
 
 // ---- RotateUpdate

@@ -5,6 +5,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/runtime/time.h"
 #include "level_objects/core/required_fields.h"
+#include "level_objects/core/selection.h"
 #include "mechanics/slots/drop_slots.h"
 #include "scripting/presentation/step_audio.h"
 
@@ -24,11 +25,6 @@ ENGINE_REGISTER(SetActiveListenerAnyObjectsCollide)
     .Fields(ENGINE_FIELDS(completeWhenAnyObjectCollide, targetStatus));
 
 namespace {
-
-bool Held(const engine::Ref<engine::SelectableObject>& selectable) {
-  const engine::SelectableObject* s = selectable.get();
-  return s != nullptr && s->isSelected();
-}
 
 bool Inside(scripting::BaseArea& area, const engine::Transform& object) {
   const engine::Vector3 at = object.position();
@@ -54,7 +50,7 @@ void ActiveWhileMoving::FingerDown(engine::Finger* finger) {
 engine::Routine ActiveWhileMoving::TouchAtEndOfFrame(engine::Vector2 position) {
   // The same press has selected the object by then.
   co_yield engine::WaitForEndOfFrame{};
-  if (!Held(selectable)) co_return;
+  if (!IsHeld(selectable)) co_return;
   touched = true;
   prevFingerPosition = position;
 }
@@ -91,7 +87,7 @@ void ActiveWhenInsideArea::Update() {
   engine::GameObject* target = activateTarget.get();
   if (target == nullptr) return;
   bool show = false;
-  if (const engine::Transform* object = targetTransform.get(); object != nullptr && Held(selectable)) {
+  if (const engine::Transform* object = targetTransform.get(); object != nullptr && IsHeld(selectable)) {
     for (const engine::Ref<scripting::BaseArea>& entry : targetAreas) {
       scripting::BaseArea* area = entry.get();
       if (area != nullptr && Inside(*area, *object)) {
@@ -111,7 +107,7 @@ void PlayCorrectSound::OnEnable() {
 }
 
 void PlayCorrectSound::FingerUp(engine::Finger*) {
-  if (!Held(targetTransform)) return;
+  if (!IsHeld(targetTransform)) return;
   const engine::Vector3 from = targetTransform->transform()->position();
   const engine::Vector3 along = transform()->forward();
   // Flat in the screen plane the direction is zero: a test of the point under the object.
