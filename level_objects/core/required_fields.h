@@ -2,9 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/type_registry.h"
-#include "engine/log/log.h"
-#include "scripting/core/step_errors.h"
+#include "level_objects/order/content_check.h"
 
 namespace level_objects {
 
@@ -13,14 +11,8 @@ namespace level_objects {
 // is missing and the reaction that needs the field quietly does nothing.
 template <typename... T>
 bool CheckRequired(const engine::Object& owner, const engine::Ref<T>&... refs) {
-  bool all = true;
-  auto check = [&](const void* field, bool empty) {
-    if (!empty) return;
-    all = false;
-    engine::Log::Error(scripting::MissingReference(owner, engine::FieldNameOf(owner, field)).what());
-  };
-  (check(&refs, refs.get() == nullptr), ...);
-  return all;
+  // Not short-circuited: every empty field is named.
+  return ((Needed(refs, owner) != nullptr) & ... & true);
 }
 
 }  // namespace level_objects
