@@ -100,6 +100,18 @@ class RepeatMaterialTest : public mechanics_test::ObjectsTest {
     fingers->Up(0);
     Step();
   }
+  // Ends a case: a run still waiting is cancelled, and the step and its blind go.
+  void EndCase(DragLockAxisWithRepeatMaterial* step, engine::Task<>& run) {
+    if (!run.IsCompleted()) {
+      cancel.Cancel();
+      Step();
+      EXPECT_TRUE(run.IsCanceled());
+      cancel = engine::CancellationTokenSource();
+    }
+    engine::Object::Destroy(step->gameObject());
+    engine::Object::Destroy(step->selectable->gameObject());
+    Step();
+  }
 
   std::shared_ptr<engine::Material> material;
 };
@@ -156,13 +168,7 @@ TEST_F(RepeatMaterialTest, TheOffsetFollowsTheFingerAlongItsAxis) {
     EXPECT_NEAR(Offset().y, c.offset.y, 1e-4f);
     Lift();
     EXPECT_FALSE(step->selectable->isSelected());
-    cancel.Cancel();
-    Step();
-    EXPECT_TRUE(run.IsCanceled());
-    cancel = engine::CancellationTokenSource();
-    engine::Object::Destroy(step->gameObject());
-    engine::Object::Destroy(step->selectable->gameObject());
-    Step();
+    EndCase(step, run);
   }
   EXPECT_EQ(Problems(), 0);
 }
@@ -203,13 +209,8 @@ TEST_F(RepeatMaterialTest, OnlyAReleaseAtOrJustAboveAWholeRepeatCompletesAndRese
       EXPECT_TRUE(again.IsCompletedSuccessfully());
     } else {
       EXPECT_NEAR(Offset().x, c.offset, 1e-4f);  // left where it was
-      cancel.Cancel();
-      Step();
-      cancel = engine::CancellationTokenSource();
     }
-    engine::Object::Destroy(step->gameObject());
-    engine::Object::Destroy(step->selectable->gameObject());
-    Step();
+    EndCase(step, run);
   }
   EXPECT_EQ(Problems(), 0);
 }
@@ -253,12 +254,7 @@ TEST_F(RepeatMaterialTest, AMaterialWithoutATextureWidthIsOneErrorAndNoOffset) {
     EXPECT_TRUE(std::isfinite(step->k));
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 1);
     EXPECT_TRUE(log->Contains("DragLockAxisWithRepeatMaterial on \"Scroll Blind"));
-    cancel.Cancel();
-    Step();
-    cancel = engine::CancellationTokenSource();
-    engine::Object::Destroy(step->gameObject());
-    engine::Object::Destroy(step->selectable->gameObject());
-    Step();
+    EndCase(step, run);
   }
 }
 
