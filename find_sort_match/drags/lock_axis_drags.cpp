@@ -94,7 +94,9 @@ engine::Task<> DragLockAxisWithRepeatMaterial::OnExecuting(engine::CancellationT
 void DragLockAxisWithRepeatMaterial::Dispose() {
   VisualAction::Dispose();
   listening_.End();
-  if (!complete && material_) material_->SetMainTextureOffset(initialOffset_);
+  // The material outlives the level: the next play starts from the authored offset, also after a
+  // completed scroll left it at (0, 0).
+  if (material_) material_->SetMainTextureOffset(initialOffset_);
 }
 
 bool DragLockAxisWithRepeatMaterial::Held() const {

@@ -43,8 +43,8 @@ class DragLockAxisNoTarget : public mechanics::BaseDrag {
 //
 // The finger handlers listen from initialisation until the end of the first run; presses before
 // that run has measured the screen are ignored, as there is nothing to scale them by. The shared
-// material outlives the level, so a step destroyed before it completed puts back the offset it
-// found, and the next play does not start scrolled.
+// material outlives the level, so the step puts back the offset it found when it is destroyed, and
+// the next play starts as the content has it, neither scrolled nor at the completion's (0, 0).
 class DragLockAxisWithRepeatMaterial : public scripting::VisualAction, public scripting::IMechanic {
  public:
   static constexpr float kWholeRepeat = 0.075f;

@@ -274,7 +274,7 @@ TEST_F(RepeatMaterialTest, DestroyedMidScrollItPutsTheSharedOffsetBack) {
   EXPECT_EQ(Offset(), Vector2(0.25f, 0.f));
 }
 
-TEST_F(RepeatMaterialTest, DestroyedAfterCompletingItKeepsTheResetOffset) {
+TEST_F(RepeatMaterialTest, DestroyedAfterCompletingItAlsoPutsTheAuthoredOffsetBack) {
   DragLockAxisWithRepeatMaterial* step = Build(1000);
   Wake();
   engine::Task<> run = Run(step);
@@ -282,9 +282,10 @@ TEST_F(RepeatMaterialTest, DestroyedAfterCompletingItKeepsTheResetOffset) {
   Lift();
   Step();
   EXPECT_TRUE(run.IsCompletedSuccessfully());
+  EXPECT_EQ(Offset(), Vector2(0.f, 0.f));
   engine::Object::Destroy(step->gameObject());
   Step();
-  EXPECT_EQ(Offset(), Vector2(0.f, 0.f));
+  EXPECT_EQ(Offset(), Vector2(0.25f, 0.f));
 }
 
 }  // namespace
