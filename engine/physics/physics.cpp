@@ -102,14 +102,21 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
   return hits;
 }
 
+// The nearest hit without gathering them all: a press heard by many reactions casts many rays. On a
+// tie the collider enabled first wins, as in RaycastAll's stable order.
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
-  auto hits = RaycastAll(ray, maxDistance, layerMask);
-  if (hits.empty()) {
-    hit = RaycastHit{};
-    return false;
+  hit = RaycastHit{};
+  if (ray.direction.sqrMagnitude() < 1e-12f || !(maxDistance >= 0.f)) return false;
+  for (Collider* c : Live()) {
+    if (!c->isActiveAndEnabled() || !LayerMask(layerMask).Contains(c->gameObject()->layer())) continue;
+    RaycastHit h;
+    if (!c->IntersectRay(ray, maxDistance, h.distance, h.normal)) continue;
+    if (hit && !(h.distance < hit.distance)) continue;
+    h.collider = c;
+    hit = h;
   }
-  hit = hits.front();
-  return true;
+  if (hit) hit.point = ray.GetPoint(hit.distance);
+  return static_cast<bool>(hit);
 }
 
 bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {
