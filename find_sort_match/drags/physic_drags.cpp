@@ -29,7 +29,21 @@ engine::Task<> BasePhysicDrag::OnInitializing() {
   }
 }
 
+void BasePhysicDrag::CheckContent() {
+  Require(targetTransform, *this);
+  Require(selectable, *this);
+  if (!rigBody || !col)
+    throw scripting::UnassignedReferenceException(GetType().name() + " on \"" + name() +
+                                                  "\": targetTransform has no 2D rigid body and collider");
+}
+
+void PhysicDrag::CheckContent() {
+  BasePhysicDrag::CheckContent();
+  Require(targetArea, *this);
+}
+
 engine::Task<> BasePhysicDrag::OnExecuting(engine::CancellationToken token) {
+  CheckContent();
   scripting::StepScope run(*this);
   run.Listen(engine::TouchInput::OnFingerDown, this, &BasePhysicDrag::FingerDownHandler);
   run.Listen(engine::TouchInput::OnFingerUpdate, this, &BasePhysicDrag::FingerUpdateHandler);

@@ -43,6 +43,9 @@ class BasePhysicDrag : public scripting::VisualAction, public scripting::IMultiF
 
   // Whether the run switches the selectable off when it ends.
   virtual bool SwitchesOffSelectable() const { return false; }
+  // What the handlers need of the content, checked before the run listens: a broken reference
+  // fails the run once, naming it, rather than every handler call.
+  virtual void CheckContent();
   bool Held() const;
   // Gravity 0 and collider off while held; gravity 1 (not the value before) and collider on after.
   void Float();
@@ -67,6 +70,7 @@ class PhysicDrag : public BasePhysicDrag {
 
  protected:
   bool SwitchesOffSelectable() const override { return true; }
+  void CheckContent() override;
 };
 
 // The bare float-and-drop drag: no area, no sounds, the selectable left as it is.

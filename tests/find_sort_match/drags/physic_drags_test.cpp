@@ -156,5 +156,33 @@ TEST_F(PhysicDragTest, ATriggerSetBeforeTheRunEndsItOnItsFirstFrame) {
   EXPECT_TRUE(step->Completed());
 }
 
+TEST_F(PhysicDragTest, BrokenContentFailsTheRunOnceNamingWhatIsMissing) {
+  GameObject* ball = Ball("Ball", {-3.f, -3.f, 0.f});
+  PhysicDrag* noArea = Physic(ball);
+  noArea->targetArea = nullptr;
+  GameObject* bare = Labelled("Bare", {3.f, -3.f, 0.f}, "ball");  // no body
+  auto* noBody = StepFor<PhysicDragWithNoTarget>(bare);
+  Wake();
+  Step();
+  engine::Task<> first = Run(noArea);
+  engine::Task<> second = Run(noBody);
+  Step();
+  EXPECT_TRUE(first.IsFaulted());
+  EXPECT_TRUE(second.IsFaulted());
+  auto failure = [](const engine::Task<>& run) {
+    try {
+      run.Result();
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string("no failure");
+  };
+  EXPECT_NE(failure(first).find("targetArea"), std::string::npos) << failure(first);
+  EXPECT_NE(
+      failure(second).find("PhysicDragWithNoTarget on \"Drag Bare\": targetTransform has no 2D rigid body"),
+      std::string::npos)
+      << failure(second);
+}
+
 }  // namespace
 }  // namespace find_sort_match_test
