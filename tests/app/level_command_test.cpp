@@ -116,10 +116,10 @@ TEST_F(LevelCommandTest, AWinGoesThroughTheGameScenesWinPathAndLeavesItsSave) {
 // Not the level a first session starts with: it is found in the level list and started as
 // "playlv" starts it; its finger times count from its own start.
 TEST_F(LevelCommandTest, ALaterLevelIsStartedByItsOrderAndItsFingersCountFromItsStart) {
+  // Level 2 of the order: its steps all come with its file, so the slow loads delay only its start.
   const std::vector<std::string> levels = ShippedLevels();
-  auto other =
-      std::find_if(levels.begin(), levels.end(), [](const std::string& a) { return a != "New_006"; });
-  if (other == levels.end()) GTEST_SKIP() << "one shipped level only";
+  auto other = std::find(levels.begin(), levels.end(), "New_016");
+  if (other == levels.end()) GTEST_SKIP() << "level 2 is not shipped";
   engine::Assets::SetLatencyFrames(90);
   EXPECT_EQ(Run(*other, Fingers(*other)), 0) << err.str() << out.str();
   EXPECT_NE(out.str().find("(" + *other + ") starts at"), std::string::npos) << out.str();
