@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "ads/boot/ad_startup.h"
 #include "engine/content/assets.h"
 #include "engine/content/scene_loader.h"
 #include "engine/input/input.h"
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--log", opt.log, "keep the engine log on");
   cli.add_flag("--offline", opt.offline, "start with the network down");
   CLI11_PARSE(cli, argc, argv);
+
+  // What the layers above the game core provide.
+  ads::InstallAdServices();
 
   engine::Random::InitState(opt.seed);
   engine::Log::SetEnabled(opt.log);

@@ -1,31 +1,13 @@
 #include "ads/playgap/playgap_offline_ads.h"
 
-#include <memory>
 #include <utility>
 
 #include "engine/log/log.h"
-#include "engine/runtime/runtime.h"
 #include "platform/ads/offline_ads_sdk.h"
 
 namespace ads {
-namespace {
 
 using platform::OfflineAdsSdk;
-
-// The service the game reaches through the boot services, installed when the ad layer is linked.
-const bool kInstalled = [] {
-  auto service = std::make_shared<PlaygapOfflineAds>();
-  game::BootServices::SetOfflineAds(service);
-  std::weak_ptr<PlaygapOfflineAds> weak = service;
-  engine::Runtime::AddReset(engine::ResetStage::Services, [weak] {
-    if (auto alive = weak.lock()) alive->ClearHandlers();
-  });
-  return true;
-}();
-
-}  // namespace
-
-PlaygapOfflineAds::PlaygapOfflineAds() { (void)kInstalled; }
 
 bool PlaygapOfflineAds::InitializeFromSettings(const AdSettings& settings) {
   if (settings.OfflineAdsApiKey.empty()) return false;
