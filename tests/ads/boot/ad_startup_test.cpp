@@ -214,6 +214,7 @@ TEST_P(AdStackCompositionTest, EachFormatIsNestedAsTheBootBuildsIt) {
                                                             "SetSdkKey", "SetUserId", "InitializeSdk"}));
   // Both app-open ads are asked for: the mobile ads one before the keys are read, the mediation
   // one at the end.
+  EXPECT_EQ(platform::MobileAdsSdk::Recorder().Count("AppOpenAd.Load"), 1);
   EXPECT_EQ(MediationSdk::Recorder().Count("LoadAppOpenAd"), 1);
 }
 

@@ -22,7 +22,7 @@ class BootTest : public engine::testing::WorldTest {
   // Loads the start scene; the context wakes and starts.
   void LoadGame();
   // LoadGame, then steps until the boot presenter has published BootGameCompleted.
-  void Boot();
+  void Boot(int maxFrames = 60 * 30);
   game::GameContext* Context() const;
   game::GamePresenter* Presenter() const;
   bool BootCompleted() const { return bootCompletedCount > 0; }

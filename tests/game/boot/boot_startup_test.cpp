@@ -162,7 +162,7 @@ TEST_P(BootSdkTimeOutTest, AStepThatNeverAnswersTimesOutAndTheBootGoesOnWithNull
   const std::string step = GetParam().step;
   const int seconds = GetParam().seconds;
   game::BootServices::SetAdStartup(std::make_shared<StallingAdStartup>(step));
-  Boot();
+  Boot(60 * (seconds + 20));
   EXPECT_EQ(Lines(*log, "[InitServices] " + step + " has not answered in " + std::to_string(seconds) + " s"),
             1);
   // The guard's unscaled time, then the rest of the service task.
