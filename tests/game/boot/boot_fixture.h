@@ -8,8 +8,8 @@
 #include "engine/testing/world_test.h"
 #include "framework/events/disposable.h"
 #include "game/context/boot_services.h"
-#include "game/scene/game_presenter.h"
 #include "game/context/game_context.h"
+#include "game/scene/game_presenter.h"
 
 namespace boot_test {
 
