@@ -213,7 +213,8 @@ engine::Task<> AdStartup::InitAdsService(game::GameContext& context) {
     context.SetAds(debug);
     co_return;
   }
-  const AdSettings& settings = Settings();
+  // A copy: the steps below wait, and the boot must not depend on this object's members meanwhile.
+  const AdSettings settings = Settings();
   engine::Ref<game::GameContext> ref(&context);
 
   engine::Task<> userIds = SetMediationUserId();
@@ -238,7 +239,10 @@ engine::Task<> AdStartup::InitAdsService(game::GameContext& context) {
   if (ref.get() == nullptr) co_return;
 
   AppOpenAdManager::Instance().LoadAd();
-  const float interval = context.Config()->GetValue(ThrottleInterstitialByCooldown::kIntervalKey)->Float();
+  const float interval =
+      context.Config() != nullptr
+          ? context.Config()->GetValue(ThrottleInterstitialByCooldown::kIntervalKey)->Float()
+          : ThrottleInterstitialByCooldown::kDefaultIntervalSeconds;
   engine::Log::Error(std::string("use admob banner: ") +
                      (ConfigBool("use_admob_banner", false) ? "True" : "False"));
 
