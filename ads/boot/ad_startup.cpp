@@ -213,7 +213,7 @@ engine::Task<> AdStartup::InitAdsService(game::GameContext& context) {
     context.SetAds(debug);
     co_return;
   }
-  // A copy: the steps below wait, and the boot must not depend on this object's members meanwhile.
+  // A copy: the stack is built from the values this boot read, whatever happens across its waits.
   const AdSettings settings = Settings();
   engine::Ref<game::GameContext> ref(&context);
 
