@@ -1,11 +1,14 @@
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
-#include "ads/boot/ad_startup.h"
+#include "app/compose.h"
 #include "engine/content/assets.h"
 #include "engine/content/scene_loader.h"
 #include "engine/input/input.h"
@@ -19,6 +22,7 @@
 #include "game/autoplay/level_runner.h"
 #include "game/context/null_boot_services.h"
 #include "game/scene/game_scene.h"
+#include "platform/core/sdk.h"
 #include "platform/network/web_request.h"
 
 namespace {
@@ -33,6 +37,9 @@ struct Options {
   bool log = false;
   bool offline = false;
 };
+
+constexpr double kBootSeconds = 20.0;
+constexpr double kAfterScriptSeconds = 5.0;
 
 }  // namespace
 
@@ -49,7 +56,8 @@ int main(int argc, char** argv) {
         return std::isnan(std::strtod(text.c_str(), nullptr)) ? "not a number: " + text : std::string();
       },
       "NUMBER");
-  cli.add_option("--seconds", opt.seconds, "virtual seconds to run")
+  cli.add_option("--seconds", opt.seconds,
+                 "virtual seconds to run (default: long enough for the boot and the finger script)")
       ->check(finite)
       ->check(CLI::Range(0.0, 1e7));
   cli.add_option("--seed", opt.seed, "random seed");
@@ -57,21 +65,37 @@ int main(int argc, char** argv) {
   cli.add_flag("--offline", opt.offline, "start with the network down");
   CLI11_PARSE(cli, argc, argv);
 
-  // What the layers above the game core provide.
-  ads::InstallAdServices();
-
+  app::Compose();
   engine::Random::InitState(opt.seed);
   engine::Log::SetEnabled(opt.log);
   if (!opt.dataDir.empty()) engine::DataDirectory::Set(opt.dataDir);
+  // Every file of the content comes from the one folder, the remote-config defaults and the ad
+  // settings too.
+  platform::ContentDirectory::Set(opt.content);
   if (opt.offline) platform::Network::SetOnline(false);
 
   if (!opt.level.empty()) {
+    // The level's win leaves its saves in the data directory: a fresh one unless one is given.
+    std::filesystem::path scratch;
+    if (opt.dataDir.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "puzzle-level-XXXXXX").string();
+      if (mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "puzzle: can't make a data directory for the level: %s\n", std::strerror(errno));
+        return 1;
+      }
+      scratch = pattern;
+      engine::DataDirectory::Set(scratch);
+    }
     engine::Assets::SetRoot(opt.content);
     const double seconds = cli.count("--seconds") ? opt.seconds : 0.0;
-    const int status = game::RunLevelCommand({opt.level, opt.input, seconds}, std::cout, std::cerr);
+    const int status = game::RunLevelCommand({opt.level, opt.input, seconds, opt.content}, std::cout, std::cerr);
     engine::Runtime::Quit();
     // A level that was not won still has steps waiting: end them before static destruction.
     engine::Runtime::ResetAll();
+    if (!scratch.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(scratch, ec);
+    }
     return status;
   }
 
@@ -84,12 +108,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   // A level's finger script counts from the level's start: it begins with the first level spawned.
+  auto scriptStart = std::make_shared<double>(-1.0);
   if (script)
-    game::GameScene::OnLevelSpawned().Add([script, started = false](int) mutable {
-      if (started) return;
-      started = true;
+    game::GameScene::OnLevelSpawned().Add([script, scriptStart](int) {
+      if (*scriptStart >= 0) return;
+      *scriptStart = engine::Time::unscaledTimeAsDouble();
       engine::Input::SetSource(std::make_shared<game::LevelInputSource>(script));
     });
+  const double scriptLength = script && !script->events().empty() ? script->events().back().time : 0.0;
+  // Without --seconds: a later session's boot (level select shows at about 13 s), and the script
+  // played out after its level started, with time to see what it did.
+  if (!cli.count("--seconds"))
+    opt.seconds = kBootSeconds + (script ? scriptLength + kAfterScriptSeconds : 0.0);
   if (!engine::LoadStartScene(opt.content, error)) {
     std::fprintf(stderr, "puzzle: can't start: %s\n", error.c_str());
     return 1;
@@ -109,8 +139,20 @@ int main(int argc, char** argv) {
   engine::Runtime::ResetAll();
 
   std::printf("Ran %ld frames (%.1f s of virtual time).\n", frames, ran);
-  if (script)
+  if (script) {
     std::printf("Played %zu of %zu input events from %s.\n", script->played(), script->events().size(),
                 opt.input.c_str());
+    if (script->played() < script->events().size()) {
+      if (*scriptStart < 0)
+        std::printf(
+            "The finger script starts with the first level, and no level started (a later session "
+            "opens on level select).\n");
+      else
+        std::printf(
+            "The run ended before the script did: it needs %.1f s from its level's start at %.1f s; "
+            "give --seconds %.0f or more.\n",
+            scriptLength, *scriptStart, std::ceil(*scriptStart + scriptLength + 1.0));
+    }
+  }
   return 0;
 }

@@ -410,18 +410,18 @@ void AdStartup::InitPlaygapSDK(game::GameContext& context) {
 
 // ---- installation ----
 
-void InstallAdServices() {
-  auto offlineAds = std::make_shared<PlaygapOfflineAds>();
-  auto startup = std::make_shared<AdStartup>(offlineAds);
-  game::BootServices::SetOfflineAds(offlineAds);
-  game::BootServices::SetAdStartup(startup);
-  // Each run of the world starts without the last one's handlers.
-  std::weak_ptr<PlaygapOfflineAds> weakOffline = offlineAds;
-  std::weak_ptr<AdStartup> weakStartup = startup;
-  engine::Runtime::AddReset(engine::ResetStage::Services, [weakOffline, weakStartup] {
-    if (auto alive = weakOffline.lock()) alive->ClearHandlers();
-    if (auto alive = weakStartup.lock()) alive->EndHandlers();
-  });
+std::shared_ptr<AdStartup> AdStartup::Create(std::shared_ptr<PlaygapOfflineAds> offlineAds) {
+  static std::weak_ptr<AdStartup> latest;
+  static const bool hooked = [] {
+    engine::Runtime::AddReset(engine::ResetStage::Services, [] {
+      if (auto alive = latest.lock()) alive->EndHandlers();
+    });
+    return true;
+  }();
+  (void)hooked;
+  auto startup = std::make_shared<AdStartup>(std::move(offlineAds));
+  latest = startup;
+  return startup;
 }
 
 }  // namespace ads

@@ -48,6 +48,10 @@ class AdStartup final : public game::IAdStartup {
   static constexpr const char* kRevenueNetwork = "Applovin";
   static constexpr const char* kRevenueCurrency = "USD";
 
+  // The one the game installs over the given offline-ads service: the handlers of a boot end with
+  // the run of the runtime they were made in.
+  static std::shared_ptr<AdStartup> Create(std::shared_ptr<PlaygapOfflineAds> offlineAds);
+
   // Without settings they are read from the content's ad settings at the first step that needs them.
   explicit AdStartup(std::shared_ptr<PlaygapOfflineAds> offlineAds, std::optional<AdSettings> settings = {});
   ~AdStartup() override = default;
@@ -102,8 +106,5 @@ class AdStartup final : public game::IAdStartup {
   engine::Ref<game::GameContext> context_;
   engine::LifetimeScope handlers_;
 };
-
-// Installs the offline-ads service and the ad start-up for the game.
-void InstallAdServices();
 
 }  // namespace ads

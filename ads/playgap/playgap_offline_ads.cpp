@@ -1,13 +1,36 @@
 #include "ads/playgap/playgap_offline_ads.h"
 
+#include <memory>
 #include <utility>
 
 #include "engine/log/log.h"
+#include "engine/runtime/runtime.h"
 #include "platform/ads/offline_ads_sdk.h"
 
 namespace ads {
+namespace {
 
 using platform::OfflineAdsSdk;
+
+}  // namespace
+
+PlaygapOfflineAds::PlaygapOfflineAds() = default;
+
+std::shared_ptr<PlaygapOfflineAds> PlaygapOfflineAds::Create() {
+  // The SDK's callbacks end with each run of the runtime; so do the handlers of the service made
+  // last (the one the game reaches).
+  static std::weak_ptr<PlaygapOfflineAds> latest;
+  static const bool hooked = [] {
+    engine::Runtime::AddReset(engine::ResetStage::Services, [] {
+      if (auto alive = latest.lock()) alive->ClearHandlers();
+    });
+    return true;
+  }();
+  (void)hooked;
+  auto service = std::make_shared<PlaygapOfflineAds>();
+  latest = service;
+  return service;
+}
 
 bool PlaygapOfflineAds::InitializeFromSettings(const AdSettings& settings) {
   if (settings.OfflineAdsApiKey.empty()) return false;

@@ -41,6 +41,9 @@ class Object {
 
   // Destroys at the end of the current frame; a second call is harmless.
   static void Destroy(Object* object);
+  // Destroys at the end of the first frame at least `seconds` of scaled time later (0 or less:
+  // this frame). An object destroyed meanwhile drops it; several delays: the first due wins.
+  static void Destroy(Object* object, float seconds);
   // Destroys now. Meant for teardown and editor-like tools, not for gameplay code.
   static void DestroyImmediate(Object* object);
   // Keeps a root object (or the root of the given object) across scene loads.
@@ -58,6 +61,8 @@ class Object {
   friend class TypeInfo;
   template <typename T>
   friend class TypeBuilder;
+  template <typename T>
+  friend struct TypeInitializer;
 
   void SetSelf(std::weak_ptr<Object> self) { self_ = std::move(self); }
   void SetTypeInfo(const TypeInfo* type) { type_ = type; }

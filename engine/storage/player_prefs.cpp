@@ -11,6 +11,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/file_io.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace {
@@ -115,6 +116,8 @@ State& Loaded() {
   s.dirty = false;
   s.values.clear();
   s.file = DataDirectory::Path() / PlayerPrefs::kFileName;
+  // What a write interrupted by a kill left beside the file.
+  file_io::RemoveStaleTemporaries(s.file.parent_path(), PlayerPrefs::kFileName);
   std::string text;
   std::error_code ec;
   if (!std::filesystem::exists(s.file, ec) && !ec) return s;

@@ -576,14 +576,4 @@ const OfflineCase kOfflineCases[] = {
 INSTANTIATE_TEST_SUITE_P(Offline, OfflineAdsStartTest, ::testing::ValuesIn(kOfflineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AdStartupTest, TheCompositionInstallsOneOfflineServiceForEveryScreenAndTheStartup) {
-  auto previousOffline = game::BootServices::SetOfflineAds(nullptr);
-  auto previousStartup = game::BootServices::SetAdStartup(nullptr);
-  ads::InstallAdServices();
-  EXPECT_NE(dynamic_cast<ads::PlaygapOfflineAds*>(&game::BootServices::OfflineAds()), nullptr);
-  EXPECT_NE(dynamic_cast<ads::AdStartup*>(&game::BootServices::AdStartup()), nullptr);
-  game::BootServices::SetOfflineAds(previousOffline);
-  game::BootServices::SetAdStartup(previousStartup);
-}
-
 }  // namespace

@@ -233,6 +233,8 @@ TEST_F(TouchTest, MalformedScriptLinesAreReportedWithTheirLineNumber) {
        "s.txt:1: expected one of \"finger\", \"accel\", \"pause\" or \"focus\""},
       {"{\"t\": 0, \"pause\": 1}", "s.txt:1: \"pause\" must be true or false"},
       {"[1, 2]", "s.txt:1: expected a JSON object"},
+      // A frame count in a long overflows long before this.
+      {"{\"t\": 1e300, \"pause\": true}", "s.txt:1: \"t\" must be at most 10000000 seconds"},
   };
   for (const Case& c : cases) {
     std::string error;
