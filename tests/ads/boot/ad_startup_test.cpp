@@ -352,7 +352,9 @@ TEST_F(AdStartupTest, ABannerThatLoadsIsShownBeforeItsRecordGoesOut) {
         return engine::Task<>::CompletedTask();
       });
   Names seenByPlayer;
-  game::PlayerView::Lines().Add([&](const std::string& line) { seenByPlayer.push_back(line); });
+  // Held, so the lines of later tests find no listener of this one.
+  engine::Subscription watching =
+      game::PlayerView::Lines().Subscribe([&](const std::string& line) { seenByPlayer.push_back(line); });
   EXPECT_FALSE(MediationSdk::IsViewVisible(unit));
   context->Ads()->Banner()->Load(framework::AdPlacement("Bottom"), framework::BannerSize::Adaptive,
                                  framework::BannerPosition::Bottom);
