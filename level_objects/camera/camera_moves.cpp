@@ -46,7 +46,8 @@ void MoveAndZoomCameraComponent::Awake() {
   }
   cameraTransform = camera->transform();
   cameraFit = camera->GetComponent<engine::CameraFit>();
-  if (!cameraFit) engine::Log::Error(Owner(*this) + ": no CameraFit on the main camera; zooming does nothing");
+  if (!cameraFit)
+    engine::Log::Error(Owner(*this) + ": no CameraFit on the main camera; zooming does nothing");
 }
 
 void MoveAndZoomCameraComponent::OnEnable() {
@@ -103,8 +104,8 @@ void MoveAndZoomCameraComponent::FingerDownHandler(engine::Finger*) {
 }
 
 engine::Task<> MoveAndZoomCameraComponent::DropIfSelected() {
-  engine::Task<> physicsStep =
-      engine::Tasks::WaitUntil([] { return true; }, untilDestroyed().Token(), engine::WaitTiming::FixedUpdate);
+  engine::Task<> physicsStep = engine::Tasks::WaitUntil([] { return true; }, untilDestroyed().Token(),
+                                                        engine::WaitTiming::FixedUpdate);
   co_await physicsStep;
   if (CheckAnySelectable()) isFingerDown = false;
 }

@@ -22,10 +22,10 @@ ENGINE_REGISTER(Slice)
     .Fields(ENGINE_FIELDS(skeletonAnimation, animation))
     .Method("Explode", &Slice::Explode);
 ENGINE_REGISTER(Fruit).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(fruit, slices, fruitBox, fruitType));
-ENGINE_REGISTER(Spawner)
-    .Base<engine::Behaviour>()
-    .Fields(ENGINE_FIELDS(fruitPrefabs, spawnArea, minSpawnDelay, maxSpawnDelay, minAngle, maxAngle, minForce,
-                          maxForce, maxLifetime));
+ENGINE_REGISTER(Spawner).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(fruitPrefabs, spawnArea,
+                                                                        minSpawnDelay, maxSpawnDelay,
+                                                                        minAngle, maxAngle, minForce,
+                                                                        maxForce, maxLifetime));
 ENGINE_REGISTER(FruitManager)
     .Base<scripting::VisualAction>()
     .Fields(ENGINE_FIELDS(scoreTexts, spawner, winningScore, chemSound));
@@ -178,8 +178,8 @@ void Spawner::Throw(engine::GameObject* prefab) {
   const float y = engine::Random::Range(bounds.min().y, bounds.max().y);
   const float z = engine::Random::Range(bounds.min().z, bounds.max().z);
   const float tilt = engine::Random::Range(minAngle, maxAngle);
-  engine::GameObject* thrown =
-      engine::Object::Instantiate(prefab, engine::Vector3(x, y, z), engine::Quaternion::Euler(0.f, 0.f, tilt));
+  engine::GameObject* thrown = engine::Object::Instantiate(prefab, engine::Vector3(x, y, z),
+                                                           engine::Quaternion::Euler(0.f, 0.f, tilt));
   engine::Object::Destroy(thrown, maxLifetime);
   fruits.emplace_back(thrown);
   if (Fruit* fruit = thrown->GetComponent<Fruit>()) fruit->thrower = this;
