@@ -8,6 +8,7 @@
 #include "engine/content/assets.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_fit.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
@@ -31,9 +32,11 @@ constexpr float kFrame = 1.f / 60.f;
 constexpr int kMaxLoadFrames = 3600;
 constexpr double kGraceSeconds = 5.0;
 constexpr double kSecondsWithoutScript = 10.0;
+constexpr float kUnitsAcross = 10.8f;
 
 // The world the finger scripts are written for: 100 screen pixels a world unit, the screen's
-// centre at the world's origin.
+// centre at the world's origin. A fit of 10.8 units across the 1080 pixels keeps that view, and
+// is put back at each run in case a level left the camera zoomed.
 void PlaceMainCamera() {
   engine::Camera* camera = engine::Camera::main();
   if (camera == nullptr) {
@@ -44,6 +47,17 @@ void PlaceMainCamera() {
   camera->transform()->SetPosition({0.f, 0.f, -10.f});
   camera->orthographic = true;
   camera->orthographicSize = 9.6f;
+  if (auto* fit = camera->GetComponent<engine::CameraFit>()) {
+    fit->SetContinuousRefit(false);
+    fit->ResetCamera();
+    return;
+  }
+  // Added while the camera is inactive, so the fit first applies (and later resets to) this size.
+  engine::GameObject* go = camera->gameObject();
+  const bool active = go->activeSelf();
+  go->SetActive(false);
+  go->AddComponent<engine::CameraFit>()->SetUnitsSize(kUnitsAcross);
+  go->SetActive(active);
 }
 
 std::string PathBelow(const engine::Transform* node, const engine::Transform* root) {
