@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/skeleton_animation.h"
+#include "engine/render/line_renderer.h"
 #include "engine/ui/graphic.h"
 #include "tests/mechanics/objects/objects_fixture.h"
 
@@ -32,6 +34,12 @@ class FruitSlicingTest : public mechanics_test::ObjectsTest {
     sliceTemplate = GameObject::Create("Sliced");
     sliceTemplate->transform()->SetParent(templates->transform());
     sliceTemplate->AddComponent<engine::SpriteRenderer>();
+    auto* skeleton = sliceTemplate->AddComponent<engine::SkeletonAnimation>();
+    skeleton->skeletonJson =
+        R"({"name": "halves", "bones": [{"name": "root"}], "animations": {"split": {"duration": 0.5}}})";
+    auto* slice = sliceTemplate->AddComponent<level_objects::FruitSlicing::Slice>();
+    slice->skeletonAnimation = skeleton;
+    slice->animation = "split";
   }
   void TearDown() override {
     engine::Object::Destroy(templates);
@@ -123,9 +131,37 @@ TEST_F(FruitSlicingTest, AFingerHeldStillCutsARisingFruitOnce) {
     if (r->transform()->parent() == nullptr) copies.push_back(r->gameObject());
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_NEAR(copies[0]->transform()->position().y, 1.f, 0.6f);
+  auto played = copies[0]->GetComponent<engine::SkeletonAnimation>()->state()->GetCurrent(0);
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->animationName(), "split");
+  EXPECT_EQ(Problems(), 0);
   fingers->Up(0);
   Step();
   engine::Object::Destroy(fruit);
+}
+
+TEST_F(FruitSlicingTest, TheBladeShowsAFreshTrailFiveUnitsInFrontOfTheCameraWhileTheFingerIsDown) {
+  auto* blade = Add<level_objects::FruitSlicing::Blade>("Blade");
+  GameObject* trail = Node("Trail", blade->gameObject());
+  auto* line = trail->AddComponent<engine::TrailRenderer>();
+  trail->SetActive(false);
+  blade->blade = trail;
+  Wake();
+  line->AddPosition({9.f, 9.f, 0.f});
+  fingers->Down(0, ScreenOf({1.f, 2.f, 0.f}));
+  Step();
+  EXPECT_TRUE(trail->activeSelf());
+  EXPECT_LE(line->positionCount(), 1);
+  const Vector3 at = trail->transform()->position();
+  EXPECT_NEAR(at.x, 1.f, 1e-3f);
+  EXPECT_NEAR(at.y, 2.f, 1e-3f);
+  EXPECT_NEAR(at.z, mainCamera->transform()->position().z + 5.f, 1e-3f);
+  fingers->Move(0, ScreenOf({-2.f, 0.f, 0.f}));
+  Step();
+  EXPECT_NEAR(trail->transform()->position().x, -2.f, 1e-3f);
+  fingers->Up(0);
+  Step();
+  EXPECT_FALSE(trail->activeSelf());
 }
 
 TEST_F(FruitSlicingTest, EachKindIsRemovedOnceAtTheWinningScoreAndTheStepCompletesAfterTheSixth) {
