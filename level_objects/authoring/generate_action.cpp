@@ -13,17 +13,17 @@ ENGINE_REGISTER(ToolPreview)
     .Base<engine::Behaviour>()
     .Fields(ENGINE_FIELDS(spriteRenderer, debugOffsetTransform, spriteDebugDelete));
 ENGINE_REGISTER(ToolGenerateData)
-    .Fields(ENGINE_FIELDS(sprite, isReturnStartPosition, offsetTool, isHasIntro, durationIntro, isRotateAfterSelect,
-                          rotateAngle, rotateDuration, orderSpriteLayer, isChangeOrderLayerAfterSelect,
-                          orderLayerAfterSelect, isChangeScaleAfterSelect, targetScale, durationScale,
-                          debugToolPreview));
+    .Fields(ENGINE_FIELDS(sprite, isReturnStartPosition, offsetTool, isHasIntro, durationIntro,
+                          isRotateAfterSelect, rotateAngle, rotateDuration, orderSpriteLayer,
+                          isChangeOrderLayerAfterSelect, orderLayerAfterSelect, isChangeScaleAfterSelect,
+                          targetScale, durationScale, debugToolPreview));
 ENGINE_REGISTER(GenerateAction::GeneralActionData).Fields(ENGINE_FIELDS(name));
 ENGINE_REGISTER(GenerateAction::GenerateActionData).Fields(ENGINE_FIELDS(toolData, actionData));
 ENGINE_REGISTER(GenerateAction::GenerateManyObjectsSnapData)
-    .Fields(ENGINE_FIELDS(isReleaseToSnap, isRotateAfterSelect, angleAfterSelect, durationRotate, initialAngleTool,
-                          afterSnapAngleTool, isChangeOrderAfterSelect, orderLayerAfterSelect,
-                          minOrderLayerAfterSelect, isScaleAfterSelect, targetScaleAfterSelect, durationScale,
-                          isUnBoxing, boxingRenderer, spriteObjects));
+    .Fields(ENGINE_FIELDS(isReleaseToSnap, isRotateAfterSelect, angleAfterSelect, durationRotate,
+                          initialAngleTool, afterSnapAngleTool, isChangeOrderAfterSelect,
+                          orderLayerAfterSelect, minOrderLayerAfterSelect, isScaleAfterSelect,
+                          targetScaleAfterSelect, durationScale, isUnBoxing, boxingRenderer, spriteObjects));
 ENGINE_REGISTER(GenerateAction::PrefabSnapObjectParameter)
     .Base<engine::Behaviour>()
     .Fields(ENGINE_FIELDS(toolSelectable, boxAreaForSnap, targetPosSnapTransform, deselect, setRotation,
@@ -49,7 +49,8 @@ void ToolPreview::SetLocalPosition(const engine::Vector3& position) {
 }
 
 void ToolPreview::ShowSpriteDebugDelete(bool isShow, float size, const engine::Vector2& position) {
-  if (engine::SpriteRenderer* marker = Needed(spriteDebugDelete, *this)) marker->gameObject()->SetActive(isShow);
+  if (engine::SpriteRenderer* marker = Needed(spriteDebugDelete, *this))
+    marker->gameObject()->SetActive(isShow);
   SetSpriteDebugSize(size);
   SetSpriteDebugPosition(position.x, position.y);
 }
@@ -122,7 +123,8 @@ void PrefabSnapObjectParameter::SetSprite(engine::SpriteRenderer* spriteRenderer
 }
 
 void PrefabSnapObjectParameter::SetPositionTargetSnap(float x, float y) {
-  if (engine::Transform* t = Needed(targetPosSnapTransform, *this)) t->SetPosition(engine::Vector3(x, y, 0.f));
+  if (engine::Transform* t = Needed(targetPosSnapTransform, *this))
+    t->SetPosition(engine::Vector3(x, y, 0.f));
 }
 
 void PrefabSnapObjectParameter::SetOrderLayerAfterSnap(int minOrderLayerAfterSnap, int minOrderLayer) {

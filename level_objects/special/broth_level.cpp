@@ -20,9 +20,9 @@ ENGINE_REGISTER(NuocLauLevel)
     .Method("UpdateAnimation", &NuocLauLevel::UpdateAnimation);
 ENGINE_REGISTER(AutoSetParemeterLv17)
     .Base<engine::Behaviour>()
-    .Fields(ENGINE_FIELDS(deselect, completeWhenObjectInside, setRotation, setScale, moveGameObjectByTween, isSelect,
-                          isDeselect, isPointOutsideArea, setOrderAfterSnap, setOrderAfterClickAgain, target,
-                          isSetTarget, decreaseOrderLayer));
+    .Fields(ENGINE_FIELDS(deselect, completeWhenObjectInside, setRotation, setScale, moveGameObjectByTween,
+                          isSelect, isDeselect, isPointOutsideArea, setOrderAfterSnap,
+                          setOrderAfterClickAgain, target, isSetTarget, decreaseOrderLayer));
 
 void NuocLauLevel::IncreaseLevel() {
   if (currentLevel > 2) return;

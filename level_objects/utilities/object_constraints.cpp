@@ -13,7 +13,8 @@
 
 namespace level_objects {
 
-ENGINE_REGISTER(WavyLine).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(startPoint, endPoint, segments, sagFactor));
+ENGINE_REGISTER(WavyLine).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(startPoint, endPoint, segments,
+                                                                         sagFactor));
 ENGINE_REGISTER(ObjectMovementLimit)
     .Base<engine::Behaviour>()
     .Fields(ENGINE_FIELDS(go, upperPositionLimit, lowerPositionLimit, rightPositionLimit, leftPositionLimit));
@@ -127,7 +128,8 @@ void SpriteBorderHint::SetUpLineRenderer() {
   const std::vector<engine::Vector2>& points = polygon->points();
   line->SetPositionCount(static_cast<int>(points.size()));
   for (size_t i = 0; i < points.size(); ++i)
-    line->SetPosition(static_cast<int>(i), transform()->TransformPoint(engine::Vector3(points[i].x, points[i].y, 0.f)));
+    line->SetPosition(static_cast<int>(i),
+                      transform()->TransformPoint(engine::Vector3(points[i].x, points[i].y, 0.f)));
   line->SetLoop(true);
   line->SetUseWorldSpace(true);
 }

@@ -1,10 +1,9 @@
 #include "level_objects/authoring/generate_action.h"
 
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content/content_fields.h"
 #include "engine/content/content_loader.h"
@@ -34,7 +33,9 @@ class GeneratorRecords : public engine::Behaviour {
   GenerateActionData data;
   GenerateManyObjectsSnapData snap;
 };
-ENGINE_REGISTER(GeneratorRecords, "tests::GeneratorRecords").Base<engine::Behaviour>().Fields(ENGINE_FIELDS(data, snap));
+ENGINE_REGISTER(GeneratorRecords, "tests::GeneratorRecords")
+    .Base<engine::Behaviour>()
+    .Fields(ENGINE_FIELDS(data, snap));
 
 // Every record and template component, as a generated level holds them.
 constexpr const char* kGenerated = R"({"name": "Generated", "components": [
@@ -66,7 +67,8 @@ class GenerateActionTest : public scripting_test::StepTest {};
 
 TEST_F(GenerateActionTest, GeneratedContentLoadsWithEveryKindAndPlaysWithoutEffect) {
   std::string error;
-  auto tree = engine::ContentLoader::LoadTree(nlohmann::json::parse(kGenerated), "levels/Generated.json", error);
+  auto tree =
+      engine::ContentLoader::LoadTree(nlohmann::json::parse(kGenerated), "levels/Generated.json", error);
   ASSERT_TRUE(tree) << error;
   GameObject* level = engine::Object::Instantiate(tree.get());
   auto* records = level->GetComponent<GeneratorRecords>();
@@ -96,7 +98,9 @@ TEST_F(GenerateActionTest, GeneratedContentLoadsWithEveryKindAndPlaysWithoutEffe
   const Vector3 place = level->transform()->Find("Snap/Place")->position();
   Step(30);
   EXPECT_EQ(level->transform()->Find("Snap/Place")->position(), place);
-  EXPECT_EQ(level->transform()->Find("Stain")->gameObject()->GetComponent<engine::SpriteRenderer>()->sortingOrder(), 3);
+  EXPECT_EQ(
+      level->transform()->Find("Stain")->gameObject()->GetComponent<engine::SpriteRenderer>()->sortingOrder(),
+      3);
   level->transform()->Find("Erase")->gameObject()->GetComponent<SmoothDeleteParameter>()->SetTool();
   EXPECT_EQ(Problems(), 0);
 }
@@ -216,9 +220,15 @@ TEST_F(GenerateActionTest, ThePreviewShowsItsToolAndBrushMarker) {
 TEST(TagsTest, EachTagIsItsNameWithoutItsGroup) {
   using level_objects::Tags;
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {Tags::Untagged, "Untagged"}, {Tags::MainCamera, "MainCamera"}, {Tags::Actor_Boss, "Boss"},
-      {Tags::Actor_NPC, "NPC"},     {Tags::Status_Slow, "Slow"},      {Tags::Fighter_Rage, "FighterRage"},
-      {Tags::Stat_Armor, "Armor"},  {Tags::Stat_SkillDamage, "SkillDamage"}, {Tags::Fx, "Fx"},
+      {Tags::Untagged, "Untagged"},
+      {Tags::MainCamera, "MainCamera"},
+      {Tags::Actor_Boss, "Boss"},
+      {Tags::Actor_NPC, "NPC"},
+      {Tags::Status_Slow, "Slow"},
+      {Tags::Fighter_Rage, "FighterRage"},
+      {Tags::Stat_Armor, "Armor"},
+      {Tags::Stat_SkillDamage, "SkillDamage"},
+      {Tags::Fx, "Fx"},
   };
   for (const auto& [tag, text] : cases) EXPECT_STREQ(tag, text);
 }

@@ -66,12 +66,12 @@ TEST_F(ConstraintsTest, LimitsApplyRightLeftUpperLowerInThatOrder) {
     Vector3 expected;
   };
   const std::vector<Case> cases = {
-      {{5.f, 0.f, 7.f}, 3.f, -3.f, 2.f, -2.f, {3.f, 0.f, 7.f}},      // past the right: clamped, z kept
-      {{-5.f, 9.f, 0.f}, 3.f, -3.f, 2.f, -2.f, {-3.f, 2.f, 0.f}},    // left and above
-      {{1.f, -4.f, 0.f}, 3.f, -3.f, 2.f, -2.f, {1.f, -2.f, 0.f}},    // below
-      {{1.f, 1.f, 0.f}, 3.f, -3.f, 2.f, -2.f, {1.f, 1.f, 0.f}},      // inside: untouched
-      {{5.f, 0.f, 0.f}, 1.f, 2.f, 2.f, -2.f, {2.f, 0.f, 0.f}},       // left above right: right, then left
-      {{0.f, 5.f, 0.f}, 3.f, -3.f, 1.f, 2.f, {0.f, 2.f, 0.f}},       // lower above upper: lower wins
+      {{5.f, 0.f, 7.f}, 3.f, -3.f, 2.f, -2.f, {3.f, 0.f, 7.f}},    // past the right: clamped, z kept
+      {{-5.f, 9.f, 0.f}, 3.f, -3.f, 2.f, -2.f, {-3.f, 2.f, 0.f}},  // left and above
+      {{1.f, -4.f, 0.f}, 3.f, -3.f, 2.f, -2.f, {1.f, -2.f, 0.f}},  // below
+      {{1.f, 1.f, 0.f}, 3.f, -3.f, 2.f, -2.f, {1.f, 1.f, 0.f}},    // inside: untouched
+      {{5.f, 0.f, 0.f}, 1.f, 2.f, 2.f, -2.f, {2.f, 0.f, 0.f}},     // left above right: right, then left
+      {{0.f, 5.f, 0.f}, 3.f, -3.f, 1.f, 2.f, {0.f, 2.f, 0.f}},     // lower above upper: lower wins
   };
   for (const Case& c : cases) {
     GameObject* parent = At("Shelf", {1.f, 1.f, 0.f});
@@ -105,7 +105,8 @@ TEST_F(ConstraintsTest, AWorldRotationStaysWhileTheParentTurns) {
   }
 }
 
-constexpr const char* kArm = R"({"name": "arm", "bones": [{"name": "root"}, {"name": "hand", "parent": "root", "x": 1}],
+constexpr const char* kArm =
+    R"({"name": "arm", "bones": [{"name": "root"}, {"name": "hand", "parent": "root", "x": 1}],
   "animations": {"idle": {"duration": 1.0}}})";
 
 TEST_F(ConstraintsTest, TheBoneFollowsItsTargetOnlyWhileActive) {

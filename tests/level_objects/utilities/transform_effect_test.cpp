@@ -33,7 +33,9 @@ class TransformEffectTest : public engine::testing::WorldTest {
     return effect;
   }
   // The upward speed one push gives.
-  float OnePush() const { return 100.f * engine::Time::fixedDeltaTime() * engine::Time::fixedDeltaTime() / body->mass(); }
+  float OnePush() const {
+    return 100.f * engine::Time::fixedDeltaTime() * engine::Time::fixedDeltaTime() / body->mass();
+  }
   bool HasBody() const { return effect->gameObject()->GetComponent<Rigidbody2D>() != nullptr; }
 
   Rigidbody2D* body = nullptr;
