@@ -50,6 +50,11 @@ std::function<bool(Vector2)>& OverInterfaceTest() {
   return test;
 }
 
+IFingerPointers*& FingerPointers() {
+  static IFingerPointers* pointers = nullptr;
+  return pointers;
+}
+
 const bool kReset = [] {
   Runtime::AddReset(ResetStage::Services, [] { TouchInput::Reset(); });
   return true;
@@ -80,6 +85,17 @@ void Raise(const E& event, A&& arg, const char* what) {
     Log::Exception(std::string("a ") + what + " listener failed: " + e.what());
   } catch (...) {
     Log::Exception(std::string("a ") + what + " listener failed");
+  }
+}
+
+template <typename F>
+void Guard(F&& call, const char* what) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    Log::Exception(std::string("a ") + what + " handler failed: " + e.what());
+  } catch (...) {
+    Log::Exception(std::string("a ") + what + " handler failed");
   }
 }
 
@@ -128,6 +144,8 @@ TouchSettings& TouchInput::settings() { return T().settings; }
 void TouchInput::SetOverInterfaceTest(std::function<bool(Vector2)> test) {
   OverInterfaceTest() = std::move(test);
 }
+
+void TouchInput::SetFingerPointers(IFingerPointers* pointers) { FingerPointers() = pointers; }
 
 bool TouchInput::PointOverInterface(const Vector2& screenPoint) {
   return OverInterfaceTest() ? OverInterfaceTest()(screenPoint) : false;
@@ -282,6 +300,15 @@ void TouchInput::ProcessFrame(std::vector<InputEvent>& events) {
       }
     st.current = nullptr;
   };
+  // The interface sees each finger before the game does, so a press it takes is settled first.
+  if (IFingerPointers* pointers = FingerPointers()) {
+    each([](Finger* f) { return f->down; },
+         [&](Finger* f) { Guard([&] { pointers->FingerDown(*f); }, "pointer down"); });
+    each([](Finger* f) { return f->set && !f->down && f->screenPosition != f->lastScreenPosition; },
+         [&](Finger* f) { Guard([&] { pointers->FingerMove(*f); }, "pointer move"); });
+    each([](Finger* f) { return f->up; },
+         [&](Finger* f) { Guard([&] { pointers->FingerUp(*f); }, "pointer up"); });
+  }
   each([](Finger* f) { return f->down; }, [](Finger* f) { SelectByFinger(f); });
   each([](Finger* f) { return f->down; }, [](Finger* f) { Raise(OnFingerDown, f, "finger down"); });
   each([](Finger* f) { return f->set; }, [](Finger* f) { Raise(OnFingerUpdate, f, "finger update"); });

@@ -5,6 +5,7 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
+#include "engine/input/touch.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -24,11 +25,15 @@ struct PointerState {
   Ref<GameObject> press;  // handler object of the press (down handler, else click handler)
   Ref<GameObject> click;  // click handler found at the press
   Ref<GameObject> enter;
+  Ref<GameObject> drag;  // drag handler found at the press
   bool down = false;
 };
 
+constexpr float kDefaultDragThreshold = 10.f;
+
 struct RoutingState {
   std::map<int, PointerState> pointers;
+  float dragThreshold = kDefaultDragThreshold;
 };
 
 RoutingState& S() {
@@ -38,6 +43,8 @@ RoutingState& S() {
 
 const bool kRegistered = [] {
   Runtime::AddReset(ResetStage::Services, [] { EventSystem::Reset(); });
+  // Fingers reach the interface from start-up.
+  UI::ConnectFingers();
   return true;
 }();
 
@@ -90,7 +97,13 @@ EventSystem::EventSystem() {
   UsePhase(Phase::EventSystems);
 }
 
-void EventSystem::Reset() { S().pointers.clear(); }
+void EventSystem::Reset() {
+  S().pointers.clear();
+  S().dragThreshold = kDefaultDragThreshold;
+}
+
+float EventSystem::DragThreshold() { return S().dragThreshold; }
+void EventSystem::SetDragThreshold(float pixels) { S().dragThreshold = pixels < 0.f ? 0.f : pixels; }
 
 bool EventSystem::IsPointerDown(int pointerId) {
   auto it = S().pointers.find(pointerId);
@@ -114,6 +127,8 @@ GameObject* EventSystem::PointerDown(const Vector2& p, int pointerId) {
   st.click = clickHandler;
   st.press = downHandler ? downHandler : clickHandler;
   st.data.pointerPress = st.press.get();
+  st.drag = HandlerObject<IDragHandler>(hit);
+  st.data.pointerDrag = st.drag.get();
   if (downHandler)
     Execute<IPointerDownHandler>(downHandler, [&](IPointerDownHandler* h) { h->OnPointerDown(st.data); });
   return st.press.get();
@@ -127,12 +142,30 @@ GameObject* EventSystem::PointerMove(const Vector2& p, int pointerId) {
   GameObject* hit = TopHit(p);
   st.data.hit = hit;
   Enter(st, hit);
+  if (!st.down) return st.enter.get();
+  if (!st.data.dragging && (p - st.data.pressPosition).magnitude() >= S().dragThreshold) {
+    st.data.dragging = true;
+    st.data.eligibleForClick = false;
+    // The press is over for a control that does not drag: it is released without a click.
+    if (GameObject* press = st.press.get(); press && press != st.drag.get()) {
+      Execute<IPointerUpHandler>(press, [&](IPointerUpHandler* h) { h->OnPointerUp(st.data); });
+      st.press = nullptr;
+      st.data.pointerPress = nullptr;
+    }
+    if (GameObject* drag = st.drag.get())
+      Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler* h) { h->OnBeginDrag(st.data); });
+  }
+  if (st.data.dragging)
+    if (GameObject* drag = st.drag.get())
+      Execute<IDragHandler>(drag, [&](IDragHandler* h) { h->OnDrag(st.data); });
   return st.enter.get();
 }
 
 GameObject* EventSystem::PointerUp(const Vector2& p, int pointerId) {
   auto it = S().pointers.find(pointerId);
   if (it == S().pointers.end() || !it->second.down) return nullptr;
+  // A pointer that lifts somewhere else first moves there, so a release far away is a drag too.
+  if (!(p == it->second.data.position)) PointerMove(p, pointerId);
   PointerState& st = it->second;
   st.data.delta = p - st.data.position;
   st.data.position = p;
@@ -148,6 +181,9 @@ GameObject* EventSystem::PointerUp(const Vector2& p, int pointerId) {
     Execute<IPointerClickHandler>(clickHandler, [&](IPointerClickHandler* h) { h->OnPointerClick(st.data); });
     clicked = clickHandler;
   }
+  if (st.data.dragging)
+    if (GameObject* drag = st.drag.get())
+      Execute<IEndDragHandler>(drag, [&](IEndDragHandler* h) { h->OnEndDrag(st.data); });
   // A touch that lifts leaves whatever it was over.
   if (GameObject* old = st.enter.get())
     Execute<IPointerExitHandler>(old, [&](IPointerExitHandler* h) { h->OnPointerExit(st.data); });
@@ -186,6 +222,24 @@ bool UI::IsPointerOverInterface(const Vector2& p) { return !RaycastAll(p).empty(
 
 std::function<bool(Vector2)> UI::HitTest() {
   return [](Vector2 p) { return UI::IsPointerOverInterface(p); };
+}
+
+namespace {
+
+// Fingers as pointers: the finger's index is the pointer id.
+class FingerRouter final : public IFingerPointers {
+ public:
+  void FingerDown(const Finger& f) override { EventSystem::PointerDown(f.screenPosition, f.index); }
+  void FingerMove(const Finger& f) override { EventSystem::PointerMove(f.screenPosition, f.index); }
+  void FingerUp(const Finger& f) override { EventSystem::PointerUp(f.screenPosition, f.index); }
+};
+
+}  // namespace
+
+void UI::ConnectFingers() {
+  static FingerRouter router;
+  TouchInput::SetOverInterfaceTest(HitTest());
+  TouchInput::SetFingerPointers(&router);
 }
 
 bool UI::Click(Button* button) { return button && button->Press(); }
