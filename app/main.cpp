@@ -19,6 +19,7 @@
 #include "game/context/null_boot_services.h"
 #include "game/scene/game_scene.h"
 #include "platform/network/web_request.h"
+#include "screens/install/screen_presenter_factory.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     return status;
   }
 
+  // The layers above the game core, installed before the boot.
+  screens::Install();
   // What the player would see of the boot, as it happens.
   game::PlayerView::Lines().Add([](const std::string& line) { std::printf("%s\n", line.c_str()); });
   std::string error;
@@ -79,8 +82,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "puzzle: can't play the input: %s\n", error.c_str());
     return 1;
   }
-  // A level's finger script counts from the level's start: it begins with the first level spawned.
-  if (script)
+  // A session's finger script counts from the start of the run; a level's from the level's start:
+  // it begins with the first level spawned.
+  if (script && script->session()) engine::Input::SetSource(script);
+  if (script && !script->session())
     game::GameScene::OnLevelSpawned().Add([script, started = false](int) mutable {
       if (started) return;
       started = true;

@@ -46,6 +46,12 @@ expect 0 "Played 2 of 3 input events from $tmp/tap.fingers." --content "$content
 rm -rf "$tmp/data"
 expect 0 "Played 0 of 3 input events from $tmp/tap.fingers." --content "$content" --seconds 1 --input "$tmp/tap.fingers"
 
+# A session's script counts from the start of the run instead.
+printf '# the whole session\n{"session": true}\n{"t": 0.5, "pause": true}\n{"t": 0.6, "pause": false}\n' >"$tmp/session.fingers"
+rm -rf "$tmp/data"
+expect 0 "Played 2 of 2 input events from $tmp/session.fingers." --content "$content" --seconds 1 \
+  --input "$tmp/session.fingers"
+
 # A level that is not won ends with status 1 and a clean exit (its waiting steps end before the
 # engine's tables go; under the sanitizers a leak would change the status).
 out=$("$puzzle" --data-dir "$tmp/data" --content "$content" --level New_038 --seconds 1 2>&1)
