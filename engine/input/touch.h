@@ -89,6 +89,8 @@ class TouchInput {
   // Those and the fingers lifted this frame.
   static std::vector<Finger*> allFingers();
   static Finger* FindFinger(int index);
+  // The first finger that went down (only those on the screen, or those lifted this frame too).
+  static Finger* FirstFinger(bool onScreenOnly);
   // The finger whose events are being raised (null outside the raise).
   static Finger* currentFinger();
 

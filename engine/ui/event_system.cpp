@@ -63,18 +63,80 @@ GameObject* HandlerObject(GameObject* go) {
 template <typename H, typename F>
 void Execute(GameObject* go, F&& call) {
   if (!go || go->IsDestroyPending()) return;
-  std::vector<H*> handlers;
+  // Gathered first, since a handler may change the object's components; a pointer's every move
+  // comes here, so the usual few handlers take no heap.
+  constexpr size_t kInline = 8;
+  H* inline_[kInline];
+  std::vector<H*> more;
+  size_t n = 0;
   for (auto& c : go->components()) {
     auto* b = dynamic_cast<Behaviour*>(c.get());
     if (b && !b->IsDestroyPending() && b->isActiveAndEnabled())
-      if (auto* h = dynamic_cast<H*>(c.get())) handlers.push_back(h);
+      if (auto* h = dynamic_cast<H*>(c.get())) {
+        if (n < kInline)
+          inline_[n] = h;
+        else
+          more.push_back(h);
+        ++n;
+      }
   }
-  for (H* h : handlers) call(h);
+  for (size_t i = 0; i < n && i < kInline; ++i) call(inline_[i]);
+  for (H* h : more) call(h);
+}
+
+// Visits each graphic below `go` (its own first, then each active child's subtree in order) with
+// its draw position, counting every graphic as the canvas draws them.
+template <typename F>
+void WalkGraphics(GameObject* go, int& depth, F& visit) {
+  for (const auto& c : go->components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get())) visit(g, ++depth);
+  for (const auto& child : go->transform()->children())
+    if (child->activeSelf()) WalkGraphics(child.get(), depth, visit);
+}
+
+// Calls hit(result) for every raycast target under the point, canvas by canvas; hit returns false
+// to stop. Walks the enabled raycasters, not the scene, and takes no heap.
+template <typename F>
+void ForEachHit(const Vector2& p, F&& hit) {
+  int index = 0;
+  for (const Ref<GraphicRaycaster>& ref : GraphicRaycaster::Enabled()) {
+    GraphicRaycaster* rc = ref.get();
+    ++index;
+    if (rc == nullptr || !rc->isActiveAndEnabled()) continue;
+    Canvas* canvas = rc->canvas();
+    if (!canvas || !canvas->isActiveAndEnabled()) continue;
+    Canvas* root = canvas->rootCanvas();
+    if (root->renderMode() == RenderMode::WorldSpace) continue;
+    root->UpdateRootRect();
+    const int order = canvas->sortingOrder();
+    int depth = 0;
+    bool go = true;
+    auto visit = [&](Graphic* g, int d) {
+      if (!go || !g->isActiveAndEnabled() || !g->raycastTarget() || g->canvas() != canvas) return;
+      if (!CanvasGroup::AllowsRaycasts(g->gameObject())) return;
+      if (!g->ContainsScreenPoint(p)) return;
+      go = hit(RaycastResult{g, g->gameObject(), canvas, order, d, index});
+    };
+    WalkGraphics(canvas->gameObject(), depth, visit);
+    if (!go) return;
+  }
+}
+
+// The topmost: a higher canvas order first, then what draws later in the same canvas; between
+// canvases of one order, the one found first.
+bool Above(const RaycastResult& a, const RaycastResult& b) {
+  if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+  if (a.raycaster != b.raycaster) return a.raycaster < b.raycaster;
+  return a.depth > b.depth;
 }
 
 GameObject* TopHit(const Vector2& p) {
-  auto hits = UI::RaycastAll(p);
-  return hits.empty() ? nullptr : hits.front().gameObject;
+  RaycastResult best;
+  ForEachHit(p, [&](const RaycastResult& r) {
+    if (best.gameObject == nullptr || Above(r, best)) best = r;
+    return true;
+  });
+  return best.gameObject;
 }
 
 void Enter(PointerState& st, GameObject* hit) {
@@ -193,32 +255,23 @@ GameObject* EventSystem::PointerUp(const Vector2& p, int pointerId) {
 
 std::vector<RaycastResult> UI::RaycastAll(const Vector2& p) {
   (void)kRegistered;
-  Canvas::ForceUpdateCanvases();
   std::vector<RaycastResult> out;
-  for (GraphicRaycaster* rc : GameObject::FindObjectsOfType<GraphicRaycaster>()) {
-    if (!rc->isActiveAndEnabled()) continue;
-    Canvas* canvas = rc->canvas();
-    if (!canvas || !canvas->isActiveAndEnabled() ||
-        canvas->rootCanvas()->renderMode() == RenderMode::WorldSpace)
-      continue;
-    int depth = 0;
-    for (Graphic* g : canvas->gameObject()->GetComponentsInChildren<Graphic>()) {
-      ++depth;
-      if (!g->isActiveAndEnabled() || !g->raycastTarget() || g->canvas() != canvas) continue;
-      if (!CanvasGroup::AllowsRaycasts(g->gameObject())) continue;
-      if (!g->ContainsScreenPoint(p)) continue;
-      out.push_back({g, g->gameObject(), canvas, canvas->sortingOrder(), depth});
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-    if (a.canvas != b.canvas) return false;
-    return a.depth > b.depth;
+  ForEachHit(p, [&](const RaycastResult& r) {
+    out.push_back(r);
+    return true;
   });
+  std::stable_sort(out.begin(), out.end(), Above);
   return out;
 }
 
-bool UI::IsPointerOverInterface(const Vector2& p) { return !RaycastAll(p).empty(); }
+bool UI::IsPointerOverInterface(const Vector2& p) {
+  bool any = false;
+  ForEachHit(p, [&](const RaycastResult&) {
+    any = true;
+    return false;
+  });
+  return any;
+}
 
 std::function<bool(Vector2)> UI::HitTest() {
   return [](Vector2 p) { return UI::IsPointerOverInterface(p); };

@@ -23,7 +23,8 @@ struct RaycastResult {
   GameObject* gameObject = nullptr;
   Canvas* canvas = nullptr;
   int sortingOrder = 0;
-  int depth = 0;  // draw position inside its canvas: larger draws later, on top
+  int depth = 0;      // draw position inside its canvas: larger draws later, on top
+  int raycaster = 0;  // which enabled raycaster found it, in the order they were enabled
 };
 
 // Routes pointers to interface objects: down, up, click (down and up on the same handler),

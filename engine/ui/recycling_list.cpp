@@ -157,19 +157,17 @@ void RecyclingList::Place(RecyclingListCell* cell) const {
   auto* rt = dynamic_cast<RectTransform*>(cell->transform());
   if (rt == nullptr) return;
   const size_t i = static_cast<size_t>(cell->dataIndex_);
-  if (area_->axis() == ScrollAxis::Horizontal) {
-    rt->SetAnchorMin({0.f, 0.f});
-    rt->SetAnchorMax({0.f, 1.f});
-    rt->SetPivot({0.f, 0.5f});
-    rt->SetSizeDelta({sizes_[i], 0.f});
-    rt->SetAnchoredPosition({starts_[i], 0.f});
-  } else {
-    rt->SetAnchorMin({0.f, 1.f});
-    rt->SetAnchorMax({1.f, 1.f});
-    rt->SetPivot({0.5f, 1.f});
-    rt->SetSizeDelta({0.f, sizes_[i]});
-    rt->SetAnchoredPosition({0.f, -starts_[i]});
-  }
+  const bool horizontal = area_->axis() == ScrollAxis::Horizontal;
+  const Vector2 anchorMin = horizontal ? Vector2(0.f, 0.f) : Vector2(0.f, 1.f);
+  const Vector2 anchorMax = horizontal ? Vector2(0.f, 1.f) : Vector2(1.f, 1.f);
+  const Vector2 pivot = horizontal ? Vector2(0.f, 0.5f) : Vector2(0.5f, 1.f);
+  const Vector2 size = horizontal ? Vector2(sizes_[i], 0.f) : Vector2(0.f, sizes_[i]);
+  // A reused cell has its frame already; changing a rectangle walks the whole cell.
+  if (!(rt->anchorMin() == anchorMin)) rt->SetAnchorMin(anchorMin);
+  if (!(rt->anchorMax() == anchorMax)) rt->SetAnchorMax(anchorMax);
+  if (!(rt->pivot() == pivot)) rt->SetPivot(pivot);
+  if (!(rt->sizeDelta() == size)) rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(horizontal ? Vector2(starts_[i], 0.f) : Vector2(0.f, -starts_[i]));
 }
 
 void RecyclingList::ShowVisible() {
