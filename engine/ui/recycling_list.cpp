@@ -8,7 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
-#include "engine/tween/ease.h"
+#include "engine/math/ease.h"
 
 namespace engine {
 
