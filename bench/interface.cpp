@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "bench/moving_finger.h"
 #include "engine/input/input.h"
 #include "engine/input/input_source.h"
 #include "engine/render/screen.h"
@@ -17,35 +18,6 @@
 #include "engine/ui/selectable.h"
 
 namespace {
-
-// One finger that goes down at `start` and then moves `step` pixels along x every frame, back and
-// forth, never lifting.
-class MovingFinger : public engine::IInputSource {
- public:
-  MovingFinger(engine::Vector2 start, float step) : at_(start), step_(step) {}
-  void Poll(double time, std::vector<engine::InputEvent>& out) override {
-    engine::InputEvent e;
-    e.time = time;
-    e.finger = 0;
-    if (!down_) {
-      down_ = true;
-      e.kind = engine::InputEventKind::FingerDown;
-    } else {
-      if (++moves_ % 20 == 0) step_ = -step_;
-      at_.x += step_;
-      e.kind = engine::InputEventKind::FingerMove;
-    }
-    e.position = at_;
-    out.push_back(e);
-  }
-  bool finished() const override { return false; }
-
- private:
-  engine::Vector2 at_;
-  float step_;
-  int moves_ = 0;
-  bool down_ = false;
-};
 
 engine::GameObject* Rect(const std::string& name, engine::GameObject* parent, engine::Vector2 centre,
                          engine::Vector2 size) {
@@ -94,7 +66,7 @@ void BM_NineScreenCanvasesUnderAMovingFinger(benchmark::State& state) {
       AddButton(view, b,
                 {-300.f + 300.f * static_cast<float>(b % 3), -600.f + 300.f * static_cast<float>(b / 3)});
   }
-  engine::Input::SetSource(std::make_shared<MovingFinger>(engine::Vector2(300, 700), 4.f));
+  engine::Input::SetSource(std::make_shared<bench::MovingFinger>(engine::Vector2(300, 700), 4.f, 20));
   Steady(state);
   engine::Runtime::ResetAll();
 }
@@ -132,7 +104,7 @@ void BM_FingerDraggingARecyclingList(benchmark::State& state) {
   list->ReloadData(0.f);
   list->SetScrollPosition(965.f * 6);
   // Far enough each way to bring a neighbouring page into view and out again.
-  engine::Input::SetSource(std::make_shared<MovingFinger>(engine::Vector2(540, 960), 30.f));
+  engine::Input::SetSource(std::make_shared<bench::MovingFinger>(engine::Vector2(540, 960), 30.f, 20));
   Steady(state);
   state.counters["pages"] = static_cast<double>(list->scrollArea()->content()->childCount());
   engine::Runtime::ResetAll();

@@ -17,6 +17,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace engine {
 namespace {
@@ -25,12 +26,10 @@ using testing::Fingers;
 
 // Fingers from the input source, as a player's would come: the interface hit test decides
 // whether each is over the interface.
-class FingerUiTest : public testing::WorldTest {
+class FingerUiTest : public UiTest {
  public:
   void SetUp() override {
-    WorldTest::SetUp();
-    Screen::SetResolution(1080, 1920);
-    canvasGo = MakeCanvas("Canvas", 0);
+    UiTest::SetUp();
     fingers = Fingers::Install();
   }
 
@@ -39,17 +38,6 @@ class FingerUiTest : public testing::WorldTest {
     go->AddComponent<Canvas>()->SetSortingOrder(order);
     go->AddComponent<GraphicRaycaster>();
     return go;
-  }
-
-  // A child rectangle of `size` centred at `center` (screen pixels; the canvas spans the screen).
-  template <typename T>
-  T* Add(const std::string& name, Vector2 center, Vector2 size, GameObject* parent = nullptr) {
-    auto* go = GameObject::CreateUI(name);
-    go->transform()->SetParent((parent ? parent : canvasGo)->transform(), false);
-    auto* rt = static_cast<RectTransform*>(go->transform());
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(center - Vector2(540, 960));
-    return go->AddComponent<T>();
   }
 
   // A button with a face image, so the pointer can hit it.
@@ -68,7 +56,6 @@ class FingerUiTest : public testing::WorldTest {
     Step(frame - Time::frameCount() + 1);
   }
 
-  GameObject* canvasGo = nullptr;
   std::shared_ptr<Fingers> fingers;
 };
 

@@ -37,8 +37,11 @@ TEST_F(UiEffectsTest, AnUnmaskFittedToATargetCoversItsRectangleAndFollowsItWhenA
   panel->SetLocalScale({2, 2, 1});
   RectTransform* target = Rect("Target", panel->gameObject(), {50, -25}, {100, 40});
   RectTransform* holder = Rect("Holder", canvas, {0, 0}, {1080, 1920});
-  auto* unmask = Rect("Unmask", holder->gameObject(), {0, 0}, {10, 10})->gameObject()->AddComponent<UnmaskEffect>();
+  auto* unmask =
+      Rect("Unmask", holder->gameObject(), {0, 0}, {10, 10})->gameObject()->AddComponent<UnmaskEffect>();
 
+  Step();  // started without a target: nothing to fit
+  EXPECT_EQ(unmask->anchoredPosition(), Vector2(0, 0));
   unmask->FitTo(target);
   EXPECT_EQ(unmask->fitTargetValue(), target);
   EXPECT_EQ(unmask->anchoredPosition(), Vector2(200, 150));  // 100 + 2 x 50, 200 + 2 x -25
