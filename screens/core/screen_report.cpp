@@ -27,9 +27,10 @@ struct Watched {
   std::weak_ptr<framework::BaseViewPresenter> presenter;
   std::string name;
   engine::Subscription shows, hides;
-  bool told = false;     // shown, as the player was last told
-  bool pending = false;  // shown, its line waits for the show animation to end
-  std::string line;      // the line last told while shown
+  bool told = false;                                    // shown, as the player was last told
+  bool pending = false;                                 // shown, its line waits for the show animation to end
+  std::string line;                                     // the line last told while shown
+  std::vector<engine::Ref<framework::BaseView>> views;  // taken when it shows
 };
 
 struct ShownDialog {
@@ -118,18 +119,22 @@ std::string Line(const std::string& name, const std::vector<engine::GameObject*>
   return controls.empty() ? name + " shown" : name + " shown: " + controls;
 }
 
-std::vector<engine::GameObject*> ViewsOf(const framework::BaseViewPresenter& presenter) {
-  std::vector<engine::GameObject*> roots;
+std::vector<framework::BaseView*> ViewsOf(const framework::BaseViewPresenter& presenter) {
+  std::vector<framework::BaseView*> views;
   for (framework::BaseView* view : engine::GameObject::FindObjectsOfType<framework::BaseView>())
-    if (view->ViewPresenter() == &presenter) roots.push_back(view->gameObject());
-  return roots;
+    if (view->ViewPresenter() == &presenter) views.push_back(view);
+  return views;
 }
 
 void Tell(const std::string& line) { game::PlayerView::Show(line); }
 
 // Tells a shown presenter's line when it is settled and new.
-void TellShown(Watched& w, const framework::BaseViewPresenter& presenter) {
-  const std::string line = ScreenReport::LineOf(presenter, w.name);
+void TellShown(Watched& w) {
+  std::vector<engine::GameObject*> roots;
+  for (const auto& view : w.views)
+    if (framework::BaseView* v = view.get(); v != nullptr && v->gameObject()->activeInHierarchy())
+      roots.push_back(v->gameObject());
+  const std::string line = Line(w.name, roots);
   if (line.empty()) return;  // still animating
   if (w.pending || line != w.line) Tell(line);
   w.pending = false;
@@ -186,7 +191,9 @@ void ScreenReport::Watch(const std::shared_ptr<framework::BaseViewPresenter>& pr
 }
 
 std::string ScreenReport::LineOf(const framework::BaseViewPresenter& presenter, const std::string& name) {
-  return Line(name, ViewsOf(presenter));
+  std::vector<engine::GameObject*> roots;
+  for (framework::BaseView* view : ViewsOf(presenter)) roots.push_back(view->gameObject());
+  return Line(name, roots);
 }
 
 void ScreenReport::Flush() {
@@ -204,7 +211,9 @@ void ScreenReport::Flush() {
     if (shown == (w->told || w->pending)) continue;  // shown and hidden again within the frame
     if (shown) {
       w->pending = true;
-      TellShown(*w, *presenter);
+      w->views.clear();
+      for (framework::BaseView* view : ViewsOf(*presenter)) w->views.emplace_back(view);
+      TellShown(*w);
       w->told = true;
     } else {
       if (!w->pending) Tell(w->name + " hidden");
@@ -214,7 +223,7 @@ void ScreenReport::Flush() {
   }
   for (auto& w : st.watched) {
     if (!w->told || std::find(changed.begin(), changed.end(), w.get()) != changed.end()) continue;
-    if (auto presenter = w->presenter.lock(); presenter && presenter->IsShowing()) TellShown(*w, *presenter);
+    if (auto presenter = w->presenter.lock(); presenter && presenter->IsShowing()) TellShown(*w);
   }
   FlushDialogs();
 }
