@@ -18,6 +18,7 @@
 #include "game/autoplay/level_runner.h"
 #include "game/context/null_boot_services.h"
 #include "game/scene/game_scene.h"
+#include "platform/core/sdk.h"
 #include "platform/network/web_request.h"
 #include "screens/install/screen_presenter_factory.h"
 
@@ -34,6 +35,9 @@ struct Options {
   bool offline = false;
 };
 
+constexpr double kBootSeconds = 20.0;
+constexpr double kAfterScriptSeconds = 5.0;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +53,8 @@ int main(int argc, char** argv) {
         return std::isnan(std::strtod(text.c_str(), nullptr)) ? "not a number: " + text : std::string();
       },
       "NUMBER");
-  cli.add_option("--seconds", opt.seconds, "virtual seconds to run")
+  cli.add_option("--seconds", opt.seconds,
+                 "virtual seconds to run (default: long enough for the boot and the finger script)")
       ->check(finite)
       ->check(CLI::Range(0.0, 1e7));
   cli.add_option("--seed", opt.seed, "random seed");
@@ -60,6 +65,9 @@ int main(int argc, char** argv) {
   engine::Random::InitState(opt.seed);
   engine::Log::SetEnabled(opt.log);
   if (!opt.dataDir.empty()) engine::DataDirectory::Set(opt.dataDir);
+  // Every file of the content comes from the one folder, the remote-config defaults and the ad
+  // settings too.
+  platform::ContentDirectory::Set(opt.content);
   if (opt.offline) platform::Network::SetOnline(false);
 
   if (!opt.level.empty()) {
@@ -84,13 +92,24 @@ int main(int argc, char** argv) {
   }
   // A session's finger script counts from the start of the run; a level's from the level's start:
   // it begins with the first level spawned.
-  if (script && script->session()) engine::Input::SetSource(script);
-  if (script && !script->session())
-    game::GameScene::OnLevelSpawned().Add([script, started = false](int) mutable {
-      if (started) return;
-      started = true;
+  auto scriptStart = std::make_shared<double>(-1.0);
+  const bool session = script && script->session();
+  if (session) {
+    *scriptStart = 0.0;
+    engine::Input::SetSource(script);
+  }
+  if (script && !session)
+    game::GameScene::OnLevelSpawned().Add([script, scriptStart](int) {
+      if (*scriptStart >= 0) return;
+      *scriptStart = engine::Time::unscaledTimeAsDouble();
       engine::Input::SetSource(std::make_shared<game::LevelInputSource>(script));
     });
+  const double scriptLength = script && !script->events().empty() ? script->events().back().time : 0.0;
+  // Without --seconds: a later session's boot (level select shows at about 13 s), and the script
+  // played out after its level started, with time to see what it did.
+  if (!cli.count("--seconds"))
+    opt.seconds = session ? scriptLength + kAfterScriptSeconds
+                          : kBootSeconds + (script ? scriptLength + kAfterScriptSeconds : 0.0);
   if (!engine::LoadStartScene(opt.content, error)) {
     std::fprintf(stderr, "puzzle: can't start: %s\n", error.c_str());
     return 1;
@@ -110,8 +129,24 @@ int main(int argc, char** argv) {
   engine::Runtime::ResetAll();
 
   std::printf("Ran %ld frames (%.1f s of virtual time).\n", frames, ran);
-  if (script)
+  if (script) {
     std::printf("Played %zu of %zu input events from %s.\n", script->played(), script->events().size(),
                 opt.input.c_str());
+    if (script->played() < script->events().size()) {
+      if (*scriptStart < 0)
+        std::printf(
+            "The finger script starts with the first level, and no level started (a later session "
+            "opens on level select).\n");
+      else if (session)
+        std::printf(
+            "The run ended before the session's script did: it needs %.1f s; give --seconds %.0f or more.\n",
+            scriptLength, std::ceil(scriptLength + 1.0));
+      else
+        std::printf(
+            "The run ended before the script did: it needs %.1f s from its level's start at %.1f s; "
+            "give --seconds %.0f or more.\n",
+            scriptLength, *scriptStart, std::ceil(*scriptStart + scriptLength + 1.0));
+    }
+  }
   return 0;
 }

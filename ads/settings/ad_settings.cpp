@@ -90,6 +90,12 @@ AdSettings AdSettings::Load(const std::filesystem::path& file, std::vector<std::
     Report(out, "Ad settings: " + file.string() + " is not valid JSON (at byte " + std::to_string(e.byte) +
                     "); every ad account value is empty");
     return {};
+  } catch (const platform::Json::exception& e) {
+    // Any other parser error (a number too large for a double) is a broken file too; its message
+    // is left out for the same reason.
+    Report(out, "Ad settings: " + file.string() + " is not valid JSON (error " + std::to_string(e.id) +
+                    "); every ad account value is empty");
+    return {};
   }
   return Parse(json, file.string(), out);
 }

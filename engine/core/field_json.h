@@ -44,6 +44,8 @@ namespace engine {
 struct JsonFieldContext {
   // Content wants unknown field names reported; saves ignore them (a newer build may add fields).
   bool rejectUnknownFields = false;
+  // When set (and unknown names are not rejected), each unknown name is added as "Type.name".
+  std::vector<std::string>* unknownFields = nullptr;
 
   std::string path;
   std::string error;
@@ -476,6 +478,9 @@ inline bool ReadRecordJson(const TypeInfo& type, const nlohmann::json& in, void*
         ctx.Fail("unknown field of " + type.fullName());
         return ctx.Nest(key);
       }
+  } else if (ctx.unknownFields != nullptr) {
+    for (const auto& [key, value] : in.items())
+      if (type.FindField(key) == nullptr) ctx.unknownFields->push_back(type.name() + "." + key);
   }
   for (auto [owner, field] : type.AllFields()) {
     auto it = in.find(field->name);

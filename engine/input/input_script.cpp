@@ -79,6 +79,11 @@ bool ParseLine(const std::string& line, InputEvent& e, std::string& why) {
     why = "\"t\" must not be negative";
     return false;
   }
+  // A run counts frames in a long: a time past any run would overflow the count.
+  if (t > InputScript::kMaxTime) {
+    why = "\"t\" must be at most " + std::to_string(static_cast<long>(InputScript::kMaxTime)) + " seconds";
+    return false;
+  }
   e.time = t;
   if (j.contains("finger")) {
     if (!OnlyKeys(j, {"t", "finger", "phase", "x", "y", "ui"}, why)) return false;

@@ -23,6 +23,8 @@ namespace engine {
 // level's start (the runner decides where that is).
 class InputScript : public IInputSource {
  public:
+  // The latest event time a script may give, in seconds (as long as the longest run).
+  static constexpr double kMaxTime = 1e7;
   // The script, or null with `error` naming the file, the line number and what is wrong.
   static std::shared_ptr<InputScript> LoadFile(const std::string& path, std::string& error);
   static std::shared_ptr<InputScript> Parse(std::string_view text, const std::string& name,

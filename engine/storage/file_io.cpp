@@ -88,6 +88,27 @@ StorageResult AtomicWrite(const std::filesystem::path& target, std::string_view 
   return StorageResult::Success();
 }
 
+int RemoveStaleTemporaries(const std::filesystem::path& dir, std::string_view target) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir.empty() ? std::filesystem::path(".") : dir, ec);
+  if (ec) return 0;
+  int removed = 0;
+  for (const auto& entry : it) {
+    const std::string name = entry.path().filename().string();
+    // ".<target>.tmp-XXXXXX", as AtomicWrite names them.
+    const size_t mark = name.rfind(".tmp-");
+    if (name.size() < 2 || name.front() != '.' || mark == std::string::npos || mark < 2 ||
+        name.size() != mark + 5 + 6)
+      continue;
+    if (!target.empty() && std::string_view(name).substr(1, mark - 1) != target) continue;
+    std::error_code typeEc;
+    if (!entry.is_regular_file(typeEc)) continue;
+    if (::unlink(entry.path().c_str()) == 0) ++removed;
+  }
+  if (removed > 0) SyncDirectory(dir);
+  return removed;
+}
+
 StorageResult ReadAll(const std::filesystem::path& path, std::string& out, const std::string& label) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return ErrnoFailure(errno, label, "open");

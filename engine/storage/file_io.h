@@ -21,6 +21,10 @@ using WriteFault = std::function<int(WriteStage)>;
 StorageResult AtomicWrite(const std::filesystem::path& target, std::string_view data,
                           const std::string& label, const WriteFault& fault = {});
 
+// Removes the temporary files that writes interrupted by a crash or a kill left in `dir`: those of
+// `target` (a file name) or, when it is empty, of any file. Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& dir, std::string_view target = {});
+
 // The whole content of a regular file.
 StorageResult ReadAll(const std::filesystem::path& path, std::string& out, const std::string& label);
 

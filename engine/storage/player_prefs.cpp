@@ -115,6 +115,8 @@ State& Loaded() {
   s.dirty = false;
   s.values.clear();
   s.file = DataDirectory::Path() / PlayerPrefs::kFileName;
+  // What a write interrupted by a kill left beside the file.
+  file_io::RemoveStaleTemporaries(s.file.parent_path(), PlayerPrefs::kFileName);
   std::string text;
   std::error_code ec;
   if (!std::filesystem::exists(s.file, ec) && !ec) return s;

@@ -75,13 +75,25 @@ bool IsRegularFile(const std::filesystem::path& path) {
 
 std::filesystem::path PathOf(const std::string& name) { return SaveFiles::Folder() / name; }
 
+SaveFiles::StepHook& Hook() {
+  static SaveFiles::StepHook hook;
+  return hook;
+}
+
+void Announce(std::string_view step) {
+  if (Hook()) Hook()(step);
+}
+
 StorageResult MissingSource(const std::string& name, const char* action) {
   return StorageResult::Failure(kErrorNotFound, fmt::format("{}: {} failed: no such save file (code {})",
                                                             Printable(name), action, kErrorNotFound));
 }
 
 const bool kRegistered = [] {
-  Runtime::AddReset(ResetStage::Services, [] { SaveFiles::ClearFaults(); });
+  Runtime::AddReset(ResetStage::Services, [] {
+    SaveFiles::ClearFaults();
+    SaveFiles::SetStepHook({});
+  });
   return true;
 }();
 
@@ -111,8 +123,11 @@ std::filesystem::path SaveFiles::Folder() { return DataDirectory::Path() / kFold
 
 StorageResult SaveFiles::SaveText(const std::string& name, const std::string& text) {
   if (auto r = CheckName(name); !r) return r;
-  return file_io::AtomicWrite(PathOf(name), text, name, [](file_io::WriteStage stage) {
-    return TakeFault(stage == file_io::WriteStage::Write ? SaveFileOp::Write : SaveFileOp::Rename);
+  return file_io::AtomicWrite(PathOf(name), text, name, [&name](file_io::WriteStage stage) {
+    if (stage == file_io::WriteStage::Write) return TakeFault(SaveFileOp::Write);
+    int code = TakeFault(SaveFileOp::Rename);
+    if (code == 0) Announce("write " + name);
+    return code;
   });
 }
 
@@ -135,7 +150,10 @@ StorageResult SaveFiles::Copy(const std::string& from, const std::string& to) {
   if (from == to) return StorageResult::Success();
   std::string text;
   if (auto r = file_io::ReadAll(source, text, from); !r) return r;
-  return file_io::AtomicWrite(PathOf(to), text, to);
+  return file_io::AtomicWrite(PathOf(to), text, to, [&to](file_io::WriteStage stage) {
+    if (stage == file_io::WriteStage::Rename) Announce("write " + to);
+    return 0;
+  });
 }
 
 StorageResult SaveFiles::Move(const std::string& from, const std::string& to) {
@@ -145,6 +163,7 @@ StorageResult SaveFiles::Move(const std::string& from, const std::string& to) {
   std::filesystem::path source = PathOf(from);
   if (!IsRegularFile(source)) return MissingSource(from, "move");
   if (from == to) return StorageResult::Success();
+  Announce("move " + from + " -> " + to);
   return file_io::Rename(source, PathOf(to), from + " -> " + to);
 }
 
@@ -155,6 +174,7 @@ StorageResult SaveFiles::Delete(const std::string& name) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     return file_io::ErrnoFailure(EISDIR, name, "delete");
+  if (IsRegularFile(path)) Announce("delete " + name);
   return file_io::Remove(path, name);
 }
 
@@ -183,6 +203,18 @@ std::vector<std::string> SaveFiles::List() {
   return names;
 }
 
+StorageResult SaveFiles::ReadGeneration(const std::string& name, uint64_t& generation) {
+  generation = 0;
+  std::string text;
+  if (auto r = LoadText(name, text); !r) return r;
+  nlohmann::json data;
+  return Unwrap(name, text, {}, data, generation);
+}
+
+int SaveFiles::RemoveTemporaryFiles() { return file_io::RemoveStaleTemporaries(Folder()); }
+
+void SaveFiles::SetStepHook(StepHook hook) { Hook() = std::move(hook); }
+
 void SaveFiles::InjectFault(SaveFileOp operation, int errorCode, int count) {
   if (count <= 0 || errorCode == 0) return;
   Faults().push_back({operation, errorCode, count});
@@ -190,8 +222,10 @@ void SaveFiles::InjectFault(SaveFileOp operation, int errorCode, int count) {
 
 void SaveFiles::ClearFaults() { Faults().clear(); }
 
-StorageResult SaveFiles::Wrap(const std::string& typeName, const nlohmann::json& data, std::string& text) {
+StorageResult SaveFiles::Wrap(const std::string& typeName, uint64_t generation, const nlohmann::json& data,
+                              std::string& text) {
   nlohmann::json doc = {{"type", typeName}, {"data", data}};
+  if (generation != 0) doc["generation"] = generation;
   try {
     text = doc.dump(2);
   } catch (const nlohmann::json::exception& e) {
@@ -203,7 +237,7 @@ StorageResult SaveFiles::Wrap(const std::string& typeName, const nlohmann::json&
 }
 
 StorageResult SaveFiles::Unwrap(const std::string& label, const std::string& text,
-                                const std::string& typeName, nlohmann::json& data) {
+                                const std::string& typeName, nlohmann::json& data, uint64_t& generation) {
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text);
@@ -214,9 +248,16 @@ StorageResult SaveFiles::Unwrap(const std::string& label, const std::string& tex
     return StorageResult::Failure(kErrorCorrupt,
                                   label + ": not a save file (expected {\"type\": ..., \"data\": ...})");
   const std::string& stored = doc["type"].get_ref<const std::string&>();
-  if (stored != typeName)
+  if (!typeName.empty() && stored != typeName)
     return StorageResult::Failure(kErrorCorrupt,
                                   fmt::format("{}: holds a {}, not a {}", label, stored, typeName));
+  generation = 0;
+  if (auto it = doc.find("generation"); it != doc.end()) {
+    if (!it->is_number_unsigned())
+      return StorageResult::Failure(kErrorCorrupt,
+                                    label + ": field 'generation': expected a whole number of 0 or more");
+    generation = it->get<uint64_t>();
+  }
   data = std::move(doc["data"]);
   return StorageResult::Success();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +21,14 @@ namespace engine {
 // it would change.
 enum class SaveFileOp { Write, Rename, Read, Copy, Move, Delete };
 
+// What a load learnt about a file beside its record.
+struct SaveFileInfo {
+  // The generation the writer stamped on the file (0: none, a file written before stamps).
+  uint64_t generation = 0;
+  // Stored fields this build does not know, as "Type.field": the file comes from a newer build.
+  std::vector<std::string> unknownFields;
+};
+
 // Objects and texts in named files under <data directory>/saves.
 //
 // Names are file names, not paths: empty names, names with '/', '\\', "..", a NUL, a leading '.'
@@ -29,34 +40,36 @@ enum class SaveFileOp { Write, Rename, Read, Copy, Move, Delete };
 // kErrorNotFound and changes nothing, a missing name is no error for Delete. Nothing here logs;
 // callers decide what to tell the player.
 //
-// Objects are stored as JSON, {"type": "<registered full name>", "data": {<fields>}}, written from
-// the type's registered fields (see engine/content/field_json.h). Loading reads into a fresh
-// object and assigns it only when the whole file was read: a corrupt file, or one holding another
-// type, fails with kErrorCorrupt naming the file and the field, and leaves the target as it was.
-// Fields missing from the file keep their defaults; fields the type no longer has are ignored.
+// Objects are stored as JSON, {"type": "<registered full name>", "generation": N, "data": {<fields>}},
+// written from the type's registered fields (see engine/content/field_json.h); the generation is
+// the writer's, so that of two copies the newer can be told (it is left out when 0). Loading reads into a
+// fresh object and assigns it only when the whole file was read: a corrupt file, or one holding another type,
+// fails with kErrorCorrupt naming the file and the field, and leaves the target as it was. Fields missing
+// from the file keep their defaults; fields the type no longer has are ignored.
 class SaveFiles {
  public:
   static constexpr size_t kMaxNameLength = 200;
   static constexpr const char* kFolder = "saves";
 
   template <typename T>
-  static StorageResult Save(const std::string& name, const T& value) {
+  static StorageResult Save(const std::string& name, const T& value, uint64_t generation = 0) {
     if (auto r = CheckName(name); !r) return r;
     std::string text;
-    if (auto r = ToText(name, value, text); !r) return r;
+    if (auto r = ToText(name, value, text, generation); !r) return r;
     return SaveText(name, text);
   }
 
   template <typename T>
-  static StorageResult Load(const std::string& name, T& value) {
+  static StorageResult Load(const std::string& name, T& value, SaveFileInfo* info = nullptr) {
     std::string text;
     if (auto r = LoadText(name, text); !r) return r;
-    return FromText(name, text, value);
+    return FromText(name, text, value, info);
   }
 
   // The stored form of an object, and back; `label` names the source in messages.
   template <typename T>
-  static StorageResult ToText(const std::string& label, const T& value, std::string& text) {
+  static StorageResult ToText(const std::string& label, const T& value, std::string& text,
+                              uint64_t generation = 0) {
     static_assert(!std::is_base_of_v<Object, T>, "save files hold plain records");
     const TypeInfo& type = TypeOf<T>();
     if (!type.registered())
@@ -66,11 +79,12 @@ class SaveFiles {
     JsonFieldContext ctx;
     if (!FieldJson<T>::Write(value, data, ctx))
       return StorageResult::Failure(kErrorUnsupported, label + ": cannot store field " + ctx.Describe());
-    return Wrap(type.fullName(), data, text);
+    return Wrap(type.fullName(), generation, data, text);
   }
 
   template <typename T>
-  static StorageResult FromText(const std::string& label, const std::string& text, T& value) {
+  static StorageResult FromText(const std::string& label, const std::string& text, T& value,
+                                SaveFileInfo* info = nullptr) {
     static_assert(std::is_default_constructible_v<T> && std::is_move_assignable_v<T>,
                   "save records are default-constructible and assignable");
     const TypeInfo& type = TypeOf<T>();
@@ -78,9 +92,12 @@ class SaveFiles {
       return StorageResult::Failure(kErrorUnsupported,
                                     label + ": type " + type.fullName() + " is not registered");
     nlohmann::json data;
-    if (auto r = Unwrap(label, text, type.fullName(), data); !r) return r;
+    uint64_t generation = 0;
+    if (auto r = Unwrap(label, text, type.fullName(), data, generation); !r) return r;
     T fresh{};
     JsonFieldContext ctx;
+    std::vector<std::string> unknown;
+    ctx.unknownFields = &unknown;
     try {
       if (!FieldJson<T>::Read(data, fresh, ctx))
         return StorageResult::Failure(
@@ -90,8 +107,12 @@ class SaveFiles {
       return StorageResult::Failure(kErrorCorrupt, label + ": " + e.what());
     }
     value = std::move(fresh);
+    if (info != nullptr) *info = SaveFileInfo{generation, std::move(unknown)};
     return StorageResult::Success();
   }
+
+  // The generation stamped on a stored object, read without reading its record.
+  static StorageResult ReadGeneration(const std::string& name, uint64_t& generation);
 
   static StorageResult SaveText(const std::string& name, const std::string& text);
   static StorageResult LoadText(const std::string& name, std::string& text);
@@ -111,14 +132,24 @@ class SaveFiles {
   static StorageResult CheckName(const std::string& name);
   static std::filesystem::path Folder();
 
+  // Removes the temporary files of writes that a crash or a kill interrupted; returns how many.
+  static int RemoveTemporaryFiles();
+
+  // Called before each change on disk ("write Save0" once the temporary file is complete and
+  // flushed, "move a -> b", "delete a"), so that a test can stop the process at any step.
+  using StepHook = std::function<void(std::string_view step)>;
+  static void SetStepHook(StepHook hook);
+
   // Makes the next `count` operations of the kind fail with `errorCode` (see SaveFileOp).
   static void InjectFault(SaveFileOp operation, int errorCode, int count = 1);
   static void ClearFaults();
 
  private:
-  static StorageResult Wrap(const std::string& typeName, const nlohmann::json& data, std::string& text);
+  static StorageResult Wrap(const std::string& typeName, uint64_t generation, const nlohmann::json& data,
+                            std::string& text);
+  // An empty typeName accepts any stored type.
   static StorageResult Unwrap(const std::string& label, const std::string& text, const std::string& typeName,
-                              nlohmann::json& data);
+                              nlohmann::json& data, uint64_t& generation);
 };
 
 }  // namespace engine

@@ -37,13 +37,16 @@ class BaseGameLoader : public IGameLoader {
   // A missing file gives a fresh root (firstLoad). A file that cannot be read or parsed, and
   // any error thrown by a strategy, is a failed load: logged, false, and nothing thrown.
   bool Load(const std::string& fileName) final {
+    unknownFields_.clear();
     try {
       TRoot root{};
       bool firstLoad = true;
       if (engine::SaveFiles::Exists(fileName)) {
         const std::string where = "BaseGameLoader.Load(" + fileName + ")";
         save_support::ThrowIfFailed(CheckSaveFileSettings(SaveGameSettings()), where);
-        save_support::ThrowIfFailed(engine::SaveFiles::Load(fileName, root), where);
+        engine::SaveFileInfo info;
+        save_support::ThrowIfFailed(engine::SaveFiles::Load(fileName, root, &info), where);
+        unknownFields_ = std::move(info.unknownFields);
         root.FixNullSaveContainers();
         firstLoad = false;
       }
@@ -59,6 +62,22 @@ class BaseGameLoader : public IGameLoader {
   }
 
   SaveFileSettings SaveGameSettings() const override { return {}; }
+
+  std::vector<std::string> UnknownFieldsOfLastLoad() const override { return unknownFields_; }
+
+  SaveFileCheck CheckFile(const std::string& fileName) override {
+    SaveFileCheck check;
+    engine::StorageResult result = CheckSaveFileSettings(SaveGameSettings());
+    TRoot root{};
+    engine::SaveFileInfo info;
+    if (result.ok) result = engine::SaveFiles::Load(fileName, root, &info);
+    check.readable = result.ok;
+    check.error = result.message;
+    check.errorCode = result.errorCode;
+    check.generation = info.generation;
+    check.unknownFields = std::move(info.unknownFields);
+    return check;
+  }
 
   std::string GetRawFileText(const std::string& filename) override {
     std::string text;
@@ -116,6 +135,7 @@ class BaseGameLoader : public IGameLoader {
  private:
   TContext context_;
   std::vector<std::shared_ptr<LoadStrategy>> loadStrategies_;
+  std::vector<std::string> unknownFields_;
 };
 
 }  // namespace framework

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -83,10 +84,12 @@ class BaseGameSaver : public IGameSaver {
         for (auto& strategy : saveStrategies_) strategy->Save(SaveFileVersion(), built, context_);
         root = &built;
       }
-      save_support::ThrowIfFailed(engine::SaveFiles::Save(fileName, *root), where);
+      const uint64_t generation = NextGeneration(fileName);
+      save_support::ThrowIfFailed(engine::SaveFiles::Save(fileName, *root, generation), where);
+      generation_ = generation;
     } catch (const std::exception& ex) {
       engine::Log::Error("Save Failed " + fileName + " " + ex.what() + " " + save_support::StackTraceOf(ex));
-      engine::Log::Error(save_support::LoadFailureText(ex));
+      engine::Log::Error(save_support::SaveFailureText(ex));
       RestoreFromBackup(fileName, backup, backupTaken);
       return false;
     }
@@ -95,6 +98,15 @@ class BaseGameSaver : public IGameSaver {
       if (auto r = engine::SaveFiles::Delete(backup); !r) engine::Log::Error(r.message);
     }
     return true;
+  }
+
+  // Each write is one generation above the file it replaces and above this saver's last write, so
+  // that of two copies of a save the newer one can be told (the loader takes the higher).
+  uint64_t NextGeneration(const std::string& fileName) const {
+    uint64_t stored = 0;
+    if (engine::SaveFiles::Exists(fileName) && !engine::SaveFiles::ReadGeneration(fileName, stored))
+      stored = 0;
+    return std::max(stored, generation_) + 1;
   }
 
   // A failed write never damages the previous file (writes are atomic), so the file is only
@@ -113,6 +125,7 @@ class BaseGameSaver : public IGameSaver {
 
   TContext context_;
   std::vector<std::shared_ptr<SaveStrategy>> saveStrategies_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace framework

@@ -116,18 +116,11 @@ void ConvertibleSaveManager::Load() {
   const std::string backup = main + save_support::kBackupSuffix;
   const std::string recovery = main + save_support::kRecoverySuffix;
 
-  // A recovery copy means the last save did not finish: it replaces the main file. Copy replaces
-  // the target in one step, so a failed copy leaves the main file as it was; the recovery copy is
-  // then kept past this load so that it is not lost.
-  bool keepRecovery = false;
-  if (SaveFiles::Exists(recovery)) {
-    if (auto r = SaveFiles::Copy(recovery, main); !r) {
-      IOException ex = IOException::From(r, "ConvertibleSaveManager.Load()");
-      Log::Error(std::string(ex.what()) + "    " + ex.StackTrace());
-      Log::Error(save_support::LoadFailureText(ex));
-      keepRecovery = true;
-    }
-  }
+  // Temporary files of writes that a kill interrupted: never a save, only clutter.
+  if (const int removed = SaveFiles::RemoveTemporaryFiles(); removed > 0)
+    Log::InfoF("Removed {0} temporary file(s) of interrupted saves", removed);
+  ReportNewerVersions(newest);
+  const bool keepRecovery = TakeNewestCopy(*loaders_.back(), main, recovery, backup);
 
   if (SaveFiles::Exists(save_support::kIncomingSave)) {
     Log::Info(std::string("server SaveGame: ") + save_support::kIncomingSave +
@@ -135,6 +128,18 @@ void ConvertibleSaveManager::Load() {
     TakeInIncomingSave(main, backup);
   }
 
+  // A failed load that put a backup back in place loads that backup: left unloaded, it would be
+  // overwritten by the fresh progress at the next save.
+  if (LoadFiles(main, backup, recovery, keepRecovery)) {
+    Log::Info("Loading the restored backup of " + main);
+    LoadFiles(main, backup, recovery, keepRecovery);
+  }
+  ReportUnknownFields(*loaders_.back(), main);
+}
+
+bool ConvertibleSaveManager::LoadFiles(const std::string& main, const std::string& backup,
+                                       const std::string& recovery, bool keepRecovery) {
+  const int newest = loaders_.back()->SaveFileVersion();
   const int count = static_cast<int>(loaders_.size());
   int oldest = -1;
   for (int i = 0; i < count; ++i) {
@@ -151,9 +156,9 @@ void ConvertibleSaveManager::Load() {
       SucceedLoad(recovery, backup, keepRecovery);
     } else {
       Log::ErrorF("Failed to create save game version {0}", newest);
-      FailLoad(main, backup);
+      return FailLoad(main, backup);
     }
-    return;
+    return false;
   }
 
   // Each loader reads its version into the live state and the next saver up writes it out as the
@@ -163,16 +168,14 @@ void ConvertibleSaveManager::Load() {
     const std::string file = FileName(loadVersion);
     if (!loaders_[j]->Load(file)) {
       Log::ErrorF("Failed to load from save version {0}", loadVersion);
-      FailLoad(main, backup);
-      return;
+      return FailLoad(main, backup);
     }
     if (j + 1 < static_cast<int>(savers_.size())) {
       const int saveVersion = savers_[j + 1]->SaveFileVersion();
       const std::string converted = FileName(saveVersion);
       if (!savers_[j + 1]->Save(converted)) {
         Log::ErrorF("Failed to update save from save version {0} to {1}", loadVersion, saveVersion);
-        FailLoad(main, backup);
-        return;
+        return FailLoad(main, backup);
       }
       Log::InfoF("Convert save from {0} to {1}", loadVersion, saveVersion);
       // Two pairs registered with one version write the file they read; it must stay.
@@ -180,6 +183,7 @@ void ConvertibleSaveManager::Load() {
     }
   }
   SucceedLoad(recovery, backup, keepRecovery);
+  return false;
 }
 
 void ConvertibleSaveManager::LoadAsync(std::function<void()> onComplete) {
@@ -187,11 +191,99 @@ void ConvertibleSaveManager::LoadAsync(std::function<void()> onComplete) {
   if (onComplete) onComplete();
 }
 
+void ConvertibleSaveManager::ReportNewerVersions(int newest) {
+  const std::string prefix = SavePrefix;
+  for (const std::string& name : SaveFiles::List()) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (std::stoi(digits) <= newest) continue;
+    Log::Warning("Save file " + name + " comes from a newer version of the game; this version cannot read " +
+                 "that progress and leaves the file as it is");
+  }
+}
+
+bool ConvertibleSaveManager::TakeNewestCopy(IGameLoader& loader, const std::string& main,
+                                            const std::string& recovery, const std::string& backup) {
+  const bool hasMain = SaveFiles::Exists(main);
+  SaveFileCheck mainCheck;
+  bool mainChecked = false;
+  auto checkMain = [&]() -> const SaveFileCheck& {
+    if (!mainChecked && hasMain) mainCheck = loader.CheckFile(main);
+    mainChecked = true;
+    return mainCheck;
+  };
+
+  // The copy that replaces the main file, if any: a recovery copy of an interrupted save, unless
+  // the main file reads and is newer (the save finished before the copy was removed); without a
+  // main file, a readable backup of the saver (a fresh start would delete it).
+  std::string source;
+  if (SaveFiles::Exists(recovery)) {
+    const SaveFileCheck copy = loader.CheckFile(recovery);
+    if (!copy.readable && copy.errorCode == engine::kErrorCorrupt) {
+      // A damaged copy never replaces a save: it is kept aside for support.
+      SetAside(recovery, main + save_support::kCorruptRecoverySuffix, copy.error);
+    } else if (!copy.readable || !checkMain().readable || copy.generation >= checkMain().generation) {
+      // A copy that could not be read for another reason (the disk) may still be the newest: it
+      // is tried as before, and stays when it cannot be put in place.
+      source = recovery;
+    }
+  }
+  // A main file that is there but cannot be read is left to the load: its failure puts the
+  // backup in place, and the load is tried again on it.
+  if (source.empty() && !hasMain && SaveFiles::Exists(backup)) {
+    if (loader.CheckFile(backup).readable) source = backup;
+  }
+
+  if (source.empty()) return false;
+  // Copy replaces the target in one step, so a failed copy leaves the main file as it was; a
+  // recovery copy is then kept past this load so that it is not lost.
+  if (auto r = SaveFiles::Copy(source, main); !r) {
+    IOException ex = IOException::From(r, "ConvertibleSaveManager.Load()");
+    Log::Error(std::string(ex.what()) + "    " + ex.StackTrace());
+    Log::Error(save_support::LoadFailureText(ex));
+    return source == recovery;
+  }
+  return false;
+}
+
+void ConvertibleSaveManager::ReportUnknownFields(IGameLoader& loader, const std::string& main) {
+  const std::vector<std::string> unknown = loader.UnknownFieldsOfLastLoad();
+  if (unknown.empty() || !SaveFiles::Exists(main)) return;
+  std::string fields;
+  for (const std::string& field : unknown) fields += (fields.empty() ? "" : ", ") + field;
+  const std::string copy = main + save_support::kNewerSuffix;
+  if (SaveFiles::Exists(copy)) {
+    Log::Warning("Save file " + main + " comes from a newer version of the game (fields " + fields +
+                 "); the copy " + copy + " taken earlier stays");
+  } else if (auto r = SaveFiles::Copy(main, copy); !r) {
+    Log::Error("Save file " + main + " comes from a newer version of the game (fields " + fields +
+               ") and could not be copied to " + copy + ": " + r.message);
+  } else {
+    Log::Warning("Save file " + main + " comes from a newer version of the game (fields " + fields +
+                 "); it is kept as " + copy);
+  }
+}
+
+void ConvertibleSaveManager::SetAside(const std::string& file, const std::string& aside,
+                                      const std::string& reason) {
+  if (auto r = SaveFiles::Move(file, aside); !r) {
+    Log::Error("Save file " + file + " cannot be read (" + reason +
+               ") and could not be set aside: " + r.message);
+    return;
+  }
+  Log::Error("Save file " + file + " cannot be read (" + reason + "); it was set aside as " + aside);
+}
+
 void ConvertibleSaveManager::TakeInIncomingSave(const std::string& main, const std::string& backup) {
   const std::string first = FileName(0);
   bool mainSetAside = false;
   try {
     const std::string where = "ConvertibleSaveManager.Load()";
+    // The incoming save replaces the player's: a recovery copy of the old one must not win over
+    // it at a load that follows an interrupted exchange.
+    const std::string recovery = main + save_support::kRecoverySuffix;
+    if (SaveFiles::Exists(recovery)) ThrowIfFailed(SaveFiles::Delete(recovery), where);
     if (SaveFiles::Exists(backup)) ThrowIfFailed(SaveFiles::Delete(backup), where);
     if (SaveFiles::Exists(main)) {
       ThrowIfFailed(SaveFiles::Move(main, backup), where);
@@ -218,21 +310,25 @@ void ConvertibleSaveManager::SucceedLoad(const std::string& recovery, const std:
   DeleteIfExists(backup);
 }
 
-void ConvertibleSaveManager::FailLoad(const std::string& main, const std::string& backup) {
+bool ConvertibleSaveManager::FailLoad(const std::string& main, const std::string& backup) {
   // The recovery copy stays in every case, so the next load starts again from it.
   if (SaveFiles::Exists(backup)) {
     // Move replaces the main file in one step; if it fails, both files stay as they are.
-    if (auto r = SaveFiles::Move(backup, main); !r) Log::Error(r.message);
-    return;
+    if (auto r = SaveFiles::Move(backup, main); !r) {
+      Log::Error(r.message);
+      return false;
+    }
+    return true;
   }
   // No backup replaces the main file: set it aside rather than lose it.
-  if (!SaveFiles::Exists(main)) return;
+  if (!SaveFiles::Exists(main)) return false;
   const std::string corrupt = main + save_support::kCorruptSuffix;
   if (auto r = SaveFiles::Move(main, corrupt); !r) {
     Log::Error(r.message);
-    return;
+    return false;
   }
   Log::Error("Save file " + main + " could not be loaded and was set aside as " + corrupt);
+  return false;
 }
 
 std::shared_ptr<IGameSaver> ConvertibleSaveManager::GetSaver(int version) {

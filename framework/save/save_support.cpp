@@ -19,6 +19,10 @@ const char* LoadFailureText(const std::exception& ex) {
   return DiskUtil::IsDiskFull(ex) ? kLoadDiskFull : kLoadFailed;
 }
 
+const char* SaveFailureText(const std::exception& ex) {
+  return DiskUtil::IsDiskFull(ex) ? kSaveDiskFull : kSaveFailed;
+}
+
 std::string ShortTypeName(const std::type_info& type) {
   std::string full = engine::TypeRegistry::Demangle(type.name());
   // The last "::" outside template arguments starts the class's own name.

@@ -1,6 +1,8 @@
 #include "game/catalogue/level_repository.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 
 #include "engine/log/log.h"
 #include "framework/sheets/rsd_asset.h"
@@ -11,6 +13,18 @@ namespace game {
 namespace {
 
 constexpr size_t kAddressesNamed = 5;
+// A day: the time records count it in milliseconds in 32 bits.
+constexpr int kMaxCountDownTime = 86'400;
+
+int CountDownInRange(const SheetLevelData& row) {
+  const int seconds = row.CountDownTime;
+  if (seconds >= 0 && seconds <= kMaxCountDownTime) return seconds;
+  const int bounded = seconds < 0 ? 0 : kMaxCountDownTime;
+  engine::Log::Error("Level catalogue: \"LevelRepo\" row " + row.Id + " (" + row.PrefabAddress +
+                     "): field 'CountDownTime' holds " + std::to_string(seconds) + ", out of range [0, " +
+                     std::to_string(kMaxCountDownTime) + "]; it is read as " + std::to_string(bounded));
+  return bounded;
+}
 
 }  // namespace
 
@@ -48,24 +62,29 @@ std::shared_ptr<LevelRuntime> BaseLevelRepository::GetPreviousLevel(const std::s
 }
 
 std::shared_ptr<LevelRuntime> BaseLevelRepository::GetNextLevel(int order) const {
-  return GetByOrder(std::clamp(order + 1, 0, LevelNumber()));
+  // In 64 bits: an order read from a file may be the largest int.
+  return GetByOrder(static_cast<int>(std::clamp<int64_t>(int64_t{order} + 1, 0, LevelNumber())));
 }
 
 std::shared_ptr<LevelRuntime> BaseLevelRepository::GetPreviousLevel(int order) const {
-  return GetByOrder(std::clamp(order - 1, 0, LevelNumber()));
+  return GetByOrder(static_cast<int>(std::clamp<int64_t>(int64_t{order} - 1, 0, LevelNumber())));
 }
 
 void BaseLevelRepository::Build(const ILevelDatabase& database, const std::vector<std::string>& addresses) {
   levels_.clear();
   std::vector<std::string> leftOut;
+  std::set<std::string> seen;
   for (const std::string& address : addresses) {
+    if (!address.empty() && !seen.insert(address).second)
+      engine::Log::Warning("Level catalogue: the level list names " + address +
+                           " more than once; each entry is a level of its own");
     if (!database.Contains(address)) {
       leftOut.push_back(address.empty() ? "(empty)" : address);
       continue;
     }
     std::shared_ptr<SheetLevelData> row = database.Get(address);
     levels_.push_back(std::make_shared<LevelRuntime>(row->Id, address, LevelNumber() + 1, row->IconName,
-                                                     row->HintAddress, row->BgMusic, row->CountDownTime,
+                                                     row->HintAddress, row->BgMusic, CountDownInRange(*row),
                                                      row->IsMultiStage));
   }
   if (leftOut.empty()) return;

@@ -21,6 +21,7 @@
 #include "framework/sheets/rsd_converter.h"
 #include "game/audio/master_audio_service.h"
 #include "game/context/config_keys.h"
+#include "game/context/null_boot_services.h"
 #include "game/records/records.h"
 #include "game/save/game_save.h"
 #include "game/vibration/native_vibration.h"
@@ -293,10 +294,19 @@ void GameContext::InitShowAdLevelConfig() {
 void GameContext::InitLevels() {
   static const framework::RSDAsset kNoSheets;
   const framework::RSDAsset& sheets = gameSheetData ? *gameSheetData : kNoSheets;
-  LevelCatalogue catalogue =
-      LevelCatalogue::Build(sheets, config_->GetValue(ConfigKey::LevelProduction)->String());
-  levelDatabase_ = catalogue.database;
-  levelRepository_ = catalogue.repository;
+  try {
+    LevelCatalogue catalogue =
+        LevelCatalogue::Build(sheets, config_->GetValue(ConfigKey::LevelProduction)->String());
+    levelDatabase_ = catalogue.database;
+    levelRepository_ = catalogue.repository;
+  } catch (const LevelCatalogueError& e) {
+    // The boot goes on without levels: level select shows with nothing to play.
+    engine::Log::Error(std::string(e.what()) + "; the game goes on with no level to play");
+    PlayerView::Show("The level list is empty: there is no level to play");
+    levelDatabase_ = std::make_shared<SheetLevelDatabase>(std::vector<std::shared_ptr<SheetLevelData>>{});
+    levelRepository_ = std::make_shared<SheetLevelRepository>(
+        *levelDatabase_, std::vector<std::shared_ptr<SheetLevelOrderData>>{});
+  }
 }
 
 void GameContext::InitSave() {

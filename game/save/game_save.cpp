@@ -1,5 +1,7 @@
 #include "game/save/game_save.h"
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 
 #include "engine/log/log.h"
@@ -11,6 +13,48 @@ namespace game {
 namespace {
 
 constexpr const char* kSaveFile = "Save0";
+// Far beyond any level list, and low enough that the next order or count never overflows.
+constexpr int kMaxLevelOrder = 1'000'000;
+constexpr int kMaxCount = 1'000'000'000;
+
+// A value of the file outside its range is read as the nearest bound, with a line naming it.
+int InRange(int value, int low, int high, const char* field) {
+  if (value >= low && value <= high) return value;
+  const int bounded = value < low ? low : high;
+  engine::Log::Error(fmt::format("{}: field '{}' holds {}, out of range [{}, {}]; it is read as {}",
+                                 kSaveFile, field, value, low, high, bounded));
+  return bounded;
+}
+
+// Entries keyed by a level order out of range are dropped, counts out of range bounded.
+std::map<int, int> CountsInRange(const std::map<int, int>& counts, const char* field) {
+  std::map<int, int> out;
+  int dropped = 0;
+  for (const auto& [order, count] : counts) {
+    if (order < 0 || order > kMaxLevelOrder) {
+      ++dropped;
+      continue;
+    }
+    out[order] = InRange(count, 0, kMaxCount, field);
+  }
+  if (dropped > 0)
+    engine::Log::Error(
+        fmt::format("{}: field '{}' has {} entries for level orders out of range [0, {}]; they "
+                    "are dropped",
+                    kSaveFile, field, dropped, kMaxLevelOrder));
+  return out;
+}
+
+std::vector<int> OrdersInRange(const std::vector<int>& orders, const char* field) {
+  std::vector<int> out;
+  for (int order : orders)
+    if (order >= 0 && order <= kMaxLevelOrder) out.push_back(order);
+  if (out.size() != orders.size())
+    engine::Log::Error(
+        fmt::format("{}: field '{}' has {} level orders out of range [0, {}]; they are dropped", kSaveFile,
+                    field, orders.size() - out.size(), kMaxLevelOrder));
+  return out;
+}
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 
@@ -63,7 +107,16 @@ void PlayerLoader::Load(int, SaveRoot& saveRoot, SaveContext& context, bool firs
   }
   GameData& data = *context->GameData();
   saveRoot.FixNullSaveContainers();
-  const PlayerSave& save = *saveRoot.PlayerSave;
+  PlayerSave& save = *saveRoot.PlayerSave;
+  save.TopLevel = InRange(save.TopLevel, 1, kMaxLevelOrder, "TopLevel");
+  save.CurrentLevel = InRange(save.CurrentLevel, 1, kMaxLevelOrder, "CurrentLevel");
+  save.LastCompleteLevel = InRange(save.LastCompleteLevel, 0, kMaxLevelOrder, "LastCompleteLevel");
+  save.WinStreak = InRange(save.WinStreak, 0, kMaxCount, "WinStreak");
+  save.LoseStreak = InRange(save.LoseStreak, 0, kMaxCount, "LoseStreak");
+  save.Hint = InRange(save.Hint, 0, kMaxCount, "Hint");
+  save.unlockLevels = OrdersInRange(save.unlockLevels, "unlockLevels");
+  save.levelPlayCounts = CountsInRange(save.levelPlayCounts, "levelPlayCounts");
+  save.loseCounts = CountsInRange(save.loseCounts, "loseCounts");
   data.Music = save.Music;
   data.Sound = save.Sound;
   data.Vibration = save.Vibration;

@@ -397,17 +397,19 @@ void GameScene::UpdateLevelProgress() {
   data->SetLastCompletedLevelOrder(currentLevel_->Order());
   data->SetCurrentLevelOrder(nextLevel_->Order());
   UpdateStreak();
+  // The whole win is set before anything saves (the end record saves once it is published, at
+  // once when no subscriber waits): a kill between two saves must not keep half of it.
+  const bool raiseTop = !GameData::UnlockAllLevel() && currentLevel_->Order() == data->LevelTop();
+  if (raiseTop) data->SetLevelTop(nextLevel_->Order());
   LogLevelEnd(LevelEndResult::win, LoseBy::none);
   engine::Log::Error(fmt::format("[{}] Update Last Level: {} {}", kUpdateProgressTag, currentLevel_->Order(),
                                  currentLevel_->PrefabAddress()));
   engine::Log::Error(fmt::format("[{}] Update Current Level: {} {}", kUpdateProgressTag, nextLevel_->Order(),
                                  nextLevel_->PrefabAddress()));
   if (GameData::UnlockAllLevel()) return;
-  if (currentLevel_->Order() == data->LevelTop()) {
-    data->SetLevelTop(nextLevel_->Order());
+  if (raiseTop)
     engine::Log::Error(fmt::format("[{}] Update Top Level: {} {}", kUpdateProgressTag, nextLevel_->Order(),
                                    nextLevel_->PrefabAddress()));
-  }
   Save();
 }
 

@@ -52,6 +52,19 @@ rm -rf "$tmp/data"
 expect 0 "Played 2 of 2 input events from $tmp/session.fingers." --content "$content" --seconds 1 \
   --input "$tmp/session.fingers"
 
+# Every content file comes from the folder given, whatever PUZZLE_CONTENT says (the ad settings
+# take the same folder: tests/ads/settings).
+cp -r "$content" "$tmp/content"
+echo '[1, 2' >"$tmp/content/remote_config.json"
+rm -rf "$tmp/data"
+PUZZLE_CONTENT="$content" expect 0 "$tmp/content/remote_config.json: not valid JSON" \
+  --content "$tmp/content" --seconds 3 --log
+
+# Without --seconds the run lasts until a later session has booted and shows level select.
+rm -rf "$tmp/data"
+expect 0 "" --content "$content" --seconds 5
+expect 0 "Level select shows" --content "$content"
+
 # A level that is not won ends with status 1 and a clean exit (its waiting steps end before the
 # engine's tables go; under the sanitizers a leak would change the status).
 out=$("$puzzle" --data-dir "$tmp/data" --content "$content" --level New_038 --seconds 1 2>&1)

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/testing/world_test.h"
+#include "platform/core/sdk.h"
 
 namespace {
 
@@ -67,6 +68,13 @@ TEST_F(AdSettingsTest, AWrongOrMissingValueIsAnErrorNamingTheFieldNeverTheValue)
   EXPECT_FALSE(log->Contains(secret));
 }
 
+TEST_F(AdSettingsTest, TheFileComesFromTheContentFolderTheRunnerGives) {
+  platform::ContentDirectory::Set(dataDir->path());
+  EXPECT_EQ(AdSettings::DefaultPath(), dataDir->path() / "ad_settings.json");
+  platform::ContentDirectory::Set({});  // back to $PUZZLE_CONTENT
+  EXPECT_NE(AdSettings::DefaultPath(), dataDir->path() / "ad_settings.json");
+}
+
 TEST_F(AdSettingsTest, AMissingOrBrokenFileLeavesEveryValueEmpty) {
   std::vector<std::string> errors;
   EXPECT_EQ(AdSettings::Load(dataDir->path() / "none.json", &errors).MaxSdkKey, "");
@@ -78,6 +86,14 @@ TEST_F(AdSettingsTest, AMissingOrBrokenFileLeavesEveryValueEmpty) {
   AdSettings::Load(broken, &errors);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("is not valid JSON"), std::string::npos);
+  EXPECT_FALSE(log->Contains("secret-text"));
+
+  // Any error of the parser is a broken file, a number too large for a double too.
+  std::ofstream(broken) << "{\"mediation\": {\"sdkKey\": \"secret-text\", \"units\": 1e400}}";
+  errors.clear();
+  EXPECT_EQ(AdSettings::Load(broken, &errors).MaxSdkKey, "");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("is not valid JSON"), std::string::npos) << errors[0];
   EXPECT_FALSE(log->Contains("secret-text"));
 }
 

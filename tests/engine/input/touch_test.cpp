@@ -237,6 +237,8 @@ TEST_F(TouchTest, MalformedScriptLinesAreReportedWithTheirLineNumber) {
       {"{\"session\": true, \"t\": 0}", "s.txt:1: unknown key \"t\""},
       // Only the first line may say what the script is.
       {"{\"t\": 0, \"accel\": [0, 0, -1]}\n{\"session\": true}", "s.txt:2: missing \"t\""},
+      // A frame count in a long overflows long before this.
+      {"{\"t\": 1e300, \"pause\": true}", "s.txt:1: \"t\" must be at most 10000000 seconds"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -37,6 +37,13 @@ TEST_F(PlayerPrefsTest, ValuesSurviveARestartThroughTheFile) {
   EXPECT_EQ(PlayerPrefs::GetInt("gone", -1), -1);
   // No temporary file is left behind.
   EXPECT_EQ(dir().Entries(), std::vector<std::string>{"prefs.json"});
+
+  // One that a killed write left goes at the next start; others' files stay.
+  dir().Write(".prefs.json.tmp-Ab12Cd", "{\"ints\": {");
+  dir().Write(".other.tmp-Ab12Cd", "");
+  PlayerPrefs::Reset();
+  EXPECT_EQ(PlayerPrefs::GetInt("session_count"), 3);
+  EXPECT_EQ(dir().Entries(), (std::vector<std::string>{".other.tmp-Ab12Cd", "prefs.json"}));
 }
 
 TEST_F(PlayerPrefsTest, AKeyHasOneTypeAndOtherReadsGiveTheDefault) {

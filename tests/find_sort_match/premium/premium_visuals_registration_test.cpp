@@ -1,5 +1,6 @@
-// Content names the premium presentation and touch pieces by their type and field names; the
-// shipped levels load some of them, this keeps the rest of the names in step.
+// Content names the premium presentation, touch and gesture pieces and the skin-care steps by their
+// type and field names; the shipped levels load some of them, this keeps the rest of the names in
+// step.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,29 @@ TEST(PremiumVisualsRegistration, TypesCarryTheirContentFieldsAndBindableSetters)
       {"ChangeStateAfterSelect", "Behaviour", {"selectable", "go"}, {}},
       {"FingerDownToChangeState", "VisualAction", {"targetArea"}, {}},
       {"TapToEnableSpriteRenderer", "Behaviour", {"spriteRenderer", "enable"}, {}},
+      {"HoldToFade",
+       "VisualAction",
+       {"interactor", "interactTarget", "spriteRenderer", "fadeSpeed", "fadeTarget", "soundFX"},
+       {}},
+      {"TweenRotate", "VisualAction", {"target", "duration", "rotationAxis", "ease"}, {}},
+      {"BackToStartPos", "Behaviour", {"startPos", "selectable"}, {}},
+      {"SwipeDetect", "VisualAction", {"selectable"}, {}},
+      {"SwipeForVerticalRotate",
+       "VisualAction",
+       {"rotateObject", "moveObject", "selectable", "minRotationClamp", "maxRotationClamp", "minPosYClamp",
+        "maxPosYClamp", "swipeSound"},
+       {}},
+      {"SwipeToMove", "VisualAction", {"targetPos", "gos", "selectable"}, {}},
+      {"SwipeToRotate",
+       "VisualAction",
+       {"rotatePanel", "frontPanels", "selectable", "minRotationClamp", "maxRotationClamp"},
+       {}},
+      {"SwipeToScale",
+       "VisualAction",
+       {"scaleObject", "scaleTarget", "selectable", "minClamp", "maxClamp", "magnitude", "isReverse",
+        "verticalSwipe", "dropSound", "swipeSound"},
+       {}},
+      {"PanToScale", "VisualAction", {"scaleObject", "scaleTarget", "selectable", "completeAction"}, {}},
   };
   for (const Expect& e : expected) {
     SCOPED_TRACE(e.type);
@@ -49,6 +73,10 @@ TEST(PremiumVisualsRegistration, TypesCarryTheirContentFieldsAndBindableSetters)
     for (const char* field : e.fields) EXPECT_NE(type->FindField(field), nullptr) << field;
     for (const char* method : e.methods) EXPECT_NE(type->FindMethod(method), nullptr) << method;
   }
+  // The skin-care levels' "correct" step is the script's own: one type serves under that name.
+  const engine::TypeInfo* correct = engine::TypeRegistry::Find("ShowCorrectIcon");
+  ASSERT_NE(correct, nullptr);
+  EXPECT_EQ(correct->fullName(), "scripting::ShowCorrectIcon");
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(SaveTest, SettingsTheLibraryCannotHonourAreRefused) {
   EXPECT_EQ(
       Lines(LogLevel::Error),
       (Names{"Save Failed Save0 save settings: encryption is not supported   at BaseGameSaver.Save(Save0)",
-             "Cannot load data. Please contact us for support!"}));
+             "Cannot save data. Please contact us for support!"}));
   EXPECT_EQ(LevelIn("Save0"), 3);
   EXPECT_EQ(Files(), Names{"Save0"});
 }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@ using framework::ConvertibleSaveManager;
 
 constexpr const char* kContact = "Cannot load data. Please contact us for support!";
 constexpr const char* kDiskFull = "Cannot load data because of full disk. Please clean up storage!";
+constexpr const char* kSaveContact = "Cannot save data. Please contact us for support!";
+constexpr const char* kSaveDiskFull = "Cannot save data because of full disk. Please clean up storage!";
 
 // Every case of a table starts from an empty save folder and a clean log.
 void ClearSaves(engine::CaptureLogSink& log) {
@@ -70,7 +75,7 @@ TEST_F(SaveTest, AFailedSaveKeepsTheOldFileAndItsRecoveryCopyForTheNextLoad) {
   EXPECT_EQ(
       errors[0],
       "Save Failed Save0 Save0: write failed: Input/output error (code 5)   at BaseGameSaver.Save(Save0)");
-  EXPECT_EQ(errors[1], kContact);
+  EXPECT_EQ(errors[1], kSaveContact);
   EXPECT_TRUE(log->Contains(LogLevel::Info, "Failed to save game version 0"));
 
   game = Game{};
@@ -97,7 +102,9 @@ TEST_F(SaveTest, TheIncomingSaveIsPutInPlaceAndTheOldOneComesBackWhenItCannotBeL
     int gameLevel;
     int save0Level;
   };
-  for (const Case& c : {Case{"readable", true, 8, 8}, Case{"unreadable", false, 0, 3}}) {
+  // An unreadable incoming save brings the old one back, and the game loads it: left unloaded, the
+  // next save would write the fresh progress over it.
+  for (const Case& c : {Case{"readable", true, 8, 8}, Case{"unreadable", false, 3, 3}}) {
     SCOPED_TRACE(c.name);
     ClearSaves(*log);
     game = Game{};
@@ -236,7 +243,7 @@ TEST_F(SaveTest, EveryFailedLoadKeepsThePlayersFile) {
          Plant("Save0", 4);
          SaveFiles::InjectFault(SaveFileOp::Write, engine::kErrorDiskFull);
        },
-       {"*", kDiskFull, "Failed to update save from save version 0 to 1"},
+       {"*", kSaveDiskFull, "Failed to update save from save version 0 to 1"},
        {"Save0"},
        "Save0",
        4},
@@ -289,8 +296,8 @@ TEST_F(SaveTest, DiskFullFailuresAreToldApartFromOthers) {
       {"recovery copy, other error", false, SaveFileOp::Copy, EACCES, true,
        "Cannot create recovery data. Please contact us for support!"},
       {"save write, handle disk full", false, SaveFileOp::Write, engine::kErrorHandleDiskFull, true,
-       kDiskFull},
-      {"save write, other error", false, SaveFileOp::Write, EIO, true, kContact},
+       kSaveDiskFull},
+      {"save write, other error", false, SaveFileOp::Write, EIO, true, kSaveContact},
       {"load read, disk full", false, SaveFileOp::Read, engine::kErrorDiskFull, false, kDiskFull},
       {"incoming exchange, disk full", true, SaveFileOp::Move, engine::kErrorDiskFull, false, kDiskFull},
       {"incoming exchange, other error", true, SaveFileOp::Move, EIO, false, kContact},
@@ -343,7 +350,8 @@ TEST_F(SaveTest, AFailedLoadNoLongerDeletesTheOnlyCopyOfTheProgress) {
   Plant("Save0", 5);
   Plant("Save0-Recovery", 6);  // a save was interrupted
   auto manager = Manager();
-  SaveFiles::InjectFault(SaveFileOp::Read, EIO);
+  // Both reads of this load fail: the look at the recovery copy and the load itself.
+  SaveFiles::InjectFault(SaveFileOp::Read, EIO, 2);
   manager->Load();
   EXPECT_EQ(Files(), (Names{"Save0-Recovery", "Save0-corrupt"}));
   EXPECT_EQ(LevelIn("Save0-corrupt"), 6);
@@ -449,6 +457,163 @@ TEST_F(SaveTest, TheCallbackVariantsRunAtOnce) {
   EXPECT_TRUE(SaveFiles::Exists("Save0"));
   manager->SetDisableAsync(true);
   EXPECT_TRUE(manager->DisableAsync());
+}
+
+// Of a save and its recovery copy, the load takes the newer readable one by the generation each
+// carries; a damaged copy never replaces a readable save.
+TEST_F(SaveTest, TheNewestReadableCopyIsLoadedAndADamagedOneIsSetAside) {
+  constexpr const char* kDamaged = "{\"type\": \"save_test::RootV0\", \"data\": {\"level\": ";
+  struct Case {
+    const char* name;
+    int mainLevel;      // -1: damaged
+    int recoveryLevel;  // -1: damaged
+    uint64_t recoveryGeneration;
+    int loaded;
+    Names files;
+    int errorLines;
+  };
+  const Case cases[] = {
+      // Killed after the new save was in place, before its recovery copy was removed.
+      {"older recovery copy", 3, 2, 4, 3, {"Save0"}, 0},
+      {"recovery copy of an interrupted save", 3, 3, 5, 3, {"Save0"}, 0},
+      {"newer recovery copy", 3, 4, 6, 4, {"Save0"}, 0},
+      {"damaged recovery copy", 3, -1, 0, 3, {"Save0", "Save0-corrupt-recovery"}, 1},
+      {"damaged save, good recovery copy", -1, 2, 4, 2, {"Save0"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSaves(*log);
+    game = Game{};
+    RootV0 root;
+    root.level = c.mainLevel;
+    if (c.mainLevel < 0)
+      PlantText("Save0", kDamaged);
+    else
+      ASSERT_TRUE(SaveFiles::Save("Save0", root, 5).ok);
+    root.level = c.recoveryLevel;
+    if (c.recoveryLevel < 0)
+      PlantText("Save0-Recovery", kDamaged);
+    else
+      ASSERT_TRUE(SaveFiles::Save("Save0-Recovery", root, c.recoveryGeneration).ok);
+
+    auto manager = Manager();
+    manager->Load();
+    EXPECT_EQ(game.level, c.loaded);
+    EXPECT_EQ(Files(), c.files);
+    EXPECT_EQ(LevelIn("Save0"), c.loaded);
+    EXPECT_EQ(Lines(LogLevel::Error).size(), static_cast<size_t>(c.errorLines))
+        << ::testing::PrintToString(Lines(LogLevel::Error));
+    if (c.recoveryLevel < 0) {
+      EXPECT_EQ(dataDir->Read("saves/Save0-corrupt-recovery"), kDamaged);
+      EXPECT_FALSE(manager->NeedRecoverFromCorruptedSave());
+    }
+
+    // The next save is newer than the copy loaded.
+    game.level = 9;
+    manager->Save();
+    uint64_t generation = 0;
+    ASSERT_TRUE(SaveFiles::ReadGeneration("Save0", generation).ok);
+    EXPECT_GT(generation, c.loaded == c.mainLevel ? 5 : c.recoveryGeneration);
+  }
+}
+
+// The save path stopped before each change on disk, as a kill would stop it: the next load
+// finds the old progress or the new one, and never an older one than the last save completed.
+TEST_F(SaveTest, ASaveStoppedAtAnyStepLoadsTheLastCompletedSave) {
+  std::vector<std::string> steps;
+  SaveFiles::SetStepHook([&](std::string_view step) { steps.emplace_back(step); });
+  Plant("Save0", 1);
+  game.level = 1;
+  auto manager = Manager();
+  manager->Load();
+  steps.clear();
+  game.level = 2;
+  manager->Save();
+  game.level = 3;
+  manager->Save();
+  const size_t count = steps.size();
+  ASSERT_GE(count, 8u) << ::testing::PrintToString(steps);
+
+  for (size_t stop = 0; stop <= count; ++stop) {
+    SCOPED_TRACE("stopped before step " + std::to_string(stop) +
+                 (stop < count ? " (" + steps[stop] + ")" : std::string(" (none)")));
+    ClearSaves(*log);
+    Plant("Save0", 1);
+    game = Game{};
+    Manager()->Load();
+    // Disk writes stop at the step; the game goes on as if nothing happened, as a killed
+    // process would have no say any more.
+    size_t seen = 0;
+    int lastCompleted = 1;
+    bool stopped = false;
+    SaveFiles::SetStepHook([&](std::string_view) {
+      if (seen++ == stop) stopped = true;
+      if (stopped) throw std::runtime_error("killed");
+    });
+    auto writer = Manager();
+    for (int level : {2, 3}) {
+      game.level = level;
+      try {
+        writer->Save();
+      } catch (const std::runtime_error&) {
+      }
+      if (stopped) break;
+      lastCompleted = level;
+    }
+    SaveFiles::SetStepHook({});
+
+    game = Game{};
+    Manager()->Load();
+    EXPECT_GE(game.level, lastCompleted);
+    EXPECT_LE(game.level, std::min(lastCompleted + 1, 3));
+    EXPECT_EQ(Files(), Names{"Save0"}) << "no copy or temporary file outlives the next load";
+  }
+}
+
+TEST_F(SaveTest, ASaveOfANewerVersionIsNeverOverwrittenSilently) {
+  // A newer version's file this build has no loader for: it stays through loads and saves.
+  PlantV1("Save1", 7);
+  auto manager = Manager();
+  manager->Load();
+  game.level = 2;
+  manager->Save();
+  EXPECT_EQ(Files(), (Names{"Save0", "Save1"}));
+  ASSERT_EQ(Lines(LogLevel::Warning).size(), 1u);
+  EXPECT_NE(Lines(LogLevel::Warning)[0].find("Save1 comes from a newer version of the game"),
+            std::string::npos);
+
+  // Fields this build does not know: the progress it knows loads, and a copy keeps the rest.
+  ClearSaves(*log);
+  game = Game{};
+  const std::string newer =
+      "{\"type\": \"save_test::RootV0\", \"generation\": 3, \"data\": {\"level\": 6, \"gems\": 40}}";
+  PlantText("Save0", newer);
+  manager = Manager();
+  manager->Load();
+  EXPECT_EQ(game.level, 6);
+  EXPECT_EQ(
+      Lines(LogLevel::Warning),
+      Names{"Save file Save0 comes from a newer version of the game (fields RootV0.gems); it is kept as "
+            "Save0-newer"});
+  manager->Save();
+  manager->Load();
+  EXPECT_EQ(dataDir->Read("saves/Save0-newer"), newer);
+  EXPECT_EQ(Lines(LogLevel::Warning).size(), 1u) << "said once";
+}
+
+TEST_F(SaveTest, TemporaryFilesOfInterruptedWritesGoAtTheNextLoad) {
+  Plant("Save0", 4);
+  dataDir->Write("saves/.Save0.tmp-a1B2c3", "{\"type\": \"save_test::Ro");
+  dataDir->Write("saves/.Save0-Recovery.tmp-zzzzzz", "");
+  dataDir->Write("saves/.keep", "not ours");
+  Manager()->Load();
+  EXPECT_EQ(game.level, 4);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(SaveFiles::Folder()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (Names{".keep", "Save0"}));
+  EXPECT_TRUE(log->Contains(LogLevel::Info, "Removed 2 temporary file(s) of interrupted saves"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,24 @@ TEST_F(LevelCatalogueTest, NoPlayableLevelStopsWithAClearError) {
     EXPECT_NE(std::string(e.what()).find("\"LevelRepo\""), std::string::npos) << e.what();
   }
   EXPECT_TRUE(log->Contains(LogLevel::Error, "\"LevelProduct\" sheet gives no level"));
+}
+
+// What a list or a sheet may hold that the game cannot use as it is: each is named in one line.
+TEST_F(LevelCatalogueTest, ARepeatedLevelAndACountdownOutOfRangeAreNamed) {
+  RepoRows rows{Row("a", "New_006"), Row("b", "L_134", 3'000'000), Row("c", "L_158", -5)};
+  LevelCatalogue catalogue =
+      LevelCatalogue::Build(rows, "Id,PrefabAddress 1,New_006 2,L_134 3,New_006 4,L_158", {});
+  const ILevelRepository& levels = *catalogue.repository;
+  EXPECT_EQ(Addresses(levels), (std::vector<std::string>{"New_006", "L_134", "New_006", "L_158"}));
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "the level list names New_006 more than once"));
+  EXPECT_EQ(levels.GetByOrder(2)->CountDownTime(), 86'400) << "its milliseconds fit in 32 bits";
+  EXPECT_EQ(levels.GetByOrder(4)->CountDownTime(), 0);
+  EXPECT_TRUE(
+      log->Contains(LogLevel::Error, "\"LevelRepo\" row b (L_134): field 'CountDownTime' holds 3000000"));
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "\"LevelRepo\" row c (L_158): field 'CountDownTime' holds -5"));
+  // Orders from a damaged save: no overflow at either end.
+  EXPECT_EQ(levels.GetNextLevel(INT_MAX), levels.GetByOrder(4));
+  EXPECT_EQ(levels.GetPreviousLevel(INT_MIN), nullptr);
 }
 
 TEST_F(LevelCatalogueTest, RepeatedAddressInTheSheetKeepsTheFirstRow) {

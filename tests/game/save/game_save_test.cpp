@@ -1,6 +1,10 @@
 #include "game/save/game_save.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -225,6 +229,63 @@ TEST_F(GameSaveTest, LoadingFromRawTextIsRefused) {
   EXPECT_EQ(root, nullptr);
   EXPECT_EQ(s.loader->SaveFileVersion(), 0);
   EXPECT_EQ(framework::ConvertibleSaveManager::FileName(0), "Save0");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Values out of range in the file are bounded where they are read, one line for each, and the
+// rest of the file still loads; the next level and the next count never overflow.
+TEST_F(GameSaveTest, ValuesOutOfRangeAreBoundedWithALineNamingTheField) {
+  struct Case {
+    const char* field;
+    json value;
+    std::function<int64_t(const GameData&)> read;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"TopLevel", INT_MAX, [](const GameData& d) { return d.LevelTop(); }, 1'000'000},
+      {"TopLevel", INT_MIN, [](const GameData& d) { return d.LevelTop(); }, 1},
+      {"LastCompleteLevel", INT_MIN, [](const GameData& d) { return d.LastCompletedLevelOrder(); }, 0},
+      {"CurrentLevel", 0, [](const GameData& d) { return d.CurrentLevelOrder(); }, 1},
+      {"WinStreak", INT_MAX, [](const GameData& d) { return d.WinStreak(); }, 1'000'000'000},
+      {"LoseStreak", -4, [](const GameData& d) { return d.LoseStreak(); }, 0},
+      {"levelPlayCounts",
+       {{"2", INT_MAX}, {"-7", 1}},
+       [](const GameData& d) {
+         return static_cast<int64_t>(d.GetPlayIndex().size()) * 10'000'000'000 + d.GetPlayIndex().at(2);
+       },
+       10'000'000'000 + 1'000'000'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
+    log->Clear();
+    json player = {{"CurrentLevel", 2}, {"WinStreak", 3}, {"Hint", 4}};
+    player[c.field] = c.value;
+    Plant(player);
+    Session s = Start();
+    LoadPlayerSave(*s.manager, *s.loader);
+    const GameData& data = *s.context->data;
+    EXPECT_EQ(c.read(data), c.expected);
+    int lines = 0;
+    for (const auto& line : log->lines)
+      if (line.level == LogLevel::Error) {
+        ++lines;
+        EXPECT_NE(line.text.find(std::string("Save0: field '") + c.field + "'"), std::string::npos)
+            << line.text;
+      }
+    EXPECT_EQ(lines, std::string(c.field) == "levelPlayCounts" ? 2 : 1);
+    // The rest of the file loads as it is.
+    if (std::string(c.field) != "CurrentLevel") EXPECT_EQ(data.CurrentLevelOrder(), 2);
+    if (std::string(c.field) != "WinStreak") EXPECT_EQ(data.WinStreak(), 3);
+    EXPECT_EQ(s.context->Hints(), 4.f);
+    EXPECT_EQ(s.context->levels->GetNextLevel(data.LevelTop()), s.context->levels->GetByOrder(2));
+    engine::Object::Destroy(s.context->gameObject());
+    Step();
+  }
 }
 
 }  // namespace
