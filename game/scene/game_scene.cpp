@@ -16,6 +16,7 @@
 #include "game/context/boot_services.h"
 #include "game/context/null_boot_services.h"
 #include "game/scene/rate_dialog.h"
+#include "platform/analytics/analytics_sdk.h"
 
 namespace game {
 
@@ -43,17 +44,6 @@ void GameScene::OnEnter() {
   EnterScene().Forget();
 }
 
-void GameScene::OnDestroy() {
-  engine::TouchInput::OnFingerDown.Remove(fingerDown_);
-  if (auto interstitial = hookedInterstitial_.lock()) {
-    interstitial->OnClosed.Remove(this, &GameScene::InterstitialClosedHandler);
-    interstitial->OnShowFailed.Remove(this, &GameScene::InterstitialShowFailedHandler);
-  }
-  if (auto banner = hookedBanner_.lock())
-    banner->OnLoadSucceeded.Remove(this, &GameScene::BannerLoadSucceededHandler);
-  BaseSceneControllerOf::OnDestroy();
-}
-
 engine::Task<> GameScene::EnterScene() {
   GamePresenter* presenter = ScenePresenter();
   if (presenter == nullptr) {
@@ -72,18 +62,16 @@ engine::Task<> GameScene::EnterScene() {
     banner->Load(framework::AdPlacement("Bottom"), framework::BannerSize::Adaptive,
                  framework::BannerPosition::Bottom);
   if (framework::IAudioService* audio = context->AudioService()) audio->StopSound("BgMusic_Loading");
-  // The adapters live as long as the context, which outlives the scene's one controller.
+  // The adapters may be shared beyond this scene: the scene's listeners go with the scene.
+  engine::LifetimeScope& scope = untilDestroyed();
   if (interstitial) {
-    interstitial->OnClosed.Add(this, &GameScene::InterstitialClosedHandler);
-    interstitial->OnShowFailed.Add(this, &GameScene::InterstitialShowFailedHandler);
+    scope.Listen(interstitial->OnClosed, this, &GameScene::InterstitialClosedHandler);
+    scope.Listen(interstitial->OnShowFailed, this, &GameScene::InterstitialShowFailedHandler);
   }
-  if (banner) banner->OnLoadSucceeded.Add(this, &GameScene::BannerLoadSucceededHandler);
-  // Kept to unhook when the scene goes: adapters may be shared beyond this scene.
-  hookedInterstitial_ = interstitial;
-  hookedBanner_ = banner;
+  if (banner) scope.Listen(banner->OnLoadSucceeded, this, &GameScene::BannerLoadSucceededHandler);
   if (GameData* data = context->GameData(); data != nullptr && !data->IsConnectedInternet())
     BootServices::OfflineAds().ShowBanner();
-  fingerDown_ = engine::TouchInput::OnFingerDown.Add(this, &GameScene::OnFingerDown);
+  scope.Listen(engine::TouchInput::OnFingerDown, this, &GameScene::OnFingerDown);
   AddListeners();
   std::weak_ptr<ILevelRepository> repository = context->LevelRepositoryShared();
   levelLoader_ = std::make_unique<AddressableLevelLoader>(
@@ -114,18 +102,20 @@ engine::Task<> GameScene::EnterScene() {
 }
 
 void GameScene::AddListeners() {
-  Messenger::AddListener(names::LevelWin, this, &GameScene::LevelCompleteHandler);
-  Messenger::AddListener(names::PlayAgain, this, &GameScene::PlayAgain);
-  Messenger::AddListener(names::ClearLevel, this, &GameScene::ClearLevelHandler);
-  Messenger::AddListener(names::PlayLevel, this, &GameScene::PlayLevelHandler);
-  Messenger::AddListener(names::Hint, this, &GameScene::HintHandler);
-  Messenger::AddListener(names::SkipLevel, this, &GameScene::SkipHandler);
-  Messenger::AddListener(names::AddTime, this, &GameScene::AddTotalLevelTime);
-  Messenger::AddListener(names::LogEventPlayLevel, this, &GameScene::LogLevelStart);
-  Messenger::AddListener(names::LogEventEndLevel, this, &GameScene::LogLevelEnd);
-  Messenger::AddListener(names::StopStopwatch, this, &GameScene::StopStopwatchHandler);
-  Messenger::AddListener(names::PauseStopwatch, this, &GameScene::PauseStopwatchHandler);
-  Messenger::AddListener(names::ResumeStopwatch, this, &GameScene::ResumeWatchHandler);
+  engine::LifetimeScope& scope = untilDestroyed();
+  scope.Listen(names::LevelWin, this, &GameScene::LevelCompleteHandler);
+  scope.Listen(names::PlayAgain, this, &GameScene::PlayAgain);
+  scope.Listen(names::ClearLevel, this, &GameScene::ClearLevelHandler);
+  scope.Listen(names::PlayLevel, this, &GameScene::PlayLevelHandler);
+  scope.Listen(names::Hint, this, &GameScene::HintHandler);
+  scope.Listen(names::SkipLevel, this, &GameScene::SkipHandler);
+  scope.Listen(names::AddTime, this, &GameScene::AddTotalLevelTime);
+  scope.Listen(names::LogEventPlayLevel, this, &GameScene::LogLevelStart);
+  scope.Listen(names::LogEventEndLevel, this, &GameScene::LogLevelEnd);
+  scope.Listen(names::StopStopwatch, this, &GameScene::StopStopwatchHandler);
+  scope.Listen(names::PauseStopwatch, this, &GameScene::PauseStopwatchHandler);
+  scope.Listen(names::ResumeStopwatch, this, &GameScene::ResumeWatchHandler);
+  scope.OnEnd([this] { rateDialog_.End(); });
 }
 
 void GameScene::Save() const {
@@ -160,6 +150,7 @@ void GameScene::ShowLevelCompleteInterstitial() {
   std::shared_ptr<framework::IInterstitialAdapter> interstitial = context->Ads()->Interstitial();
   if (!interstitial) return;
   showInterstitial_ = true;
+  BootServices::AppOpenAds().SetResumeFromAds(true);
   interstitial->Show(framework::AdPlacement("LevelComplete"));
 }
 
@@ -182,16 +173,17 @@ engine::Task<> GameScene::PlayLevel(int levelOrder) {
   GameContext* context = Context();
   if (context == nullptr || context->LevelRepository() == nullptr || context->GameData() == nullptr)
     throw std::logic_error("GameScene: a level was asked for before the services exist");
-  if (levelRoot_) {
-    if (currentLevel_) levelLoader_->Release(currentLevel_->Id());
-    CleanCurrentLevel();
-  }
   ILevelRepository* levels = context->LevelRepository();
+  // An order the list lacks is refused before anything is touched: the level in play goes on.
   std::shared_ptr<LevelRuntime> current = levels->GetByOrder(levelOrder);
-  std::shared_ptr<LevelRuntime> next = levels->GetNextLevel(levelOrder);
+  std::shared_ptr<LevelRuntime> next = current ? levels->GetNextLevel(levelOrder) : nullptr;
   if (!current || !next) {
     engine::Log::Error(fmt::format("[{}] No level of order {} in the level list", kPlayLevelTag, levelOrder));
     co_return;
+  }
+  if (levelRoot_) {
+    if (currentLevel_) levelLoader_->Release(currentLevel_->Id());
+    CleanCurrentLevel();
   }
   currentLevel_ = current;
   nextLevel_ = next;
@@ -469,10 +461,10 @@ void GameScene::ShowRate() {
   if (dialogs == nullptr || !dialogs->TryShowModalDialogOnce(framework::DialogId::Rate, dialog) ||
       dialog == nullptr)
     return;
-  dialog->OnHiding.Remove(this, &GameScene::CloseRateHandler);
-  dialog->OnHiding.Add(this, &GameScene::CloseRateHandler);
-  dialog->OnRated.Remove(this, &GameScene::RateHandler);
-  dialog->OnRated.Add(this, &GameScene::RateHandler);
+  // The dialog is shown again later: its listeners of an earlier show end first.
+  rateDialog_.End();
+  rateDialog_.Listen(dialog->OnHiding, this, &GameScene::CloseRateHandler);
+  rateDialog_.Listen(dialog->OnRated, this, &GameScene::RateHandler);
 }
 
 void GameScene::RateHandler(int) {
@@ -505,6 +497,69 @@ void GameScene::PauseStopwatchHandler() { stopwatch_.Stop(); }
 
 void GameScene::ResumeWatchHandler() {
   if (!stopwatch_.IsRunning()) stopwatch_.Start();
+}
+
+// ---- kept with no caller ----
+
+void GameScene::SetDefaultUserProperties() {
+  // The analytics layer owns the connection type; 1 is its "online".
+  constexpr auto kOnline = static_cast<analytics::ConnectionType>(1);
+  Messenger::Broadcast(names::UpdateCurrentLevel, 1);
+  Messenger::Broadcast(names::UpdateCurrentMode, std::string("normal"));
+  Messenger::Broadcast(names::UpdateConnectionType, kOnline);
+  Messenger::Broadcast(names::UpdateWinStreak, 0);
+  Messenger::Broadcast(names::UpdateLostStreak, 0);
+}
+
+engine::Routine GameScene::CollapsibleShow() {
+  co_yield engine::Timing::WaitForSeconds(kCollapsibleFirstDelaySeconds);
+  while (true) {
+    TryShowCollap();
+    GameContext* context = Context();
+    if (context == nullptr || context->Config() == nullptr) {
+      engine::Log::Error(
+          "[CollapsibleShow] No configuration for \"time_reload_collap_ad\"; the reloads stop");
+      co_return;
+    }
+    co_yield engine::Timing::WaitForSeconds(context->Config()->GetValue("time_reload_collap_ad")->Float());
+  }
+}
+
+void GameScene::TryShowCollap() {
+  if (BootServices::AppOpenAds().IsShowingAd()) return;
+  GameContext* context = Context();
+  if (context == nullptr) return;
+  if (const std::shared_ptr<framework::ICollapsible>& banner = context->CollapsibleBanner()) banner->Load();
+}
+
+void GameScene::LogEventStartLevel(StartLevelLocation location) {
+  if (!currentLevel_) {
+    engine::Log::Error("[LogEventStartLevel] No level is being played; \"level_start\" is not sent");
+    return;
+  }
+  const ILoseScreen* lose = Screen<ILoseScreen>();
+  platform::AnalyticsSdk::LogEvent("level_start",
+                                   {{"level", currentLevel_->Order()},
+                                    {"play_type", ToString(location)},
+                                    {"lose_index", lose != nullptr ? lose->GetCurrentLevelLoseCount() : 0},
+                                    {"total_duration_start", currentLevel_->CountDownTime()},
+                                    {"mode", "normal"}});
+}
+
+void GameScene::LogEventEndLevel() {
+  // The reading is taken and the watch reset even though the event carries no duration.
+  [[maybe_unused]] const long long elapsed = stopwatch_.ElapsedMilliseconds();
+  stopwatch_ = scripting::Stopwatch();
+  if (!currentLevel_) {
+    engine::Log::Error("[LogEventEndLevel] No level is being played; \"level_start\" is not sent");
+    return;
+  }
+  const ILoseScreen* lose = Screen<ILoseScreen>();
+  platform::AnalyticsSdk::LogEvent("level_start",
+                                   {{"level", currentLevel_->Order()},
+                                    {"mode", "normal"},
+                                    {"lose_index", lose != nullptr ? lose->GetCurrentLevelLoseCount() : 0},
+                                    {"total_duration_start", currentLevel_->CountDownTime()}});
 }
 
 }  // namespace game

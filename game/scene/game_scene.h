@@ -7,6 +7,8 @@
 #include "engine/core/ref.h"
 #include "engine/events/event.h"
 #include "engine/scene/game_object.h"
+#include "engine/tasks/lifetime.h"
+#include "engine/tasks/routine.h"
 #include "engine/tasks/task.h"
 #include "framework/ads/ad_adapters.h"
 #include "framework/ads/ad_records.h"
@@ -89,7 +91,6 @@ class GameScene : public framework::BaseSceneControllerOf<GameContext, GamePrese
 
  protected:
   void OnEnter() override;
-  void OnDestroy() override;
 
  private:
   engine::Task<> EnterScene();
@@ -132,9 +133,23 @@ class GameScene : public framework::BaseSceneControllerOf<GameContext, GamePrese
   // Counts level instances, so a win is counted once per instance.
   long levelSession_ = 0;
   long wonSession_ = -1;
-  engine::ListenerToken fingerDown_{};
-  std::weak_ptr<framework::IInterstitialAdapter> hookedInterstitial_;
-  std::weak_ptr<framework::IBannerAdapter> hookedBanner_;
+  // The rate dialog's listeners, of its last show; they end with the scene too.
+  engine::LifetimeScope rateDialog_;
+
+ public:
+  // ---- Kept for the game's ad and analytics set-ups; the game itself does not call them.
+  static constexpr float kCollapsibleFirstDelaySeconds = 7.f;
+  // Broadcasts the default user properties: level 1, normal mode, online, no streaks.
+  void SetDefaultUserProperties();
+  // A routine for the global scheduler: 7 s, then a collapsible banner load every
+  // "time_reload_collap_ad" seconds, for as long as it runs.
+  engine::Routine CollapsibleShow();
+  // Loads the collapsible banner unless an app-open ad is on screen.
+  void TryShowCollap();
+  // "level_start" straight to the analytics SDK, with the level's start parameters.
+  void LogEventStartLevel(StartLevelLocation location);
+  // The same event with the end parameters; reads and resets the stopwatch first.
+  void LogEventEndLevel();
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 namespace screens {
 
 // The overlay over a running level.
-class GameplayViewPresenter final : public ScreenShell, public game::NullScreenRole<1> {
+class GameplayViewPresenter final : public ScreenShell, public game::NullGameplayRole {
  public:
   static constexpr const char* kName = "GameplayViewPresenter";
   GameplayViewPresenter(framework::BaseScenePresenter* scenePresenter, engine::Transform* transform)

@@ -1,6 +1,7 @@
 #include "screens/install/screen_presenter_factory.h"
 
 #include "engine/ui/event_system.h"
+#include "game/context/game_context.h"
 #include "screens/gameplay/gameplay_view_presenter.h"
 #include "screens/lose/lose_view_presenter.h"
 #include "screens/pause/pause_view_presenter.h"
@@ -16,57 +17,34 @@ namespace screens {
 
 using P = game::IScreenPresenterFactory::Presenter;
 
-P ScreenPresenterFactory::SplashViewPresenter(Scene s, Root r, Sp<game::IGameSession> gameSession) {
-  return MakeScreen<screens::SplashViewPresenter>(s, r, std::move(gameSession));
+P ScreenPresenterFactory::SplashViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::SplashViewPresenter>(s, r, context.GameSession());
 }
-P ScreenPresenterFactory::GameplayViewPresenter(Scene s, Root r, game::GameData*, Sp<framework::IAdAdapter>,
-                                                framework::DialogManager*, Sp<game::CurrencyRepository>,
-                                                Sp<game::ICurrencyConsumer>, Sp<game::ILevelRepository>,
-                                                framework::IAsyncSubscriber*, Sp<game::IAnalyticTracker>,
-                                                Sp<framework::ISaveManager>, Sp<framework::IAssetLoader>,
-                                                framework::IAudioService*, Sp<framework::IConfigProvider>,
-                                                framework::IAsyncPublisher*) {
+P ScreenPresenterFactory::GameplayViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::GameplayViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, framework::IAudioService*, game::GameData*,
-                                               Sp<framework::ISaveManager>, framework::IVibrationService*,
-                                               Sp<framework::IAdAdapter>, framework::IAsyncPublisher*) {
+P ScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::SettingViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, framework::IAudioService*, game::GameData*,
-                                             Sp<framework::ISaveManager>, framework::IVibrationService*,
-                                             Sp<framework::IAdAdapter>, framework::DialogManager*,
-                                             framework::IAsyncPublisher*) {
+P ScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::PauseViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, Sp<game::ILevelRepository>, game::GameData*,
-                                               framework::DialogManager*, framework::IAudioService*,
-                                               Sp<framework::IAdAdapter>, framework::IAsyncPublisher*) {
+P ScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::SelectLevelPresenter>(s, r);
 }
-P ScreenPresenterFactory::WinViewPresenter(Scene s, Root r, game::GameData*, Sp<framework::IAdAdapter>,
-                                           framework::DialogManager*, Sp<game::ICurrencyConsumer>,
-                                           Sp<framework::ICollapsible>, Sp<framework::IConfigProvider>,
-                                           game::LevelConfig*, framework::IAsyncPublisher*) {
+P ScreenPresenterFactory::WinViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::WinViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, framework::IAudioService*,
-                                             framework::DialogManager*, Sp<framework::IAdAdapter>,
-                                             game::GameData*, Sp<framework::ISaveManager>,
-                                             framework::IAsyncPublisher*) {
+P ScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::TimerViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, game::GameData*, Sp<framework::IAdAdapter>,
-                                            framework::DialogManager*, Sp<framework::ICollapsible>,
-                                            Sp<framework::IConfigProvider>, framework::IAsyncPublisher*) {
+P ScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::LoseViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, framework::IAudioService*) {
+P ScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::ResultViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::UnlockLevelPresenter(Scene s, Root r, game::GameData*, Sp<framework::IAdAdapter>,
-                                               Sp<game::ILevelRepository>, framework::IAudioService*,
-                                               framework::IAsyncPublisher*, framework::DialogManager*) {
+P ScreenPresenterFactory::UnlockLevelPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::UnlockLevelPresenter>(s, r);
 }
 

@@ -6,7 +6,7 @@
 namespace screens {
 
 // The screen of a lost level.
-class LoseViewPresenter final : public ScreenShell, public game::NullScreenRole<7> {
+class LoseViewPresenter final : public ScreenShell, public game::NullLoseRole {
  public:
   static constexpr const char* kName = "LoseViewPresenter";
   LoseViewPresenter(framework::BaseScenePresenter* scenePresenter, engine::Transform* transform)

@@ -6,7 +6,7 @@
 namespace screens {
 
 // The overlay that marks right and wrong answers.
-class ResultViewPresenter final : public ScreenShell, public game::NullScreenRole<8> {
+class ResultViewPresenter final : public ScreenShell, public game::NullResultRole {
  public:
   static constexpr const char* kName = "ResultViewPresenter";
   ResultViewPresenter(framework::BaseScenePresenter* scenePresenter, engine::Transform* transform)

@@ -6,7 +6,7 @@
 namespace screens {
 
 // Level select, the home screen.
-class SelectLevelPresenter final : public ScreenShell, public game::NullScreenRole<4> {
+class SelectLevelPresenter final : public ScreenShell, public game::NullSelectLevelRole {
  public:
   static constexpr const char* kName = "SelectLevelPresenter";
   SelectLevelPresenter(framework::BaseScenePresenter* scenePresenter, engine::Transform* transform)

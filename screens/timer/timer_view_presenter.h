@@ -6,7 +6,7 @@
 namespace screens {
 
 // The countdown overlay of a timed level.
-class TimerViewPresenter final : public ScreenShell, public game::NullScreenRole<6> {
+class TimerViewPresenter final : public ScreenShell, public game::NullTimerRole {
  public:
   static constexpr const char* kName = "TimerViewPresenter";
   TimerViewPresenter(framework::BaseScenePresenter* scenePresenter, engine::Transform* transform)

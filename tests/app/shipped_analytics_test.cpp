@@ -10,7 +10,6 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/storage/player_prefs.h"
-#include "engine/testing/world_test.h"
 #include "framework/context/base_context.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
@@ -19,8 +18,9 @@
 #include "game/scene/game_scene.h"
 #include "platform/analytics/analytics_sdk.h"
 #include "platform/android/android_bridge.h"
+#include "tests/app/whole_game.h"
 
-namespace analytics_test {
+namespace app_test {
 namespace {
 
 using platform::AnalyticsSdk;
@@ -29,10 +29,10 @@ using platform::JavaValue;
 
 // The shipped game scene, booted in virtual time: the plugins below its installer work from the
 // game's own tracker, session counter and game scene, with nothing set by the test.
-class ShippedAnalyticsTest : public engine::testing::WorldTest {
+class ShippedAnalyticsTest : public WholeGameTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
+    WholeGameTest::SetUp();
     if (std::getenv("PUZZLE_CONTENT") == nullptr) GTEST_SKIP() << "PUZZLE_CONTENT is not set";
   }
   void StartFirstLevel() {
@@ -128,4 +128,4 @@ TEST_F(ShippedAnalyticsTest, AdRecordsOnTheGamesBusBecomeAdEvents) {
 }
 
 }  // namespace
-}  // namespace analytics_test
+}  // namespace app_test
