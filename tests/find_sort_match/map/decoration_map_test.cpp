@@ -8,6 +8,7 @@
 #include "engine/content/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
+#include "engine/runtime/time.h"
 #include "framework/messaging/messenger.h"
 #include "tests/find_sort_match/premium/premium_visuals_fixture.h"
 
@@ -245,7 +246,9 @@ TEST_F(MapTest, ANewlyDoneItemPlaysItsTransitionOnce) {
     }
     EXPECT_FALSE(item->HasNextTransition());
     EXPECT_EQ(smokeAt >= 0, c.smoke);
-    if (c.smoke) EXPECT_EQ(smokeAt, reveal);
+    if (c.smoke) {
+      EXPECT_EQ(smokeAt, reveal);
+    }
     ASSERT_GT(action3At, 0);
     EXPECT_NEAR(action3At - reveal, c.frames, 1);
     EXPECT_NEAR(action3At - action2At, 120, 1);
@@ -361,7 +364,9 @@ TEST_F(MapTest, TheMapIsScaledToTheCameraUnlessNoScaleFits) {
     const float s = c.scale > 0.f ? c.scale : 2.f;
     EXPECT_EQ(picture->transform()->localScale(), Vector3(s, s, s));
     EXPECT_EQ(Problems(), c.scale > 0.f ? 0 : 1);
-    if (c.scale == 0.f) EXPECT_TRUE(log->Contains("MapScaler on \"Scaler\""));
+    if (c.scale == 0.f) {
+      EXPECT_TRUE(log->Contains("MapScaler on \"Scaler\""));
+    }
     engine::Object::Destroy(picture);
     engine::Object::Destroy(holder);
     Step();
