@@ -38,13 +38,17 @@ std::string Fingers(const std::string& address) {
 }
 
 // Exception lines and the error lines of the level's own run, less the diagnostics written at
-// error level by design: the quarter-turn step's "check", and the game scene's and the boot's
-// bracketed trace lines ("[StartNewLevel] ...").
+// error level by design: the quarter-turn step's "check", the game scene's and the boot's
+// bracketed trace lines ("[StartNewLevel] ...") and the ad stack's start-up lines.
 std::string Problems(const engine::CaptureLogSink& log) {
   std::string out;
   for (const auto& line : log.lines) {
     if (line.level != engine::LogLevel::Error && line.level != engine::LogLevel::Exception) continue;
     if (line.level == engine::LogLevel::Error && (line.text == "check" || line.text.rfind('[', 0) == 0))
+      continue;
+    // The ad stack's start-up writes these at error level by design.
+    if (line.text.rfind("use admob banner: ", 0) == 0 ||
+        line.text == "Initialization playgap completed triggered")
       continue;
     // A first session starts level 1 by itself; asking for another level cancels it, and says so.
     if (line.text == "engine::OperationCanceledException: The operation was cancelled.") continue;
@@ -116,10 +120,10 @@ TEST_F(LevelCommandTest, AWinGoesThroughTheGameScenesWinPathAndLeavesItsSave) {
 // Not the level a first session starts with: it is found in the level list and started as
 // "playlv" starts it; its finger times count from its own start.
 TEST_F(LevelCommandTest, ALaterLevelIsStartedByItsOrderAndItsFingersCountFromItsStart) {
+  // Level 2 of the order: its steps all come with its file, so the slow loads delay only its start.
   const std::vector<std::string> levels = ShippedLevels();
-  auto other =
-      std::find_if(levels.begin(), levels.end(), [](const std::string& a) { return a != "New_006"; });
-  if (other == levels.end()) GTEST_SKIP() << "one shipped level only";
+  auto other = std::find(levels.begin(), levels.end(), "New_016");
+  if (other == levels.end()) GTEST_SKIP() << "level 2 is not shipped";
   engine::Assets::SetLatencyFrames(90);
   EXPECT_EQ(Run(*other, Fingers(*other)), 0) << err.str() << out.str();
   EXPECT_NE(out.str().find("(" + *other + ") starts at"), std::string::npos) << out.str();

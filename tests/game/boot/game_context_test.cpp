@@ -75,9 +75,12 @@ TEST_F(BootTest, BootsInVirtualTimeWithTheServiceStepsInOrder) {
   EXPECT_NE(context->Ads(), nullptr);
   EXPECT_EQ(context->CollapsibleBanner(), framework::NullCollapsible::Instance());
   EXPECT_TRUE(context->GameData()->IsConnectedInternet());
+  // Without an ad stack nobody asked the user: the networks are told there is no consent.
+  EXPECT_FALSE(context->IsAdConsentGranted());
+  EXPECT_EQ(platform::MediatedNetworks::LiftoffGdprStatus(), false);
   EXPECT_EQ(platform::MediatedNetworks::LiftoffConsentString(), "v1.0.0");
-  EXPECT_EQ(platform::MediatedNetworks::ConsentMetaData("gdpr.consent"), true);
-  EXPECT_EQ(platform::MediatedNetworks::IronSourceConsent(), true);
+  EXPECT_EQ(platform::MediatedNetworks::ConsentMetaData("gdpr.consent"), false);
+  EXPECT_EQ(platform::MediatedNetworks::IronSourceConsent(), false);
   EXPECT_TRUE(platform::AttributionSdk::IsInitialized());
 
   // The configuration: twenty defaults handed over at once, the fetch logged in ten lines.
