@@ -280,12 +280,13 @@ void MapGesture::OnEnable() {
   whileEnabled().Listen(engine::TouchInput::OnFingerDown, this, &MapGesture::FingerDownHandler);
   whileEnabled().Listen(engine::TouchInput::OnFingerUpdate, this, &MapGesture::FingerUpdateHandler);
   whileEnabled().Listen(engine::TouchInput::OnFingerUp, this, &MapGesture::FingerUpHandler);
-  zoomCamera = nullptr;
+  zoomCamera = FindZoomCamera();
+}
+
+engine::Camera* MapGesture::FindZoomCamera() {
   for (engine::Camera* camera : engine::Camera::allCameras())
-    if (camera->gameObject()->tag() == "MapCamera") {
-      zoomCamera = camera;
-      break;
-    }
+    if (camera->gameObject()->tag() == "MapCamera") return camera;
+  return nullptr;
 }
 
 void MapGesture::FingerDownHandler(engine::Finger* finger) {
@@ -317,6 +318,8 @@ void MapGesture::FingerUpdateHandler(engine::Finger* finger) {
 void MapGesture::FingerUpHandler(engine::Finger*) { isFingerDown = false; }
 
 void MapGesture::Zoom(float increment) {
+  // A camera of the map's own tree is enabled after the gesture on the map's root.
+  if (zoomCamera.get() == nullptr) zoomCamera = FindZoomCamera();
   engine::Camera* camera = zoomCamera.get();
   if (camera == nullptr) {
     fault_.Report(*this, "no enabled camera is tagged \"MapCamera\"");

@@ -170,7 +170,7 @@ class MapGesture : public engine::Behaviour {
   float smoothTime = 0.1f;
   float minZoom = 0.f;
   float maxZoom = 0.f;
-  engine::Ref<engine::Camera> zoomCamera;  // found when enabled
+  engine::Ref<engine::Camera> zoomCamera;  // found when enabled, else at the first zoom
   bool isFingerDown = false;
   engine::Vector3 velocity;
   engine::Vector3 offset;
@@ -182,6 +182,8 @@ class MapGesture : public engine::Behaviour {
   void Zoom(float increment);
 
  private:
+  // The first enabled camera tagged "MapCamera", if any.
+  static engine::Camera* FindZoomCamera();
   // Reported once: the handlers run on every finger update.
   ContentFault fault_;
 };

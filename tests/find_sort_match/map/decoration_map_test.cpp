@@ -104,9 +104,11 @@ TEST_F(MapTest, TheSkeletonMapShowsHowMuchOfItIsDone) {
     GameObject* map = LoadMap();
     ASSERT_NE(map, nullptr);
     auto* loader = map->GetComponent<MapLoader>();
-    // The owner may hand the ids over in parts.
-    loader->SetCompleteLevelList({});
-    loader->SetCompleteLevelList(c.ids);
+    // The owner knows the map by its interface, and may hand the ids over in parts.
+    auto* owner = map->GetComponent<find_sort_match::IMapLoader>();
+    ASSERT_EQ(owner, loader);
+    owner->SetCompleteLevelList({});
+    owner->SetCompleteLevelList(c.ids);
     EXPECT_EQ(loader->levels, c.levels);
     auto* fountain = Find<DecorItem>(map, "Map/Items/Fountain");
     auto* bench = Find<DecorItem>(map, "Map/Items/Bench");
@@ -263,13 +265,44 @@ TEST_F(MapTest, ANewlyDoneItemPlaysItsTransitionOnce) {
   }
 }
 
+TEST_F(MapTest, ASpriteItemsTransitionIsTheSmokeAlone) {
+  auto todo = Square("todo"), done = Square("done");
+  auto* smoke = Add<engine::SkeletonAnimation>("Smoke");
+  smoke->skeletonDataAsset = "test/map/smoke";
+  GameObject* smokeAt = Node("SmokeAt");
+  smokeAt->transform()->SetPosition({2.f, 3.f, 0.f});
+  auto* item = Add<DecorItemSprite>("Swing");
+  item->itemId = "Garden_03";
+  item->spriteRenderer = item->gameObject()->AddComponent<SpriteRenderer>();
+  item->sprites = {AssetRef<Sprite>("todo", todo), AssetRef<Sprite>("done", done)};
+  item->smokeAnim = smoke;
+  item->smokePos = smokeAt->transform();
+  item->track = 2;
+  Wake();
+  Step();
+  item->SetHasNextTransition(true);
+  item->SetSpineAction(true, "Garden_01");  // another item's id: nothing
+  EXPECT_EQ(item->spriteRenderer->sprite(), nullptr);
+  item->SetSpineAction(true, "Garden_03");
+  EXPECT_EQ(item->spriteRenderer->sprite(), done.get());
+  ASSERT_TRUE(StepUntil([&] { return !item->HasNextTransition(); }, 3));
+  auto entry = smoke->state()->GetCurrent(2);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->animationName(), "action1");
+  EXPECT_FALSE(entry->loop);
+  EXPECT_EQ(smoke->transform()->position(), Vector3(2.f, 3.f, 0.f));
+  Step(300);
+  EXPECT_EQ(item->spriteRenderer->sprite(), done.get());
+  EXPECT_FALSE(log->Contains("Start action"));
+  EXPECT_EQ(Problems(), 0);
+}
+
 TEST_F(MapTest, OneFingerPansTheMapAndTwoZoomTheMapCamera) {
   Wake();
   GameObject* map = LoadMap();
   ASSERT_NE(map, nullptr);
   auto* gesture = map->GetComponent<MapGesture>();
   auto* zoom = Find<engine::Camera>(map, "MapCamera");
-  EXPECT_EQ(gesture->zoomCamera.get(), zoom);
   engine::Transform* picture = map->transform()->Find("Map");
   picture->SetPosition({1.f, 0.f, 0.f});
   Step();
@@ -305,7 +338,8 @@ TEST_F(MapTest, OneFingerPansTheMapAndTwoZoomTheMapCamera) {
   fingers->Move(0, {340.f, 960.f}).Move(1, {740.f, 960.f});
   Step();
   EXPECT_NEAR(zoom->orthographicSize, 4.8f, 1e-4f);
-  Step(3);  // held still: no change
+  EXPECT_EQ(gesture->zoomCamera.get(), zoom);  // the map's own camera, enabled after the gesture
+  Step(3);                                     // held still: no change
   EXPECT_NEAR(zoom->orthographicSize, 4.8f, 1e-4f);
   // Held within [3, 8]: a spread near the least size, a pinch near the greatest.
   zoom->orthographicSize = 3.05f;
@@ -399,12 +433,10 @@ TEST_F(MapTest, AButtonPlaysItsLevelAndChangesOnlyForItsOwnId) {
 }
 
 TEST_F(MapTest, MissingContentSkipsItsPartOfTheMapWithOneError) {
-  Wake();
   // A background without a skeleton, or with too few animations; no buttons at all.
   auto* bare = Add<MapLoader>("Bare");
   auto* puppet = Add<engine::SkeletonAnimation>("Puppet");
   puppet->skeletonDataAsset = "test/skeletons/puppet";  // three animations
-  puppet->Initialize(true);
   auto* few = Add<MapLoader>("Few");
   few->bgAnim = puppet;
   auto* none = Add<MapLoader>("None");
@@ -419,6 +451,7 @@ TEST_F(MapTest, MissingContentSkipsItsPartOfTheMapWithOneError) {
     loader->SetCompleteLevelList({"Garden_01", "Garden_02"});  // half done: the fourth animation
   }
   none->SetCompleteLevelList({"Garden_01"});
+  Wake();
   const std::string before = Playing(puppet, 0);
   Step(6);
   EXPECT_EQ(Playing(puppet, 0), before);
