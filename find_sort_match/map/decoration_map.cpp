@@ -118,6 +118,7 @@ engine::Task<> BaseDecorItem::PlayTransitionAnim() {
     }
     engine::Task<> wait = engine::Tasks::Delay(2000);
     co_await wait;
+    if (IsDestroyPending()) co_return;
   }
   engine::Task<> change = Change();
   co_await change;
