@@ -7,6 +7,7 @@
 #include "ads/playgap/playgap_offline_ads.h"
 #include "analytics/level_sequence/game_analytics_factory.h"
 #include "game/context/boot_services.h"
+#include "screens/install/screen_presenter_factory.h"
 
 namespace app {
 
@@ -15,6 +16,7 @@ void Compose() {
   std::shared_ptr<ads::PlaygapOfflineAds> offlineAds = ads::PlaygapOfflineAds::Create();
   game::BootServices::SetOfflineAds(offlineAds);
   game::BootServices::SetAdStartup(ads::AdStartup::Create(offlineAds));
+  screens::Install();
   game::BootServices::SetAppOpenAds(ads::AppOpenAdManager::ForGame());
 }
 

@@ -107,9 +107,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "puzzle: can't play the input: %s\n", error.c_str());
     return 1;
   }
-  // A level's finger script counts from the level's start: it begins with the first level spawned.
+  // A session's finger script counts from the start of the run; a level's from the level's start:
+  // it begins with the first level spawned.
   auto scriptStart = std::make_shared<double>(-1.0);
-  if (script)
+  const bool session = script && script->session();
+  if (session) {
+    *scriptStart = 0.0;
+    engine::Input::SetSource(script);
+  }
+  if (script && !session)
     game::GameScene::OnLevelSpawned().Add([script, scriptStart](int) {
       if (*scriptStart >= 0) return;
       *scriptStart = engine::Time::unscaledTimeAsDouble();
@@ -119,7 +125,8 @@ int main(int argc, char** argv) {
   // Without --seconds: a later session's boot (level select shows at about 13 s), and the script
   // played out after its level started, with time to see what it did.
   if (!cli.count("--seconds"))
-    opt.seconds = kBootSeconds + (script ? scriptLength + kAfterScriptSeconds : 0.0);
+    opt.seconds = session ? scriptLength + kAfterScriptSeconds
+                          : kBootSeconds + (script ? scriptLength + kAfterScriptSeconds : 0.0);
   if (!engine::LoadStartScene(opt.content, error)) {
     std::fprintf(stderr, "puzzle: can't start: %s\n", error.c_str());
     return 1;
@@ -147,6 +154,10 @@ int main(int argc, char** argv) {
         std::printf(
             "The finger script starts with the first level, and no level started (a later session "
             "opens on level select).\n");
+      else if (session)
+        std::printf(
+            "The run ended before the session's script did: it needs %.1f s; give --seconds %.0f or more.\n",
+            scriptLength, std::ceil(scriptLength + 1.0));
       else
         std::printf(
             "The run ended before the script did: it needs %.1f s from its level's start at %.1f s; "

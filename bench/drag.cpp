@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/moving_finger.h"
 #include "engine/input/input.h"
 #include "engine/input/input_source.h"
 #include "engine/input/selectable_object.h"
@@ -19,33 +20,6 @@
 #include "scripting/areas/box_area.h"
 
 namespace {
-
-// One finger that goes down at `start` and then moves a few pixels every frame, never lifting.
-class MovingFinger : public engine::IInputSource {
- public:
-  explicit MovingFinger(engine::Vector2 start) : at_(start) {}
-  void Poll(double time, std::vector<engine::InputEvent>& out) override {
-    engine::InputEvent e;
-    e.time = time;
-    e.finger = 0;
-    if (!down_) {
-      down_ = true;
-      e.kind = engine::InputEventKind::FingerDown;
-    } else {
-      step_ = -step_;
-      at_.x += step_;
-      e.kind = engine::InputEventKind::FingerMove;
-    }
-    e.position = at_;
-    out.push_back(e);
-  }
-  bool finished() const override { return false; }
-
- private:
-  engine::Vector2 at_;
-  float step_ = 4.f;
-  bool down_ = false;
-};
 
 // A level of `count` drag-into-area steps, all waiting, each with its object in a row at the
 // bottom; the finger holds the first object (`holding`) or rests on empty ground.
@@ -91,7 +65,7 @@ void BM_FrameWithWaitingDragSteps(benchmark::State& state) {
   for (mechanics::DragIn* step : steps) runs.push_back(step->Execute({}));
   // Pixel of world (x, y): (540 + 100 x, 960 + 100 y).
   const engine::Vector2 start = holding ? engine::Vector2(40.f, 160.f) : engine::Vector2(540.f, 1500.f);
-  engine::Input::SetSource(std::make_shared<MovingFinger>(start));
+  engine::Input::SetSource(std::make_shared<bench::MovingFinger>(start, 4.f, 1));
   for (int i = 0; i < 3; ++i) engine::Runtime::Step(1.f / 60.f);
   if (holding != steps.front()->selectable->isSelected()) state.SkipWithError("the pick went wrong");
 

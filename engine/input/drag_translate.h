@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/ref.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/component.h"
-#include "engine/core/ref.h"
 
 namespace engine {
 

@@ -12,6 +12,7 @@ namespace {
 struct InputState {
   std::shared_ptr<IInputSource> source;
   std::vector<InputEvent> pending;  // finger events waiting for a later frame
+  std::vector<InputEvent> fresh;    // this frame's reading, its room kept
   Vector3 acceleration{0.f, 0.f, -1.f};
   Vector2 lastPointer;
   WorkFlag work;  // a source, events waiting or fingers on the screen: the frame hook runs
@@ -44,7 +45,8 @@ void Input::SetAcceleration(const Vector3& a) { I().acceleration = a; }
 
 void Input::ProcessFrame() {
   auto& st = I();
-  std::vector<InputEvent> fresh;
+  std::vector<InputEvent>& fresh = st.fresh;
+  fresh.clear();
   if (st.source) st.source->Poll(Time::unscaledTimeAsDouble(), fresh);
   for (const InputEvent& e : fresh) {
     switch (e.kind) {
@@ -62,11 +64,11 @@ void Input::ProcessFrame() {
     }
   }
   TouchInput::ProcessFrame(st.pending);
-  if (auto on = TouchInput::fingers(); !on.empty())
-    st.lastPointer = on.front()->screenPosition;
-  else if (auto all = TouchInput::allFingers(); !all.empty())
-    st.lastPointer = all.front()->screenPosition;
-  st.work = st.source != nullptr || !st.pending.empty() || !TouchInput::allFingers().empty();
+  if (Finger* on = TouchInput::FirstFinger(true))
+    st.lastPointer = on->screenPosition;
+  else if (Finger* any = TouchInput::FirstFinger(false))
+    st.lastPointer = any->screenPosition;
+  st.work = st.source != nullptr || !st.pending.empty() || TouchInput::FirstFinger(false) != nullptr;
 }
 
 int Input::touchCount() { return static_cast<int>(TouchInput::allFingers().size()); }

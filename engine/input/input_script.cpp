@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "engine/input/input.h"
 
@@ -153,6 +154,17 @@ bool ParseLine(const std::string& line, InputEvent& e, std::string& why) {
   return false;
 }
 
+// The session line: 2 for {"session": true}, 1 for {"session": false}, 0 for a line that is no
+// session line (an event), -1 with the reason for a malformed one.
+int SessionLine(const std::string& line, std::string& why) {
+  Json j = Json::parse(line, nullptr, false);
+  if (!j.is_object() || !j.contains("session")) return 0;
+  if (!OnlyKeys(j, {"session"}, why)) return -1;
+  bool session = false;
+  if (!Flag(j, "session", session, why)) return -1;
+  return session ? 2 : 1;
+}
+
 }  // namespace
 
 std::shared_ptr<InputScript> InputScript::Parse(std::string_view text, const std::string& name,
@@ -163,11 +175,25 @@ std::shared_ptr<InputScript> InputScript::Parse(std::string_view text, const std
   std::string line;
   int number = 0;
   double last = 0.0;
+  bool first = true;
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    const bool head = std::exchange(first, false);
+    if (head) {
+      std::string why;
+      const int session = SessionLine(line, why);
+      if (session < 0) {
+        error = name + ":" + std::to_string(number) + ": " + why;
+        return nullptr;
+      }
+      if (session > 0) {
+        script->session_ = session == 2;
+        continue;
+      }
+    }
     InputEvent e;
     std::string why;
     bool ok = ParseLine(line, e, why);

@@ -18,6 +18,9 @@ namespace engine {
 // Times are seconds of virtual time from the start of the run and never decrease. Blank lines and
 // lines starting with '#' are skipped. "ui" marks the finger as over the interface; without it the
 // interface hit test decides.
+// A script whose first line (after comments) is {"session": true} is a whole session's: its times
+// count from the start of the run. Without it the script is a level's, its times counting from the
+// level's start (the runner decides where that is).
 class InputScript : public IInputSource {
  public:
   // The latest event time a script may give, in seconds (as long as the longest run).
@@ -33,12 +36,14 @@ class InputScript : public IInputSource {
   void Poll(double time, std::vector<InputEvent>& out) override;
   bool finished() const override { return next_ >= events_.size(); }
   const std::vector<InputEvent>& events() const { return events_; }
+  bool session() const { return session_; }
   // The events handed out so far.
   size_t played() const { return next_; }
 
  private:
   std::vector<InputEvent> events_;
   size_t next_ = 0;
+  bool session_ = false;
 };
 
 }  // namespace engine

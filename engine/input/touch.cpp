@@ -38,6 +38,7 @@ struct TouchState {
   std::vector<LastTap> taps;
   TouchSettings settings;
   Finger* current = nullptr;
+  std::vector<Finger*> on;  // the gesture's fingers, kept for the next frame
 };
 
 TouchState& T() {
@@ -48,6 +49,11 @@ TouchState& T() {
 std::function<bool(Vector2)>& OverInterfaceTest() {
   static std::function<bool(Vector2)> test;
   return test;
+}
+
+IFingerPointers*& FingerPointers() {
+  static IFingerPointers* pointers = nullptr;
+  return pointers;
 }
 
 const bool kReset = [] {
@@ -80,6 +86,17 @@ void Raise(const E& event, A&& arg, const char* what) {
     Log::Exception(std::string("a ") + what + " listener failed: " + e.what());
   } catch (...) {
     Log::Exception(std::string("a ") + what + " listener failed");
+  }
+}
+
+template <typename F>
+void Guard(F&& call, const char* what) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    Log::Exception(std::string("a ") + what + " handler failed: " + e.what());
+  } catch (...) {
+    Log::Exception(std::string("a ") + what + " handler failed");
   }
 }
 
@@ -129,6 +146,8 @@ void TouchInput::SetOverInterfaceTest(std::function<bool(Vector2)> test) {
   OverInterfaceTest() = std::move(test);
 }
 
+void TouchInput::SetFingerPointers(IFingerPointers* pointers) { FingerPointers() = pointers; }
+
 bool TouchInput::PointOverInterface(const Vector2& screenPoint) {
   return OverInterfaceTest() ? OverInterfaceTest()(screenPoint) : false;
 }
@@ -153,6 +172,12 @@ Finger* TouchInput::FindFinger(int index) {
 }
 
 Finger* TouchInput::currentFinger() { return T().current; }
+
+Finger* TouchInput::FirstFinger(bool onScreenOnly) {
+  for (auto& f : T().fingers)
+    if (f->set || !onScreenOnly) return f.get();
+  return nullptr;
+}
 
 Vector2 TouchInput::GetScreenCenter(const std::vector<Finger*>& fingers) {
   if (fingers.empty()) return {};
@@ -251,10 +276,9 @@ void TouchInput::ProcessFrame(std::vector<InputEvent>& events) {
       f->up = true;
     }
   }
-  // Keep what could not go in this frame (device events other than fingers are the caller's).
-  std::vector<InputEvent> rest;
-  for (size_t i = used; i < events.size(); ++i) rest.push_back(events[i]);
-  events = std::move(rest);
+  // Keep what could not go in this frame (device events other than fingers are the caller's); the
+  // list keeps its room for the next frame.
+  events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(used));
 
   // Classify the lifted fingers.
   for (auto& f : st.fingers) {
@@ -273,23 +297,33 @@ void TouchInput::ProcessFrame(std::vector<InputEvent>& events) {
 
   // Raise, each kind over the fingers in the order they went down. The list may not change while
   // raising (fingers are only added or removed above), so raw pointers stay valid.
-  std::vector<Finger*> all = allFingers();
   auto each = [&](auto pick, auto act) {
-    for (Finger* f : all)
-      if (pick(f)) {
+    for (auto& owned : st.fingers)
+      if (Finger* f = owned.get(); pick(f)) {
         st.current = f;
         act(f);
       }
     st.current = nullptr;
   };
+  // The interface sees each finger before the game does, so a press it takes is settled first.
+  if (IFingerPointers* pointers = FingerPointers()) {
+    each([](Finger* f) { return f->down; },
+         [&](Finger* f) { Guard([&] { pointers->FingerDown(*f); }, "pointer down"); });
+    each([](Finger* f) { return f->set && !f->down && f->screenPosition != f->lastScreenPosition; },
+         [&](Finger* f) { Guard([&] { pointers->FingerMove(*f); }, "pointer move"); });
+    each([](Finger* f) { return f->up; },
+         [&](Finger* f) { Guard([&] { pointers->FingerUp(*f); }, "pointer up"); });
+  }
   each([](Finger* f) { return f->down; }, [](Finger* f) { SelectByFinger(f); });
   each([](Finger* f) { return f->down; }, [](Finger* f) { Raise(OnFingerDown, f, "finger down"); });
   each([](Finger* f) { return f->set; }, [](Finger* f) { Raise(OnFingerUpdate, f, "finger update"); });
   each([](Finger* f) { return f->up; }, [](Finger* f) { Raise(OnFingerUp, f, "finger up"); });
   each([](Finger* f) { return f->tap; }, [](Finger* f) { Raise(OnFingerTap, f, "finger tap"); });
   each([](Finger* f) { return f->swipe; }, [](Finger* f) { Raise(OnFingerSwipe, f, "finger swipe"); });
-  std::vector<Finger*> on = fingers();
-  if (!on.empty()) Raise(OnGesture, on, "gesture");
+  st.on.clear();
+  for (auto& f : st.fingers)
+    if (f->set) st.on.push_back(f.get());
+  if (!st.on.empty()) Raise(OnGesture, st.on, "gesture");
 }
 
 void TouchInput::Reset() {

@@ -52,6 +52,17 @@ struct TouchSettings {
   int selectionLayerMask = ~(1 << 2);
 };
 
+// Where every finger also goes as a pointer of the interface (its event system), so that a finger
+// presses buttons and drags scroll areas. Each call comes before the touch event of the same kind.
+class IFingerPointers {
+ public:
+  virtual ~IFingerPointers() = default;
+  virtual void FingerDown(const Finger& finger) = 0;
+  // A finger on the screen that moved since the last frame.
+  virtual void FingerMove(const Finger& finger) = 0;
+  virtual void FingerUp(const Finger& finger) = 0;
+};
+
 // The touch facility. Once per frame, in the input phase, it reads the input source, then raises in
 // this order: selection by finger (for fingers that went down), finger down, finger update (every
 // finger on the screen, moving or not), finger up (a lifted finger gets no update that frame, so
@@ -70,12 +81,16 @@ class TouchInput {
   // Set once at start-up by the interface code; it survives resets.
   static void SetOverInterfaceTest(std::function<bool(Vector2)> test);
   static bool PointOverInterface(const Vector2& screenPoint);
+  // Set once at start-up by the interface code (null: fingers reach no interface); survives resets.
+  static void SetFingerPointers(IFingerPointers* pointers);
 
   // Fingers on the screen now, in the order they went down.
   static std::vector<Finger*> fingers();
   // Those and the fingers lifted this frame.
   static std::vector<Finger*> allFingers();
   static Finger* FindFinger(int index);
+  // The first finger that went down (only those on the screen, or those lifted this frame too).
+  static Finger* FirstFinger(bool onScreenOnly);
   // The finger whose events are being raised (null outside the raise).
   static Finger* currentFinger();
 

@@ -24,13 +24,13 @@ Fingers& Fingers::Add(int frame, InputEvent e) {
   return *this;
 }
 
-Fingers& Fingers::Down(int finger, const Vector2& position, int frame, bool overInterface) {
+Fingers& Fingers::Down(int finger, const Vector2& position, int frame, std::optional<bool> overInterface) {
   InputEvent e;
   e.kind = InputEventKind::FingerDown;
   e.finger = finger;
   e.position = position;
-  e.overInterface = overInterface;
-  e.hasInterfaceFlag = true;
+  e.overInterface = overInterface.value_or(false);
+  e.hasInterfaceFlag = overInterface.has_value();
   return Add(frame, e);
 }
 

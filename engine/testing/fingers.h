@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/input/input_source.h"
@@ -18,7 +19,9 @@ class Fingers : public IInputSource {
  public:
   static std::shared_ptr<Fingers> Install();
 
-  Fingers& Down(int finger, const Vector2& position, int frame = 0, bool overInterface = false);
+  // Without an over-interface flag (nullopt) the interface hit test decides, as for a device finger.
+  Fingers& Down(int finger, const Vector2& position, int frame = 0,
+                std::optional<bool> overInterface = false);
   Fingers& Move(int finger, const Vector2& position, int frame = 0);
   Fingers& Up(int finger, int frame = 0);
   Fingers& UpAt(int finger, const Vector2& position, int frame = 0);

@@ -2,6 +2,7 @@
 
 #include "engine/math/random.h"
 #include "engine/testing/fingers.h"
+#include "engine/ui/event_system.h"
 
 namespace engine::testing {
 
@@ -15,6 +16,8 @@ void ResetWorld() {
 void WorldTest::SetUp() {
   dataDir = std::make_unique<TempDataDir>();
   ResetWorld();
+  // As at start-up: fingers reach the interface (a test may have set another hit test).
+  UI::ConnectFingers();
   log = std::make_shared<CaptureLogSink>();
   Log::AddSink(log, true);
   mainCamera = CreateMainCamera();

@@ -8,6 +8,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/math/mathf.h"
 #include "engine/render/screen.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
 
@@ -70,6 +71,12 @@ void Canvas::UpdateRootRect() {
   float s = scaleFactor();
   if (!(s > 0.f)) s = 1.f;
   const Vector2 size(w / s, h / s);
+  // Laid out already (the hit test asks before every raycast): touching the rectangle would walk
+  // every descendant.
+  const Vector3 at(w * 0.5f, h * 0.5f, 0.f), scale(s, s, 1.f);
+  if (rt->pivot() == Vector2(0.5f, 0.5f) && rt->sizeDelta() == size && rt->localScale() == scale &&
+      rt->position() == at && rt->rotation() == Quaternion::identity())
+    return;
   // Descendants keep their anchored positions, so the layout follows the new screen.
   rt->SetPivot(Vector2(0.5f, 0.5f));
   rt->SetSizeDelta(size);
@@ -106,7 +113,9 @@ float CanvasGroup::EffectiveAlpha(const GameObject* go) {
   float a = 1.f;
   for (const GameObject* g = go; g; g = g->Parent()) {
     bool stop = false;
-    for (auto* cg : g->GetComponents<CanvasGroup>()) {
+    for (const auto& c : g->components()) {
+      auto* cg = dynamic_cast<CanvasGroup*>(c.get());
+      if (cg == nullptr) continue;
       if (!cg->enabled()) continue;
       a *= cg->alpha;
       stop = stop || cg->ignoreParentGroups;
@@ -119,7 +128,9 @@ float CanvasGroup::EffectiveAlpha(const GameObject* go) {
 bool CanvasGroup::AllowsInteraction(const GameObject* go) {
   for (const GameObject* g = go; g; g = g->Parent()) {
     bool stop = false;
-    for (auto* cg : g->GetComponents<CanvasGroup>()) {
+    for (const auto& c : g->components()) {
+      auto* cg = dynamic_cast<CanvasGroup*>(c.get());
+      if (cg == nullptr) continue;
       if (!cg->enabled()) continue;
       if (!cg->interactable) return false;
       stop = stop || cg->ignoreParentGroups;
@@ -132,7 +143,9 @@ bool CanvasGroup::AllowsInteraction(const GameObject* go) {
 bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
   for (const GameObject* g = go; g; g = g->Parent()) {
     bool stop = false;
-    for (auto* cg : g->GetComponents<CanvasGroup>()) {
+    for (const auto& c : g->components()) {
+      auto* cg = dynamic_cast<CanvasGroup*>(c.get());
+      if (cg == nullptr) continue;
       if (!cg->enabled()) continue;
       if (!cg->blocksRaycasts) return false;
       stop = stop || cg->ignoreParentGroups;
@@ -143,5 +156,35 @@ bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
 }
 
 Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+
+namespace {
+std::vector<Ref<GraphicRaycaster>>& EnabledRaycasters() {
+  static std::vector<Ref<GraphicRaycaster>> list;
+  return list;
+}
+const bool kRaycasterReset = [] {
+  Runtime::AddReset(ResetStage::Services, [] { EnabledRaycasters().clear(); });
+  return true;
+}();
+}  // namespace
+
+const std::vector<Ref<GraphicRaycaster>>& GraphicRaycaster::Enabled() {
+  auto& list = EnabledRaycasters();
+  // Raycasters destroyed without a disable (a world torn down) leave no entry behind.
+  std::erase_if(list, [](const Ref<GraphicRaycaster>& r) { return r.get() == nullptr; });
+  return list;
+}
+
+void GraphicRaycaster::OnEnable() {
+  (void)kRaycasterReset;
+  auto& list = EnabledRaycasters();
+  for (const auto& r : list)
+    if (r.get() == this) return;
+  list.emplace_back(this);
+}
+
+void GraphicRaycaster::OnDisable() {
+  std::erase_if(EnabledRaycasters(), [this](const Ref<GraphicRaycaster>& r) { return r.get() == this; });
+}
 
 }  // namespace engine

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/core/ref.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
 
 namespace engine {
 
@@ -87,6 +91,13 @@ class GraphicRaycaster : public Behaviour {
  public:
   bool ignoreReversedGraphics = true;
   Canvas* canvas() const;
+
+  // The raycasters enabled and active now, in the order they became so; the hit test walks these
+  // instead of the scene.
+  static const std::vector<Ref<GraphicRaycaster>>& Enabled();
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/core/type_registry.h"
+#include "engine/input/touch.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -24,11 +25,15 @@ struct PointerState {
   Ref<GameObject> press;  // handler object of the press (down handler, else click handler)
   Ref<GameObject> click;  // click handler found at the press
   Ref<GameObject> enter;
+  Ref<GameObject> drag;  // drag handler found at the press
   bool down = false;
 };
 
+constexpr float kDefaultDragThreshold = 10.f;
+
 struct RoutingState {
   std::map<int, PointerState> pointers;
+  float dragThreshold = kDefaultDragThreshold;
 };
 
 RoutingState& S() {
@@ -38,6 +43,8 @@ RoutingState& S() {
 
 const bool kRegistered = [] {
   Runtime::AddReset(ResetStage::Services, [] { EventSystem::Reset(); });
+  // Fingers reach the interface from start-up.
+  UI::ConnectFingers();
   return true;
 }();
 
@@ -56,18 +63,80 @@ GameObject* HandlerObject(GameObject* go) {
 template <typename H, typename F>
 void Execute(GameObject* go, F&& call) {
   if (!go || go->IsDestroyPending()) return;
-  std::vector<H*> handlers;
+  // Gathered first, since a handler may change the object's components; a pointer's every move
+  // comes here, so the usual few handlers take no heap.
+  constexpr size_t kInline = 8;
+  H* inline_[kInline];
+  std::vector<H*> more;
+  size_t n = 0;
   for (auto& c : go->components()) {
     auto* b = dynamic_cast<Behaviour*>(c.get());
     if (b && !b->IsDestroyPending() && b->isActiveAndEnabled())
-      if (auto* h = dynamic_cast<H*>(c.get())) handlers.push_back(h);
+      if (auto* h = dynamic_cast<H*>(c.get())) {
+        if (n < kInline)
+          inline_[n] = h;
+        else
+          more.push_back(h);
+        ++n;
+      }
   }
-  for (H* h : handlers) call(h);
+  for (size_t i = 0; i < n && i < kInline; ++i) call(inline_[i]);
+  for (H* h : more) call(h);
+}
+
+// Visits each graphic below `go` (its own first, then each active child's subtree in order) with
+// its draw position, counting every graphic as the canvas draws them.
+template <typename F>
+void WalkGraphics(GameObject* go, int& depth, F& visit) {
+  for (const auto& c : go->components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get())) visit(g, ++depth);
+  for (const auto& child : go->transform()->children())
+    if (child->activeSelf()) WalkGraphics(child.get(), depth, visit);
+}
+
+// Calls hit(result) for every raycast target under the point, canvas by canvas; hit returns false
+// to stop. Walks the enabled raycasters, not the scene, and takes no heap.
+template <typename F>
+void ForEachHit(const Vector2& p, F&& hit) {
+  int index = 0;
+  for (const Ref<GraphicRaycaster>& ref : GraphicRaycaster::Enabled()) {
+    GraphicRaycaster* rc = ref.get();
+    ++index;
+    if (rc == nullptr || !rc->isActiveAndEnabled()) continue;
+    Canvas* canvas = rc->canvas();
+    if (!canvas || !canvas->isActiveAndEnabled()) continue;
+    Canvas* root = canvas->rootCanvas();
+    if (root->renderMode() == RenderMode::WorldSpace) continue;
+    root->UpdateRootRect();
+    const int order = canvas->sortingOrder();
+    int depth = 0;
+    bool go = true;
+    auto visit = [&](Graphic* g, int d) {
+      if (!go || !g->isActiveAndEnabled() || !g->raycastTarget() || g->canvas() != canvas) return;
+      if (!CanvasGroup::AllowsRaycasts(g->gameObject())) return;
+      if (!g->ContainsScreenPoint(p)) return;
+      go = hit(RaycastResult{g, g->gameObject(), canvas, order, d, index});
+    };
+    WalkGraphics(canvas->gameObject(), depth, visit);
+    if (!go) return;
+  }
+}
+
+// The topmost: a higher canvas order first, then what draws later in the same canvas; between
+// canvases of one order, the one found first.
+bool Above(const RaycastResult& a, const RaycastResult& b) {
+  if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+  if (a.raycaster != b.raycaster) return a.raycaster < b.raycaster;
+  return a.depth > b.depth;
 }
 
 GameObject* TopHit(const Vector2& p) {
-  auto hits = UI::RaycastAll(p);
-  return hits.empty() ? nullptr : hits.front().gameObject;
+  RaycastResult best;
+  ForEachHit(p, [&](const RaycastResult& r) {
+    if (best.gameObject == nullptr || Above(r, best)) best = r;
+    return true;
+  });
+  return best.gameObject;
 }
 
 void Enter(PointerState& st, GameObject* hit) {
@@ -90,7 +159,13 @@ EventSystem::EventSystem() {
   UsePhase(Phase::EventSystems);
 }
 
-void EventSystem::Reset() { S().pointers.clear(); }
+void EventSystem::Reset() {
+  S().pointers.clear();
+  S().dragThreshold = kDefaultDragThreshold;
+}
+
+float EventSystem::DragThreshold() { return S().dragThreshold; }
+void EventSystem::SetDragThreshold(float pixels) { S().dragThreshold = pixels < 0.f ? 0.f : pixels; }
 
 bool EventSystem::IsPointerDown(int pointerId) {
   auto it = S().pointers.find(pointerId);
@@ -114,6 +189,8 @@ GameObject* EventSystem::PointerDown(const Vector2& p, int pointerId) {
   st.click = clickHandler;
   st.press = downHandler ? downHandler : clickHandler;
   st.data.pointerPress = st.press.get();
+  st.drag = HandlerObject<IDragHandler>(hit);
+  st.data.pointerDrag = st.drag.get();
   if (downHandler)
     Execute<IPointerDownHandler>(downHandler, [&](IPointerDownHandler* h) { h->OnPointerDown(st.data); });
   return st.press.get();
@@ -127,12 +204,30 @@ GameObject* EventSystem::PointerMove(const Vector2& p, int pointerId) {
   GameObject* hit = TopHit(p);
   st.data.hit = hit;
   Enter(st, hit);
+  if (!st.down) return st.enter.get();
+  if (!st.data.dragging && (p - st.data.pressPosition).magnitude() >= S().dragThreshold) {
+    st.data.dragging = true;
+    st.data.eligibleForClick = false;
+    // The press is over for a control that does not drag: it is released without a click.
+    if (GameObject* press = st.press.get(); press && press != st.drag.get()) {
+      Execute<IPointerUpHandler>(press, [&](IPointerUpHandler* h) { h->OnPointerUp(st.data); });
+      st.press = nullptr;
+      st.data.pointerPress = nullptr;
+    }
+    if (GameObject* drag = st.drag.get())
+      Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler* h) { h->OnBeginDrag(st.data); });
+  }
+  if (st.data.dragging)
+    if (GameObject* drag = st.drag.get())
+      Execute<IDragHandler>(drag, [&](IDragHandler* h) { h->OnDrag(st.data); });
   return st.enter.get();
 }
 
 GameObject* EventSystem::PointerUp(const Vector2& p, int pointerId) {
   auto it = S().pointers.find(pointerId);
   if (it == S().pointers.end() || !it->second.down) return nullptr;
+  // A pointer that lifts somewhere else first moves there, so a release far away is a drag too.
+  if (!(p == it->second.data.position)) PointerMove(p, pointerId);
   PointerState& st = it->second;
   st.data.delta = p - st.data.position;
   st.data.position = p;
@@ -148,6 +243,9 @@ GameObject* EventSystem::PointerUp(const Vector2& p, int pointerId) {
     Execute<IPointerClickHandler>(clickHandler, [&](IPointerClickHandler* h) { h->OnPointerClick(st.data); });
     clicked = clickHandler;
   }
+  if (st.data.dragging)
+    if (GameObject* drag = st.drag.get())
+      Execute<IEndDragHandler>(drag, [&](IEndDragHandler* h) { h->OnEndDrag(st.data); });
   // A touch that lifts leaves whatever it was over.
   if (GameObject* old = st.enter.get())
     Execute<IPointerExitHandler>(old, [&](IPointerExitHandler* h) { h->OnPointerExit(st.data); });
@@ -157,35 +255,44 @@ GameObject* EventSystem::PointerUp(const Vector2& p, int pointerId) {
 
 std::vector<RaycastResult> UI::RaycastAll(const Vector2& p) {
   (void)kRegistered;
-  Canvas::ForceUpdateCanvases();
   std::vector<RaycastResult> out;
-  for (GraphicRaycaster* rc : GameObject::FindObjectsOfType<GraphicRaycaster>()) {
-    if (!rc->isActiveAndEnabled()) continue;
-    Canvas* canvas = rc->canvas();
-    if (!canvas || !canvas->isActiveAndEnabled() ||
-        canvas->rootCanvas()->renderMode() == RenderMode::WorldSpace)
-      continue;
-    int depth = 0;
-    for (Graphic* g : canvas->gameObject()->GetComponentsInChildren<Graphic>()) {
-      ++depth;
-      if (!g->isActiveAndEnabled() || !g->raycastTarget() || g->canvas() != canvas) continue;
-      if (!CanvasGroup::AllowsRaycasts(g->gameObject())) continue;
-      if (!g->ContainsScreenPoint(p)) continue;
-      out.push_back({g, g->gameObject(), canvas, canvas->sortingOrder(), depth});
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-    if (a.canvas != b.canvas) return false;
-    return a.depth > b.depth;
+  ForEachHit(p, [&](const RaycastResult& r) {
+    out.push_back(r);
+    return true;
   });
+  std::stable_sort(out.begin(), out.end(), Above);
   return out;
 }
 
-bool UI::IsPointerOverInterface(const Vector2& p) { return !RaycastAll(p).empty(); }
+bool UI::IsPointerOverInterface(const Vector2& p) {
+  bool any = false;
+  ForEachHit(p, [&](const RaycastResult&) {
+    any = true;
+    return false;
+  });
+  return any;
+}
 
 std::function<bool(Vector2)> UI::HitTest() {
   return [](Vector2 p) { return UI::IsPointerOverInterface(p); };
+}
+
+namespace {
+
+// Fingers as pointers: the finger's index is the pointer id.
+class FingerRouter final : public IFingerPointers {
+ public:
+  void FingerDown(const Finger& f) override { EventSystem::PointerDown(f.screenPosition, f.index); }
+  void FingerMove(const Finger& f) override { EventSystem::PointerMove(f.screenPosition, f.index); }
+  void FingerUp(const Finger& f) override { EventSystem::PointerUp(f.screenPosition, f.index); }
+};
+
+}  // namespace
+
+void UI::ConnectFingers() {
+  static FingerRouter router;
+  TouchInput::SetOverInterfaceTest(HitTest());
+  TouchInput::SetFingerPointers(&router);
 }
 
 bool UI::Click(Button* button) { return button && button->Press(); }

@@ -3,9 +3,10 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/math/vector2.h"
 #include "engine/scene/component.h"
-#include "engine/core/ref.h"
+#include "engine/scene/game_object.h"
 #include "engine/ui/pointer_events.h"
 
 namespace engine {
@@ -22,7 +23,8 @@ struct RaycastResult {
   GameObject* gameObject = nullptr;
   Canvas* canvas = nullptr;
   int sortingOrder = 0;
-  int depth = 0;  // draw position inside its canvas: larger draws later, on top
+  int depth = 0;      // draw position inside its canvas: larger draws later, on top
+  int raycaster = 0;  // which enabled raycaster found it, in the order they were enabled
 };
 
 // Routes pointers to interface objects: down, up, click (down and up on the same handler),
@@ -39,6 +41,9 @@ class EventSystem : public Behaviour {
   static GameObject* PointerUp(const Vector2& screenPoint, int pointerId = 0);
   // Is a pointer that went down still held?
   static bool IsPointerDown(int pointerId = 0);
+  // How far (screen pixels) a pointer moves from its press before it drags; a drag is no click.
+  static float DragThreshold();
+  static void SetDragThreshold(float pixels);
   static void Reset();
 
   EventSystem();
@@ -61,6 +66,9 @@ class UI {
   static bool IsPointerOverInterface(const Vector2& screenPoint);
   // The hit test in the form the touch facility takes.
   static std::function<bool(Vector2)> HitTest();
+  // Makes the hit test the touch facility's over-interface test and routes every finger through
+  // the event system. Done at start-up; doing it again changes nothing.
+  static void ConnectFingers();
 
   // A click on the control itself (no raycast): the same checks as a pointer click. False when
   // the control did not take it.

@@ -42,8 +42,8 @@ RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransfor
 
 Canvas* Graphic::canvas() const {
   for (const GameObject* g = gameObject(); g; g = g->Parent())
-    for (auto* c : g->GetComponents<Canvas>())
-      if (c->enabled()) return c;
+    for (const auto& component : g->components())
+      if (auto* c = dynamic_cast<Canvas*>(component.get()); c && c->enabled()) return c;
   return nullptr;
 }
 

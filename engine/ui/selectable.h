@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/events/scene_event.h"
 #include "engine/scene/rect_transform.h"
-#include "engine/core/ref.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
 

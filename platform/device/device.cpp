@@ -21,6 +21,7 @@ struct DeviceState {
   CultureInfo culture{"en-US"};
   std::string version = "1.0.0";
   std::string identifier = "com.puzzle.game";
+  std::string productName = "Puzzle";
   int sleepTimeout = SleepTimeout::SystemSetting;
   platform::Recorder recorder;
 };
@@ -167,6 +168,8 @@ const std::string& Device::Version() { return S().version; }
 void Device::SetVersion(std::string version) { S().version = std::move(version); }
 const std::string& Device::Identifier() { return S().identifier; }
 void Device::SetIdentifier(std::string identifier) { S().identifier = std::move(identifier); }
+const std::string& Device::ProductName() { return S().productName; }
+void Device::SetProductName(std::string name) { S().productName = std::move(name); }
 
 void Device::SetTargetFrameRate(int fps) {
   S().recorder.Record("SetTargetFrameRate", {{"fps", fps}});

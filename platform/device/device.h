@@ -117,6 +117,9 @@ class Device {
   static void SetVersion(std::string version);
   static const std::string& Identifier();
   static void SetIdentifier(std::string identifier);
+  // The name the player knows the application by.
+  static const std::string& ProductName();
+  static void SetProductName(std::string name);
 
   // Recorded settings: the frame rate also goes to engine::Time.
   static void SetTargetFrameRate(int fps);

@@ -46,6 +46,12 @@ expect 0 "Played 2 of 3 input events from $tmp/tap.fingers." --content "$content
 rm -rf "$tmp/data"
 expect 0 "Played 0 of 3 input events from $tmp/tap.fingers." --content "$content" --seconds 1 --input "$tmp/tap.fingers"
 
+# A session's script counts from the start of the run instead.
+printf '# the whole session\n{"session": true}\n{"t": 0.5, "pause": true}\n{"t": 0.6, "pause": false}\n' >"$tmp/session.fingers"
+rm -rf "$tmp/data"
+expect 0 "Played 2 of 2 input events from $tmp/session.fingers." --content "$content" --seconds 1 \
+  --input "$tmp/session.fingers"
+
 # Every content file comes from the folder given, whatever PUZZLE_CONTENT says (the ad settings
 # take the same folder: tests/ads/settings).
 cp -r "$content" "$tmp/content"

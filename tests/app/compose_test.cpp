@@ -4,6 +4,7 @@
 #include "ads/playgap/playgap_offline_ads.h"
 #include "analytics/level_sequence/game_analytics_factory.h"
 #include "game/context/null_boot_services.h"
+#include "screens/install/screen_presenter_factory.h"
 #include "tests/app/whole_game.h"
 
 namespace app_test {
@@ -15,18 +16,21 @@ TEST(ComposeTest, InstallsTheLayersServicesOnlyWhenCalled) {
   EXPECT_NE(dynamic_cast<game::NullAnalyticsFactory*>(&game::BootServices::Analytics()), nullptr);
   EXPECT_NE(dynamic_cast<game::NullOfflineAds*>(&game::BootServices::OfflineAds()), nullptr);
   EXPECT_NE(dynamic_cast<game::NullAdStartup*>(&game::BootServices::AdStartup()), nullptr);
+  EXPECT_NE(dynamic_cast<game::NullScreenPresenterFactory*>(&game::BootServices::Screens()), nullptr);
 
   app::Compose();
   game::IAnalyticsFactory* analytics = &game::BootServices::Analytics();
   EXPECT_NE(dynamic_cast<analytics::GameAnalyticsFactory*>(analytics), nullptr);
   EXPECT_NE(dynamic_cast<ads::PlaygapOfflineAds*>(&game::BootServices::OfflineAds()), nullptr);
   EXPECT_NE(dynamic_cast<ads::AdStartup*>(&game::BootServices::AdStartup()), nullptr);
+  EXPECT_NE(dynamic_cast<screens::ScreenPresenterFactory*>(&game::BootServices::Screens()), nullptr);
   app::Compose();
   EXPECT_NE(&game::BootServices::Analytics(), analytics);
 
   game::BootServices::SetAnalytics(nullptr);
   game::BootServices::SetOfflineAds(nullptr);
   game::BootServices::SetAdStartup(nullptr);
+  game::BootServices::SetScreens(nullptr);
 }
 
 }  // namespace

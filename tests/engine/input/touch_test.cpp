@@ -233,6 +233,10 @@ TEST_F(TouchTest, MalformedScriptLinesAreReportedWithTheirLineNumber) {
        "s.txt:1: expected one of \"finger\", \"accel\", \"pause\" or \"focus\""},
       {"{\"t\": 0, \"pause\": 1}", "s.txt:1: \"pause\" must be true or false"},
       {"[1, 2]", "s.txt:1: expected a JSON object"},
+      {"# a session\n{\"session\": 1}", "s.txt:2: \"session\" must be true or false"},
+      {"{\"session\": true, \"t\": 0}", "s.txt:1: unknown key \"t\""},
+      // Only the first line may say what the script is.
+      {"{\"t\": 0, \"accel\": [0, 0, -1]}\n{\"session\": true}", "s.txt:2: missing \"t\""},
       // A frame count in a long overflows long before this.
       {"{\"t\": 1e300, \"pause\": true}", "s.txt:1: \"t\" must be at most 10000000 seconds"},
   };
@@ -240,6 +244,26 @@ TEST_F(TouchTest, MalformedScriptLinesAreReportedWithTheirLineNumber) {
     std::string error;
     EXPECT_EQ(InputScript::Parse(c.text, "s.txt", error), nullptr) << c.text;
     EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST_F(TouchTest, TheFirstLineTellsASessionScriptFromALevelOne) {
+  const char* event = "{\"t\": 0.5, \"accel\": [0, 0, -1]}\n";
+  struct Case {
+    std::string text;
+    bool session;
+  } cases[] = {
+      {std::string("# played from the start of the run\n\n{\"session\": true}\n") + event, true},
+      {std::string("{\"session\": false}\n") + event, false},
+      {event, false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto script = InputScript::Parse(c.text, "s.txt", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->session(), c.session) << c.text;
+    ASSERT_EQ(script->events().size(), 1u) << c.text;  // the session line is no event
+    EXPECT_EQ(script->events()[0].time, 0.5);
   }
 }
 

@@ -8,34 +8,10 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace engine {
 namespace {
-
-class UiTest : public testing::WorldTest {
- protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    Screen::SetResolution(1080, 1920);
-    canvasGo = GameObject::CreateUI("Canvas");
-    canvas = canvasGo->AddComponent<Canvas>();
-    canvasGo->AddComponent<GraphicRaycaster>();
-  }
-
-  // A child rectangle of `size` centred at `center` (screen pixels; the canvas spans the screen).
-  template <typename T>
-  T* Add(const std::string& name, Vector2 center, Vector2 size, GameObject* parent = nullptr) {
-    auto* go = GameObject::CreateUI(name);
-    go->transform()->SetParent((parent ? parent : canvasGo)->transform(), false);
-    auto* rt = static_cast<RectTransform*>(go->transform());
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(center - Vector2(540, 960));
-    return go->AddComponent<T>();
-  }
-
-  GameObject* canvasGo = nullptr;
-  Canvas* canvas = nullptr;
-};
 
 TEST_F(UiTest, ButtonIgnoresClicksItCannotTake) {
   struct Case {

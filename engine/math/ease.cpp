@@ -1,4 +1,4 @@
-#include "engine/tween/ease.h"
+#include "engine/math/ease.h"
 
 #include <cmath>
 

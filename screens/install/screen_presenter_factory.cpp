@@ -1,0 +1,56 @@
+#include "screens/install/screen_presenter_factory.h"
+
+#include "engine/ui/event_system.h"
+#include "game/context/game_context.h"
+#include "screens/gameplay/gameplay_view_presenter.h"
+#include "screens/lose/lose_view_presenter.h"
+#include "screens/pause/pause_view_presenter.h"
+#include "screens/result/result_view_presenter.h"
+#include "screens/select_level/select_level_presenter.h"
+#include "screens/setting/setting_view_presenter.h"
+#include "screens/splash/splash_view_presenter.h"
+#include "screens/timer/timer_view_presenter.h"
+#include "screens/unlock_level/unlock_level_presenter.h"
+#include "screens/win/win_view_presenter.h"
+
+namespace screens {
+
+using P = game::IScreenPresenterFactory::Presenter;
+
+P ScreenPresenterFactory::SplashViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::SplashViewPresenter>(s, r, context.GameSession());
+}
+P ScreenPresenterFactory::GameplayViewPresenter(Scene s, Root r, game::GameContext&) {
+  return MakeScreen<screens::GameplayViewPresenter>(s, r);
+}
+P ScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, game::GameContext&) {
+  return MakeScreen<screens::SettingViewPresenter>(s, r);
+}
+P ScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, game::GameContext&) {
+  return MakeScreen<screens::PauseViewPresenter>(s, r);
+}
+P ScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, game::GameContext&) {
+  return MakeScreen<screens::SelectLevelPresenter>(s, r);
+}
+P ScreenPresenterFactory::WinViewPresenter(Scene s, Root r, game::GameContext&) {
+  return MakeScreen<screens::WinViewPresenter>(s, r);
+}
+P ScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, game::GameContext&) {
+  return MakeScreen<screens::TimerViewPresenter>(s, r);
+}
+P ScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, game::GameContext&) {
+  return MakeScreen<screens::LoseViewPresenter>(s, r);
+}
+P ScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, game::GameContext&) {
+  return MakeScreen<screens::ResultViewPresenter>(s, r);
+}
+P ScreenPresenterFactory::UnlockLevelPresenter(Scene s, Root r, game::GameContext&) {
+  return MakeScreen<screens::UnlockLevelPresenter>(s, r);
+}
+
+void Install() {
+  engine::UI::ConnectFingers();
+  game::BootServices::SetScreens(std::make_shared<ScreenPresenterFactory>());
+}
+
+}  // namespace screens
