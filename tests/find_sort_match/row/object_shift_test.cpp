@@ -124,7 +124,9 @@ TEST_F(ObjectShiftTest, PassingSlotCentresReassignsTheRow) {
     Release();
     EXPECT_FALSE(row->isDragging);
     EXPECT_FALSE(row->isDirty);
-    if (c.dirty) EXPECT_EQ(row->startPos, engine::Vector2(0.f, 0.f));
+    if (c.dirty) {
+      EXPECT_EQ(row->startPos, engine::Vector2(0.f, 0.f));
+    }
     row->gameObject()->SetActive(false);  // the next row's component alone hears the fingers
     for (Transform* jar : jars) jar->gameObject()->SetActive(false);
     Step();
