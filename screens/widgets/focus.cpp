@@ -46,7 +46,8 @@ void FocusUI::SetTarget(engine::RectTransform* targetTrans) {
   engine::UnmaskEffect* effect = unmask.get();
   if (effect == nullptr) return;
   effect->FitTo(targetTrans);
-  if (engine::RectTransform* pointer = hand.get()) pointer->SetAnchoredPosition(effect->anchoredPosition() + offset);
+  if (engine::RectTransform* pointer = hand.get())
+    pointer->SetAnchoredPosition(effect->anchoredPosition() + offset);
 }
 
 // ---- FocusFx
@@ -59,8 +60,8 @@ void FocusFx::SetActive(bool active) {
 
 engine::Task<> FocusFx::FocusWorldSpace(engine::Vector3 worldPosition, float startHoleSize, float endHoleSize,
                                         float duration, engine::Ease ease) {
-  return FocusWorldSpace(worldPosition, engine::Vector3::one() * startHoleSize, engine::Vector3::one() * endHoleSize,
-                         duration, ease);
+  return FocusWorldSpace(worldPosition, engine::Vector3::one() * startHoleSize,
+                         engine::Vector3::one() * endHoleSize, duration, ease);
 }
 
 engine::Task<> FocusFx::FocusWorldSpace(engine::Vector3 worldPosition, engine::Vector3 startHoleSize,
@@ -70,7 +71,8 @@ engine::Task<> FocusFx::FocusWorldSpace(engine::Vector3 worldPosition, engine::V
   hole->SetAnchoredPosition(CanvasPosition(worldPosition));
   hole->SetLocalScale(startHoleSize);
   // Unscaled: the focus is shown while the game is paused.
-  engine::TweenHandle scale = engine::Tweens::Scale(hole, endHoleSize, duration).SetEase(ease).SetUpdate(true);
+  engine::TweenHandle scale =
+      engine::Tweens::Scale(hole, endHoleSize, duration).SetEase(ease).SetUpdate(true);
   co_await scale.AwaitCompletion();
 }
 
@@ -78,8 +80,8 @@ void FocusFx::StartHoleFollow(std::function<engine::Vector3()> worldPositionGett
                               std::function<void(engine::Vector2)> onUpdateHolePosition) {
   StopHoldFollow();
   if (!worldPositionGetter) return;
-  follow_ = engine::Timing::RunCoroutine(Follow(std::move(worldPositionGetter), std::move(onUpdateHolePosition)),
-                                         untilDestroyed());
+  follow_ = engine::Timing::RunCoroutine(
+      Follow(std::move(worldPositionGetter), std::move(onUpdateHolePosition)), untilDestroyed());
 }
 
 void FocusFx::StopHoldFollow() {
@@ -87,7 +89,8 @@ void FocusFx::StopHoldFollow() {
 }
 
 engine::Vector2 FocusFx::CanvasPosition(const engine::Vector3& worldPosition) const {
-  return framework::TransformExtension::WorldToCanvasPosition(panelRoot.get(), mainCamera_.get(), worldPosition);
+  return framework::TransformExtension::WorldToCanvasPosition(panelRoot.get(), mainCamera_.get(),
+                                                              worldPosition);
 }
 
 engine::Routine FocusFx::Follow(std::function<engine::Vector3()> getter,

@@ -65,7 +65,8 @@ class FocusFx : public engine::Behaviour {
 
  private:
   engine::Vector2 CanvasPosition(const engine::Vector3& worldPosition) const;
-  engine::Routine Follow(std::function<engine::Vector3()> getter, std::function<void(engine::Vector2)> onUpdate);
+  engine::Routine Follow(std::function<engine::Vector3()> getter,
+                         std::function<void(engine::Vector2)> onUpdate);
 
   engine::Ref<engine::Camera> mainCamera_;
   engine::CoroutineHandle follow_;

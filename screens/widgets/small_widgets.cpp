@@ -76,7 +76,9 @@ void CoinFlyUp::CountCoins() {
       engine::Tweens::AnchorPos(rect, engine::Vector2(400.f, 840.f), 0.8f)
           .SetDelay(d + 0.5f)
           .SetEase(engine::Ease::InBack);
-    engine::Tweens::Rotate(coin, engine::Vector3::zero(), 0.5f).SetDelay(d + 0.5f).SetEase(engine::Ease::Flash);
+    engine::Tweens::Rotate(coin, engine::Vector3::zero(), 0.5f)
+        .SetDelay(d + 0.5f)
+        .SetEase(engine::Ease::Flash);
     engine::Tweens::Scale(coin, 0.f, 0.3f).SetDelay(d + 1.5f).SetEase(engine::Ease::OutBack);
   }
 }
@@ -151,7 +153,8 @@ void RewardMultipleBar::StartArrow() {
   if (rewards.empty()) throw std::logic_error("Reward list is empty");
   engine::Transform* arrow = arrowTransform.get();
   if (arrow == nullptr || arrowStart.get() == nullptr || arrowEnd.get() == nullptr) {
-    engine::Log::Error("RewardMultipleBar on \"" + gameObject()->name() + "\": the arrow or its ends are missing");
+    engine::Log::Error("RewardMultipleBar on \"" + gameObject()->name() +
+                       "\": the arrow or its ends are missing");
     return;
   }
   arrow->SetPosition(arrowStart->position());
