@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/content/content_loader.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
@@ -427,6 +429,47 @@ TEST_F(RewardBarTest, StartingWithoutRewardsFailsAndFromAButtonOnlyLogsIt) {
   EXPECT_TRUE(laterListenerRan);
   Step(30);
   EXPECT_FLOAT_EQ(bar->arrowTransform->position().x, 0.f) << "nothing started";
+}
+
+// Authored in content: the markers are records naming their transforms, the buttons bind the
+// bar's operations.
+constexpr const char* kAuthoredBar = R"({"name": "Bar", "components": [
+    {"type": "RewardMultipleBar", "fields": {
+      "arrowTransform": {"ref": "Arrow"}, "arrowStart": {"ref": "Start"}, "arrowEnd": {"ref": "End"},
+      "arrowMoveDuration": 1.0, "arrowMoveEasing": 1,
+      "rewards": [{"multiplier": 2, "startTransform": {"ref": "M0"}},
+                  {"multiplier": 4, "startTransform": {"ref": "M1"}}]}}],
+  "children": [
+    {"name": "Arrow", "transform": {"position": [0, 0, 0]}},
+    {"name": "Start", "transform": {"position": [0, 0, 0]}},
+    {"name": "End", "transform": {"position": [2, 0, 0]}},
+    {"name": "M0", "transform": {"position": [0, 0, 0]}},
+    {"name": "M1", "transform": {"position": [1, 0, 0]}},
+    {"name": "Spin", "transform": {"rect": true}, "components": [{"type": "Image"}, {"type": "Button",
+      "fields": {"onClick": [{"target": {"ref": "", "component": "RewardMultipleBar"}, "method": "StartArrow"}]}}]},
+    {"name": "Stop", "transform": {"rect": true}, "components": [{"type": "Image"}, {"type": "Button",
+      "fields": {"onClick": [{"target": {"ref": "", "component": "RewardMultipleBar"}, "method": "StopArrow"}]}}]}
+  ]})";
+
+TEST_F(RewardBarTest, AnAuthoredBarSpinsAndStopsFromItsButtons) {
+  std::string error;
+  auto tree = engine::ContentLoader::LoadTree(nlohmann::json::parse(kAuthoredBar), "screens/bar.json", error);
+  ASSERT_TRUE(tree) << error;
+  GameObject* copy = engine::Object::Instantiate(tree.get());
+  auto* authored = copy->GetComponent<screens::RewardMultipleBar>();
+  ASSERT_EQ(authored->rewards.size(), 2u);
+  EXPECT_EQ(authored->rewards[1].startTransform.get(), copy->transform()->Find("M1"));
+  auto press = [copy](const char* name) {
+    return copy->transform()->Find(name)->gameObject()->GetComponent<engine::Button>()->Press();
+  };
+  ASSERT_TRUE(press("Spin"));
+  Step(Frames(0.75f));  // linear over 1 s from 0 to 2: at 1.5
+  ASSERT_TRUE(press("Stop"));
+  const float x = authored->arrowTransform->position().x;
+  EXPECT_NEAR(x, 1.5f, 0.05f);
+  EXPECT_FLOAT_EQ(authored->GetMultiplier(), 4.f);
+  Step(10);
+  EXPECT_FLOAT_EQ(authored->arrowTransform->position().x, x);
 }
 
 // ---- Mechanic bar
