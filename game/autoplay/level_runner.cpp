@@ -178,6 +178,7 @@ LevelRunResult PlayLevel(const LevelRunOptions& options, std::ostream& out) {
   result.time = won ? wonAt : now();
   if (!won) out << fmt::format("{:7.2f} s  {}\n", now(), WhyNotWon(autoPlay->Run(), level->name()));
 
+  if (options.beforeTakeDown) options.beforeTakeDown();
   // Leave the world as it was found: what the run placed goes at the end of the next frame.
   engine::Object::Destroy(level);
   engine::Object::Destroy(player);

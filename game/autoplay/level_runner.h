@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -33,6 +34,9 @@ struct LevelRunOptions {
   // Virtual seconds from the level's start before the time runs out; 0: the finger script's last
   // time plus 5 s (10 s without a script).
   double seconds = 0.0;
+  // Called once when the time is up or the level is won, before the level is taken down (a
+  // benchmark steps the level's idle frames there).
+  std::function<void()> beforeTakeDown;
 };
 
 struct LevelRunResult {
