@@ -43,6 +43,7 @@ pairs = [
     ("messenger: typed broadcast, 1 listener / std::function", "messaging", "BM_MessengerBroadcastTyped", "BM_PlainFunctionCall", 3),
     ("messenger: broadcast by string / std::function", "messaging", "BM_MessengerBroadcastByName", "BM_PlainFunctionCall", 3),
     ("level: eraser level's idle frame / first level's", "level_session", "BM_IdleLevelFrame/New_039", "BM_IdleLevelFrame/New_006", 10),
+    ("content: level build, grown 100x / grown 10x", "content", "BM_BuildGrownLevel/100", "BM_BuildGrownLevel/10", 12),
 ]
 
 def run(program, names):
