@@ -42,6 +42,8 @@ pairs = [
     ("scene: unload 10,000 roots / 1,000 roots", "scene", "BM_UnloadSceneOfRoots/10000", "BM_UnloadSceneOfRoots/1000", 12),
     ("messenger: typed broadcast, 1 listener / std::function", "messaging", "BM_MessengerBroadcastTyped", "BM_PlainFunctionCall", 3),
     ("messenger: broadcast by string / std::function", "messaging", "BM_MessengerBroadcastByName", "BM_PlainFunctionCall", 3),
+    ("messenger: two names in turn, typed / two vectors", "messaging", "BM_MessengerTwoNamesTyped", "BM_TwoPlainFunctionVectors", 4),
+    ("messenger: two names in turn, by string / two vectors", "messaging", "BM_MessengerTwoNamesByName", "BM_TwoPlainFunctionVectors", 4),
     ("level: eraser level's idle frame / first level's", "level_session", "BM_IdleLevelFrame/New_039", "BM_IdleLevelFrame/New_006", 10),
     ("content: level build, grown 100x / grown 10x", "content", "BM_BuildGrownLevel/100", "BM_BuildGrownLevel/10", 12),
 ]
