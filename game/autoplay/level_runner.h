@@ -36,7 +36,7 @@ struct LevelRunOptions {
   double seconds = 0.0;
   // Called once when the time is up or the level is won, before the level is taken down (a
   // benchmark steps the level's idle frames there).
-  std::function<void()> beforeTakeDown;
+  std::function<void()> beforeTakeDown = nullptr;
 };
 
 struct LevelRunResult {
