@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
+#include "game/context/boot_services.h"
 #include "platform/analytics/analytics_sdk.h"
 
 namespace ads {
@@ -41,9 +42,24 @@ Statics& S() {
   return *statics;
 }
 
+// What the game core asks of the manager. A manager not yet made shows nothing, so asking does not
+// make one.
+class GameAppOpenAds final : public game::IAppOpenAds {
+ public:
+  bool IsShowingAd() const override { return S().instance && S().instance->isShowingAd(); }
+  void SetResumeFromAds(bool value) override { AppOpenAdManager::SetResumeFromAds(value); }
+};
+
+const bool kGameInstalled = [] {
+  game::BootServices::SetAppOpenAds(std::make_shared<GameAppOpenAds>());
+  return true;
+}();
+
 }  // namespace
 
-AppOpenAdManager::AppOpenAdManager(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
+AppOpenAdManager::AppOpenAdManager(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {
+  (void)kGameInstalled;
+}
 
 AppOpenAdManager& AppOpenAdManager::Instance() {
   Statics& s = S();

@@ -1,12 +1,15 @@
 #include "engine/animation/skeleton.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace engine {
 
-using nlohmann::json;
+// Ordered: animations (and the other named maps) keep the order of the file, which content
+// relies on when it picks an animation by index.
+using json = nlohmann::ordered_json;
 
 const std::string& SkeletonEvent::name() const {
   static const std::string kNone;
@@ -281,6 +284,33 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(d
     slots_.push_back(slot);
   }
   SetToSetupPose();
+  UpdateWorldTransform();
+}
+
+Bone* Skeleton::FindBone(std::string_view name) {
+  for (auto& b : bones_)
+    if (b.data->name == name) return &b;
+  return nullptr;
+}
+
+// Bones come parents first, so one pass composes each bone onto its parent's finished world pose.
+void Skeleton::UpdateWorldTransform() {
+  constexpr float kDegToRad = 3.14159265358979f / 180.f;
+  for (auto& b : bones_) {
+    const float r = b.rotation * kDegToRad;
+    const float la = std::cos(r) * b.scaleX, lb = -std::sin(r) * b.scaleY;
+    const float lc = std::sin(r) * b.scaleX, ld = std::cos(r) * b.scaleY;
+    if (b.data->parent < 0) {
+      b.a = la * scaleX, b.b = lb * scaleX, b.c = lc * scaleY, b.d = ld * scaleY;
+      b.worldX = b.x * scaleX, b.worldY = b.y * scaleY;
+      continue;
+    }
+    const Bone& p = bones_[static_cast<size_t>(b.data->parent)];
+    b.worldX = p.a * b.x + p.b * b.y + p.worldX;
+    b.worldY = p.c * b.x + p.d * b.y + p.worldY;
+    b.a = p.a * la + p.b * lc, b.b = p.a * lb + p.b * ld;
+    b.c = p.c * la + p.d * lc, b.d = p.c * lb + p.d * ld;
+  }
 }
 
 Slot* Skeleton::FindSlot(std::string_view name) {

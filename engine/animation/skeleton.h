@@ -98,8 +98,8 @@ class SkeletonData {
   //    "skins": [{"name", "attachments": {slot: {attachmentName: {"type","path"}}}}],
   //    "events": {name: {"int","float","string"}},
   //    "animations": {name: {"duration", "events": [{"name","time","int","float","string"}]}}}
-  // A missing duration is the time of the last key. Null on bad input, with `error` naming the
-  // place ("animations.walk.events[2]: unknown event \"stomp\"").
+  // Animations keep the order of the file. A missing duration is the time of the last key. Null on bad input,
+  // with `error` naming the place ("animations.walk.events[2]: unknown event \"stomp\"").
   static std::shared_ptr<SkeletonData> FromJson(std::string_view json, std::string* error,
                                                 std::string_view label = "skeleton");
 
@@ -119,9 +119,13 @@ class SkeletonData {
   const SkeletalAnimation* FindAnimation(std::string_view n) const;
 };
 
+// A bone's local pose (what animations and game code write) and its pose in the skeleton's
+// space (what UpdateWorldTransform derives from the local poses).
 struct Bone {
   const BoneData* data = nullptr;
   float x = 0.f, y = 0.f, rotation = 0.f, scaleX = 1.f, scaleY = 1.f;
+  // Skeleton space: the 2x2 matrix [a b; c d] and the origin.
+  float a = 1.f, b = 0.f, c = 0.f, d = 1.f, worldX = 0.f, worldY = 0.f;
   void SetToSetupPose();
 };
 
@@ -139,6 +143,8 @@ class Skeleton {
   const SkeletonData& data() const { return *data_; }
   std::shared_ptr<const SkeletonData> sharedData() const { return data_; }
   const std::vector<Bone>& bones() const { return bones_; }
+  // By name; null for a name the skeleton does not have.
+  Bone* FindBone(std::string_view name);
   std::vector<Slot>& slots() { return slots_; }
   const std::vector<Slot>& slots() const { return slots_; }
   Slot* FindSlot(std::string_view name);
@@ -151,6 +157,8 @@ class Skeleton {
 
   void SetToSetupPose();
   void SetBonesToSetupPose();
+  // Derives every bone's skeleton-space pose from the local poses (and the skeleton's scale).
+  void UpdateWorldTransform();
   void SetSlotsToSetupPose();
 
   // The attachment of a slot: from the skin, else from the data's default skin.

@@ -160,6 +160,7 @@ void BaseSkeletonAnimation::Advance(float deltaTime) {
     state_->Update(deltaTime * timeScale);
     state_->Apply(*skeleton_);
     UpdateLocal.Invoke(this);
+    skeleton_->UpdateWorldTransform();
     UpdateComplete.Invoke(this);
   } catch (const std::exception& e) {
     Log::Exception(GetType().name() + " on \"" + gameObject()->name() + "\": " + e.what());

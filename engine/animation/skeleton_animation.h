@@ -26,8 +26,9 @@ class SkeletonDataLoader {
 };
 
 // A skeleton with its animation state on a scene object. Each frame, in the animation phase, the
-// state advances by the scaled delta times `timeScale`, is applied to the skeleton, and then
-// UpdateComplete is raised.
+// state advances by the scaled delta times `timeScale` and is applied to the skeleton; then
+// UpdateLocal is raised (where game code may set bones' local poses), the bones' world poses
+// are derived, and UpdateComplete is raised.
 class BaseSkeletonAnimation : public Behaviour {
  public:
   BaseSkeletonAnimation();

@@ -41,6 +41,9 @@ class Object {
 
   // Destroys at the end of the current frame; a second call is harmless.
   static void Destroy(Object* object);
+  // Destroys at the end of the first frame at least `seconds` of scaled time later (0 or less:
+  // this frame). An object destroyed meanwhile drops it; several delays: the first due wins.
+  static void Destroy(Object* object, float seconds);
   // Destroys now. Meant for teardown and editor-like tools, not for gameplay code.
   static void DestroyImmediate(Object* object);
   // Keeps a root object (or the root of the given object) across scene loads.

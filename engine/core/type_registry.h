@@ -35,6 +35,8 @@ template <typename T>
 class TypeBuilder;
 class TypeInfo;
 struct JsonFieldContext;
+template <typename T>
+class RecordRef;
 
 template <typename T>
 const TypeInfo& TypeOf();
@@ -65,6 +67,9 @@ struct IsListOrMap<std::map<K, V, C, A>> : std::true_type {};
 // A shared value that may be absent has its own form too (null or the value's form).
 template <typename M>
 struct IsListOrMap<std::shared_ptr<M>> : std::true_type {};
+// So does a record held by reference (engine/core/record_ref.h), which keeps its own kind.
+template <typename M>
+struct IsListOrMap<RecordRef<M>> : std::true_type {};
 template <typename M>
 inline constexpr bool MayBeRecord =
     std::is_class_v<M> && !std::is_same_v<M, std::string> && !IsListOrMap<M>::value;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/type_registry.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 
@@ -77,7 +78,10 @@ bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, float& distanc
   return true;
 }
 
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+  if (rigidbody != nullptr) return rigidbody->transform();
+  return collider ? collider->transform() : nullptr;
+}
 
 const std::vector<Collider*>& Physics::colliders() { return Live(); }
 
@@ -89,6 +93,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     RaycastHit h;
     if (!c->IntersectRay(ray, maxDistance, h.distance, h.normal)) continue;
     h.collider = c;
+    h.rigidbody = c->GetComponentInParent<Rigidbody>();
     h.point = ray.GetPoint(h.distance);
     hits.push_back(h);
   }
@@ -97,14 +102,21 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
   return hits;
 }
 
+// The nearest hit without gathering them all: a press heard by many reactions casts many rays. On a
+// tie the collider enabled first wins, as in RaycastAll's stable order.
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
-  auto hits = RaycastAll(ray, maxDistance, layerMask);
-  if (hits.empty()) {
-    hit = RaycastHit{};
-    return false;
+  hit = RaycastHit{};
+  if (ray.direction.sqrMagnitude() < 1e-12f || !(maxDistance >= 0.f)) return false;
+  for (Collider* c : Live()) {
+    if (!c->isActiveAndEnabled() || !LayerMask(layerMask).Contains(c->gameObject()->layer())) continue;
+    RaycastHit h;
+    if (!c->IntersectRay(ray, maxDistance, h.distance, h.normal)) continue;
+    if (hit && !(h.distance < hit.distance)) continue;
+    h.collider = c;
+    hit = h;
   }
-  hit = hits.front();
-  return true;
+  if (hit) hit.point = ray.GetPoint(hit.distance);
+  return static_cast<bool>(hit);
 }
 
 bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask) {

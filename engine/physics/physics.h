@@ -12,6 +12,7 @@
 namespace engine {
 
 class Transform;
+class Rigidbody;
 
 // Base of the 3D colliders: an enabled flag and a layer (its game object's).
 class Collider : public Behaviour {
@@ -40,9 +41,12 @@ class BoxCollider : public Collider {
 
 struct RaycastHit {
   Collider* collider = nullptr;
+  // The body the collider belongs to: a Rigidbody on its object or the nearest parent with one.
+  Rigidbody* rigidbody = nullptr;
   Vector3 point;
   Vector3 normal;
   float distance = 0.f;
+  // The body's transform when there is a body, else the collider's.
   Transform* transform() const;
   explicit operator bool() const { return collider != nullptr; }
 };

@@ -27,16 +27,35 @@ void CameraFit::ComputeResolution() {
   Transform* t = gameObject()->transform();
   if (!baseKnown_) {
     basePosition_ = t->position();
+    initialUnitsSize_ = unitsSize;
+    initialUnitOffset_ = unitOffset;
     baseKnown_ = true;
   }
-  Camera* camera = gameObject()->GetComponent<Camera>();
-  if (camera == nullptr) {
+  if (gameObject()->GetComponent<Camera>() == nullptr) {
     Log::Error("CameraFit: no camera on " + gameObject()->name());
     return;
   }
+  FitSize();
+  t->SetPosition(Vector3(basePosition_.x, basePosition_.y + unitOffset, basePosition_.z));
+}
+
+void CameraFit::FitSize() {
+  Camera* camera = gameObject()->GetComponent<Camera>();
+  if (camera == nullptr) return;
   const float aspect = camera->aspect();
   if (aspect > 0.f) camera->orthographicSize = unitsSize / (2.f * aspect);
-  t->SetPosition(Vector3(basePosition_.x, basePosition_.y + unitOffset, basePosition_.z));
+}
+
+void CameraFit::LateUpdate() {
+  if (continuousRefit_) FitSize();
+}
+
+void CameraFit::ResetCamera() {
+  if (baseKnown_) {
+    unitsSize = initialUnitsSize_;
+    unitOffset = initialUnitOffset_;
+  }
+  ComputeResolution();
 }
 
 }  // namespace engine

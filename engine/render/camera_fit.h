@@ -18,6 +18,9 @@ AspectClass GetAspectRatio(int width, int height);
 
 // Sizes the orthographic camera on its object for the screen: `unitsSize` world units fit across
 // the screen's width, and the camera sits `unitOffset` world units above where content placed it.
+// With the continuous refit on, the size is fitted again every frame (in LateUpdate, after the
+// frame's writers), so a changed units size shows at once; the position is left alone then, so
+// that a camera panned meanwhile keeps its place.
 class CameraFit : public Behaviour {
  public:
   // Content fields.
@@ -32,11 +35,24 @@ class CameraFit : public Behaviour {
   // Applies both values to the camera now.
   void ComputeResolution();
 
+  bool ContinuousRefit() const { return continuousRefit_; }
+  void SetContinuousRefit(bool on) { continuousRefit_ = on; }
+
+  // Puts back the units size, offset and position the fit had when it was first applied, and
+  // applies them.
+  void ResetCamera();
+
   void Awake() override;
+  void LateUpdate() override;
 
  private:
+  void FitSize();
+
   Vector3 basePosition_;
   bool baseKnown_ = false;
+  bool continuousRefit_ = false;
+  float initialUnitsSize_ = 0.f;
+  float initialUnitOffset_ = 0.f;
 };
 
 }  // namespace engine

@@ -66,4 +66,21 @@ Vector2 Material::GetTextureScale(const std::string& name) const {
   return it == textureScales.end() ? Vector2::one() : it->second;
 }
 
+bool Material::HasProperty(int id) const {
+  const std::string& name = Shader::PropertyName(id);
+  return !name.empty() && HasProperty(name);
+}
+
+void Material::SetFloat(int id, float value) {
+  if (const std::string& name = Shader::PropertyName(id); !name.empty()) SetFloat(name, value);
+}
+
+void Material::SetColor(int id, const Color& value) {
+  if (const std::string& name = Shader::PropertyName(id); !name.empty()) SetColor(name, value);
+}
+
+void Material::SetTexture(int id, std::shared_ptr<Texture> texture) {
+  if (const std::string& name = Shader::PropertyName(id); !name.empty()) SetTexture(name, std::move(texture));
+}
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/content/asset.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
+#include "engine/render/shader.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -35,6 +36,18 @@ class Material : public Asset {
   Vector2 GetTextureOffset(const std::string& name) const;
   void SetTextureScale(const std::string& name, const Vector2& scale) { textureScales[name] = scale; }
   Vector2 GetTextureScale(const std::string& name) const;
+
+  // The same, by Shader::PropertyToID id. An id it never gave names no property: reads give
+  // the defaults above and writes are dropped.
+  bool HasProperty(int id) const;
+  void SetFloat(int id, float value);
+  float GetFloat(int id) const { return GetFloat(Shader::PropertyName(id)); }
+  void SetInt(int id, int value) { SetFloat(id, static_cast<float>(value)); }
+  int GetInt(int id) const { return static_cast<int>(GetFloat(id)); }
+  void SetColor(int id, const Color& value);
+  Color GetColor(int id) const { return GetColor(Shader::PropertyName(id)); }
+  void SetTexture(int id, std::shared_ptr<Texture> texture);
+  Texture* GetTexture(int id) const { return GetTexture(Shader::PropertyName(id)); }
 
   Color color() const { return GetColor("_Color"); }
   void SetColor(const Color& c) { SetColor("_Color", c); }

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "engine/core/type_registry.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -32,6 +33,13 @@ std::shared_ptr<Sprite> Sprite::Create(std::string texture, const Vector2& textu
   s->pivot_ = normalizedPivot;
   s->pixelsPerUnit_ = pixelsPerUnit > 0.f ? pixelsPerUnit : 100.f;
   return s;
+}
+
+std::shared_ptr<Texture> Sprite::textureAsset() const {
+  if (!textureAsset_)
+    textureAsset_ =
+        Texture::Describe(texture_, static_cast<int>(textureSize_.x), static_cast<int>(textureSize_.y));
+  return textureAsset_;
 }
 
 Bounds Sprite::bounds() const {

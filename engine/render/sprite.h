@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/content/asset.h"
@@ -9,6 +10,8 @@
 #include "engine/math/vector2.h"
 
 namespace engine {
+
+class Texture;
 
 // A rectangle of a texture shown as a 2D picture. Sizes and the pivot are in texture pixels;
 // world sizes follow from pixelsPerUnit.
@@ -23,6 +26,9 @@ class Sprite : public Asset {
   // The texture's address (or file), and its size in pixels.
   const std::string& texture() const { return texture_; }
   const Vector2& textureSize() const { return textureSize_; }
+  // The texture behind the sprite (its address and size), to put into a material; the same
+  // object each time.
+  std::shared_ptr<Texture> textureAsset() const;
   // The sprite's rectangle on the texture, in pixels.
   const Rect& rect() const { return rect_; }
   // The pivot in pixels from the rectangle's bottom left corner.
@@ -38,6 +44,7 @@ class Sprite : public Asset {
   Rect rect_;
   Vector2 pivot_{0.5f, 0.5f};
   float pixelsPerUnit_ = 100.f;
+  mutable std::shared_ptr<Texture> textureAsset_;  // made on first use
 };
 
 // Whether the bytes start with the PNG signature. PNG is the one image format read.

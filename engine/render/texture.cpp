@@ -18,6 +18,16 @@ ENGINE_REGISTER(Texture).Base<Asset>();
 ENGINE_REGISTER(Texture2D).Base<Texture>();
 ENGINE_REGISTER(RenderTexture).Base<Texture>();
 
+std::shared_ptr<Texture> Texture::Describe(std::string address, int width, int height) {
+  auto t = std::make_shared<Texture>();
+  Asset::Adopt(t, &TypeOf<Texture>());
+  t->SetName(address);
+  t->SetAddress(std::move(address));
+  t->width_ = width;
+  t->height_ = height;
+  return t;
+}
+
 namespace {
 
 // The decoder grows its buffer to each chunk's declared length before reading it: a short file that

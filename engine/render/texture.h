@@ -18,6 +18,9 @@ enum class TextureWrapMode { Repeat = 0, Clamp = 1, Mirror = 2 };
 // A picture's size and sampling settings.
 class Texture : public Asset {
  public:
+  // A texture known by its address and size only: nothing is read (headless nothing samples it).
+  static std::shared_ptr<Texture> Describe(std::string address, int width, int height);
+
   int width() const { return width_; }
   int height() const { return height_; }
   Vector2 texelSize() const;

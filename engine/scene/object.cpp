@@ -12,6 +12,8 @@ namespace engine {
 
 void Object::Destroy(Object* object) { World::QueueDestroy(object); }
 
+void Object::Destroy(Object* object, float seconds) { World::QueueDestroyAfter(object, seconds); }
+
 void Object::DestroyImmediate(Object* object) {
   if (object == nullptr || object->IsDestroyed()) return;
   auto keep = object->SharedFromThis();

@@ -6,9 +6,11 @@
 #include "engine/core/type_registry.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scratch_list.h"
+#include "engine/tasks/wait.h"
 
 namespace engine {
 namespace {
@@ -20,6 +22,12 @@ struct StartEntry {
   Behaviour* behaviour;
 };
 
+// A destroy waiting for its time; held by a handle, so an object that goes first drops out.
+struct TimedDestroy {
+  Ref<Object> target;
+  double due;
+};
+
 struct WorldState {
   WorldState() {
     for (int p = 0; p < kPhases; ++p) phases.push_back(std::make_unique<World::BehaviourList>(p));
@@ -27,7 +35,9 @@ struct WorldState {
   std::vector<std::unique_ptr<World::BehaviourList>> phases;
   std::vector<StartEntry> starts;
   std::vector<std::shared_ptr<Object>> destroyQueue;
-  // Work flags of the frame hooks: true while `starts` / `destroyQueue` hold anything.
+  std::vector<TimedDestroy> timedDestroys;
+  // Work flags of the frame hooks: true while `starts` / `destroyQueue` (or `timedDestroys`)
+  // hold anything.
   WorkFlag startsWaiting;
   WorkFlag destroyWaiting;
   // Inside a destroy batch, lists that still hold destroyed objects, compacted when it ends.
@@ -160,6 +170,8 @@ void World::Forget(Behaviour* b) {
     if (b->phaseIndex_[p] != -1) L(p).Remove(b);
 }
 
+int World::PendingTimedDestroys() { return static_cast<int>(S().timedDestroys.size()); }
+
 int World::PhaseCount(Phase phase) { return static_cast<int>(List(phase).size()); }
 
 void World::Enable(Behaviour* b) {
@@ -264,8 +276,31 @@ void World::QueueDestroy(Object* object) {
   S().destroyWaiting = true;
 }
 
+void World::QueueDestroyAfter(Object* object, float seconds) {
+  if (!(seconds > 0.f)) return QueueDestroy(object);
+  if (object == nullptr || object->IsDestroyPending()) return;
+  auto& s = S();
+  s.timedDestroys.push_back({Ref<Object>(object), Time::timeAsDouble() + seconds});
+  s.destroyWaiting = true;
+}
+
+// Moves the timed destroys that are due into the queue, and drops those whose object went first.
+static void QueueDueDestroys(WorldState& s) {
+  if (s.timedDestroys.empty()) return;
+  // The rounding allowance of timed waits, so a delay of n frames' time ends on frame n.
+  const double now = Time::timeAsDouble() + detail::WaitCondition::kTimeEpsilon;
+  std::erase_if(s.timedDestroys, [now](const TimedDestroy& t) {
+    Object* target = t.target.get();
+    if (target == nullptr || target->IsDestroyPending()) return true;
+    if (t.due > now) return false;
+    World::QueueDestroy(target);
+    return true;
+  });
+}
+
 void World::ProcessDestroyQueue() {
   auto& s = S();
+  QueueDueDestroys(s);
   while (!s.destroyQueue.empty()) {
     ScratchList<std::shared_ptr<Object>> batchList;
     auto& batch = batchList.list;
@@ -279,7 +314,7 @@ void World::ProcessDestroyQueue() {
       batch.swap(s.destroyQueue);
     }
   }
-  s.destroyWaiting = false;
+  s.destroyWaiting = !s.timedDestroys.empty();
 }
 
 void World::BeginDestroyBatch() {
@@ -401,6 +436,7 @@ void World::Reset() {
   s.batchDepth = 0;
   s.starts.clear();
   s.destroyQueue.clear();
+  s.timedDestroys.clear();
   s.startsWaiting = false;
   s.destroyWaiting = false;
 }

@@ -30,6 +30,8 @@ class World {
   static void BroadcastQuit();
 
   static void QueueDestroy(Object* object);
+  // QueueDestroy once `seconds` of scaled time have passed (checked at the end of each frame).
+  static void QueueDestroyAfter(Object* object, float seconds);
   // Destroys between these two leave their roots' lists to be compacted once, at the end.
   static void BeginDestroyBatch();
   static void EndDestroyBatch();
@@ -52,6 +54,8 @@ class World {
 
   // Number of behaviours registered for a phase (for tests and benchmarks).
   static int PhaseCount(Phase phase);
+  // Delayed destroys still waiting (for tests).
+  static int PendingTimedDestroys();
 
   // Calls f on each member of a facility's list (see Behaviour::UsePhase), as a T.
   template <typename T, typename F>

@@ -25,14 +25,17 @@ void ChangeOrderLayer::OnEnable() {
   whileEnabled().Listen(engine::TouchInput::OnFingerDown, this, &ChangeOrderLayer::FingerDownHandler);
 }
 
-void ChangeOrderLayer::FingerDownHandler(engine::Finger* finger) {
-  engine::Camera* camera = engine::Camera::main();
-  if (finger == nullptr || camera == nullptr) return;
+engine::SpriteRenderer* SpriteUnderFinger(const engine::Finger* finger) {
+  const engine::Camera* camera = engine::Camera::main();
+  if (finger == nullptr || camera == nullptr) return nullptr;
   const engine::Ray ray = camera->ScreenPointToRay({finger->screenPosition.x, finger->screenPosition.y, 0.f});
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(ray, hit)) return;
-  if (auto* r = hit.collider->gameObject()->GetComponent<engine::SpriteRenderer>())
-    r->SetSortingOrder(targetOrder);
+  if (!engine::Physics::Raycast(ray, hit)) return nullptr;
+  return hit.collider->gameObject()->GetComponent<engine::SpriteRenderer>();
+}
+
+void ChangeOrderLayer::FingerDownHandler(engine::Finger* finger) {
+  if (engine::SpriteRenderer* r = SpriteUnderFinger(finger)) r->SetSortingOrder(targetOrder);
 }
 
 // ---- ChangeStateAfterSelect

@@ -14,6 +14,10 @@
 // and selectables rather than through a step of the script.
 namespace find_sort_match {
 
+// The sprite renderer on the object of the nearest 3D collider that the main camera's ray through
+// the finger meets (default layers, unlimited length); null without a camera, a hit or a sprite.
+engine::SpriteRenderer* SpriteUnderFinger(const engine::Finger* finger);
+
 // While enabled, every finger down anywhere casts a ray from the main camera through the finger;
 // the sprite renderer on the object of the collider it hits gets targetOrder. Nothing needs to be
 // selected; a miss, or a hit object without a sprite renderer, changes nothing.

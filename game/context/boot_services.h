@@ -140,6 +140,18 @@ class IOfflineAds {
   engine::Event<const std::string&> OnBannerShowImpression;
 };
 
+// ---- app-open ad ----
+
+// What the game asks of the app-open ad manager of the ad layer.
+class IAppOpenAds {
+ public:
+  virtual ~IAppOpenAds() = default;
+  // An app-open ad is on screen now.
+  virtual bool IsShowingAd() const = 0;
+  // When true, the next return to the app shows no app-open ad (an ad of the game's own is closing).
+  virtual void SetResumeFromAds(bool value) = 0;
+};
+
 // ---- screens ----
 
 // What the boot calls of the splash presenter.
@@ -266,6 +278,7 @@ class BootServices {
   static IScreenPresenterFactory& Screens();
   static IAnalyticsFactory& Analytics();
   static IOfflineAds& OfflineAds();
+  static IAppOpenAds& AppOpenAds();
 
   // Null puts the null object back. Each returns the one it replaced.
   static std::shared_ptr<IAdStartup> SetAdStartup(std::shared_ptr<IAdStartup> startup);
@@ -273,6 +286,7 @@ class BootServices {
       std::shared_ptr<IScreenPresenterFactory> screens);
   static std::shared_ptr<IAnalyticsFactory> SetAnalytics(std::shared_ptr<IAnalyticsFactory> analytics);
   static std::shared_ptr<IOfflineAds> SetOfflineAds(std::shared_ptr<IOfflineAds> offlineAds);
+  static std::shared_ptr<IAppOpenAds> SetAppOpenAds(std::shared_ptr<IAppOpenAds> appOpenAds);
 };
 
 }  // namespace game

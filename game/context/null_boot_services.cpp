@@ -60,6 +60,7 @@ IScreenPresenterFactory& BootServices::Screens() {
 }
 IAnalyticsFactory& BootServices::Analytics() { return Current<IAnalyticsFactory, NullAnalyticsFactory>(); }
 IOfflineAds& BootServices::OfflineAds() { return Current<IOfflineAds, NullOfflineAds>(); }
+IAppOpenAds& BootServices::AppOpenAds() { return Current<IAppOpenAds, NullAppOpenAds>(); }
 
 std::shared_ptr<IAdStartup> BootServices::SetAdStartup(std::shared_ptr<IAdStartup> startup) {
   return Replace<IAdStartup, NullAdStartup>(std::move(startup));
@@ -73,6 +74,9 @@ std::shared_ptr<IAnalyticsFactory> BootServices::SetAnalytics(std::shared_ptr<IA
 }
 std::shared_ptr<IOfflineAds> BootServices::SetOfflineAds(std::shared_ptr<IOfflineAds> offlineAds) {
   return Replace<IOfflineAds, NullOfflineAds>(std::move(offlineAds));
+}
+std::shared_ptr<IAppOpenAds> BootServices::SetAppOpenAds(std::shared_ptr<IAppOpenAds> appOpenAds) {
+  return Replace<IAppOpenAds, NullAppOpenAds>(std::move(appOpenAds));
 }
 
 // ---- the player's view ----
@@ -164,6 +168,10 @@ void NullOfflineAds::ObserveNetwork(std::function<void(bool)>) {
   engine::Log::Info("[NullOfflineAds] ObserveNetwork");
 }
 void NullOfflineAds::ClaimRewards() { engine::Log::Info("[NullOfflineAds] ClaimRewards"); }
+
+void NullAppOpenAds::SetResumeFromAds(bool value) {
+  engine::Log::Info(std::string("[NullAppOpenAds] ResumeFromAds ") + (value ? "true" : "false"));
+}
 
 // ---- analytics ----
 

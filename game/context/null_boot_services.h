@@ -155,4 +155,11 @@ class NullOfflineAds final : public IOfflineAds {
   void ClaimRewards() override;
 };
 
+// No app-open ad manager: no ad is ever on screen, and the resume switch is only logged.
+class NullAppOpenAds final : public IAppOpenAds {
+ public:
+  bool IsShowingAd() const override { return false; }
+  void SetResumeFromAds(bool value) override;
+};
+
 }  // namespace game

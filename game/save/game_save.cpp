@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/log/log.h"
@@ -96,8 +98,8 @@ void PlayerSaver::Save(int, SaveRoot& saveRoot, SaveContext& context) {
   save.Rated = data->Rated();
   save.IsReceiveReward = data->IsReceiveReward;
   save.unlockLevels = data->GetUnlockLevels();
-  save.levelPlayCounts = data->GetPlayIndex();
-  save.loseCounts = data->GetLoseIndex();
+  save.levelPlayCounts = std::make_shared<std::map<int, int>>(data->GetPlayIndex());
+  save.loseCounts = std::make_shared<std::map<int, int>>(data->GetLoseIndex());
 }
 
 void PlayerLoader::Load(int, SaveRoot& saveRoot, SaveContext& context, bool firstLoad) {
@@ -115,8 +117,8 @@ void PlayerLoader::Load(int, SaveRoot& saveRoot, SaveContext& context, bool firs
   save.LoseStreak = InRange(save.LoseStreak, 0, kMaxCount, "LoseStreak");
   save.Hint = InRange(save.Hint, 0, kMaxCount, "Hint");
   save.unlockLevels = OrdersInRange(save.unlockLevels, "unlockLevels");
-  save.levelPlayCounts = CountsInRange(save.levelPlayCounts, "levelPlayCounts");
-  save.loseCounts = CountsInRange(save.loseCounts, "loseCounts");
+  if (save.levelPlayCounts) *save.levelPlayCounts = CountsInRange(*save.levelPlayCounts, "levelPlayCounts");
+  if (save.loseCounts) *save.loseCounts = CountsInRange(*save.loseCounts, "loseCounts");
   data.Music = save.Music;
   data.Sound = save.Sound;
   data.Vibration = save.Vibration;
@@ -136,11 +138,11 @@ void PlayerLoader::Load(int, SaveRoot& saveRoot, SaveContext& context, bool firs
   data.SetRated(save.Rated);
   data.IsReceiveReward = save.IsReceiveReward;
   data.SetUnlockLevel(save.unlockLevels);
-  data.SetPlayIndex(&save.levelPlayCounts);
-  data.SetLoseIndex(&save.loseCounts);
+  data.SetPlayIndex(save.levelPlayCounts.get());
+  data.SetLoseIndex(save.loseCounts.get());
   engine::Log::Info(framework::TextFormat::Format(
       "Loader Music {0} Sound {1} PlayIndex {2} LoseIndex {3}", std::string(BoolText(save.Music)),
-      std::string(BoolText(save.Sound)), Joined(save.levelPlayCounts), Joined(save.unlockLevels)));
+      std::string(BoolText(save.Sound)), Joined(data.GetPlayIndex()), Joined(save.unlockLevels)));
   if (firstLoad) {
     ILevelRepository* levels = context->LevelRepository();
     std::shared_ptr<LevelRuntime> first = levels != nullptr ? levels->First() : nullptr;

@@ -27,8 +27,10 @@ struct PlayerSave {
   std::vector<int> unlockMaps;
   std::vector<std::string> bonusLevelComplete;
   std::string CurrentMap = "156";
-  std::map<int, int> levelPlayCounts;
-  std::map<int, int> loseCounts;
+  // None until a file or the saver fills it: a file without the map, or with null, leaves the
+  // game's own counts as they are, instead of failing the whole record.
+  std::shared_ptr<std::map<int, int>> levelPlayCounts;
+  std::shared_ptr<std::map<int, int>> loseCounts;
 };
 
 enum class LevelState { Development = -1, Lock = 0, Unlock = 1, Select = 2, Playing = 3 };

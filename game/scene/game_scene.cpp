@@ -16,6 +16,7 @@
 #include "game/context/boot_services.h"
 #include "game/context/null_boot_services.h"
 #include "game/scene/rate_dialog.h"
+#include "platform/analytics/analytics_sdk.h"
 
 namespace game {
 
@@ -160,6 +161,7 @@ void GameScene::ShowLevelCompleteInterstitial() {
   std::shared_ptr<framework::IInterstitialAdapter> interstitial = context->Ads()->Interstitial();
   if (!interstitial) return;
   showInterstitial_ = true;
+  BootServices::AppOpenAds().SetResumeFromAds(true);
   interstitial->Show(framework::AdPlacement("LevelComplete"));
 }
 
@@ -182,16 +184,17 @@ engine::Task<> GameScene::PlayLevel(int levelOrder) {
   GameContext* context = Context();
   if (context == nullptr || context->LevelRepository() == nullptr || context->GameData() == nullptr)
     throw std::logic_error("GameScene: a level was asked for before the services exist");
-  if (levelRoot_) {
-    if (currentLevel_) levelLoader_->Release(currentLevel_->Id());
-    CleanCurrentLevel();
-  }
   ILevelRepository* levels = context->LevelRepository();
+  // An order the list lacks is refused before anything is touched: the level in play goes on.
   std::shared_ptr<LevelRuntime> current = levels->GetByOrder(levelOrder);
-  std::shared_ptr<LevelRuntime> next = levels->GetNextLevel(levelOrder);
+  std::shared_ptr<LevelRuntime> next = current ? levels->GetNextLevel(levelOrder) : nullptr;
   if (!current || !next) {
     engine::Log::Error(fmt::format("[{}] No level of order {} in the level list", kPlayLevelTag, levelOrder));
     co_return;
+  }
+  if (levelRoot_) {
+    if (currentLevel_) levelLoader_->Release(currentLevel_->Id());
+    CleanCurrentLevel();
   }
   currentLevel_ = current;
   nextLevel_ = next;
@@ -505,6 +508,69 @@ void GameScene::PauseStopwatchHandler() { stopwatch_.Stop(); }
 
 void GameScene::ResumeWatchHandler() {
   if (!stopwatch_.IsRunning()) stopwatch_.Start();
+}
+
+// ---- kept with no caller ----
+
+void GameScene::SetDefaultUserProperties() {
+  // The analytics layer owns the connection type; 1 is its "online".
+  constexpr auto kOnline = static_cast<analytics::ConnectionType>(1);
+  Messenger::Broadcast(names::UpdateCurrentLevel, 1);
+  Messenger::Broadcast(names::UpdateCurrentMode, std::string("normal"));
+  Messenger::Broadcast(names::UpdateConnectionType, kOnline);
+  Messenger::Broadcast(names::UpdateWinStreak, 0);
+  Messenger::Broadcast(names::UpdateLostStreak, 0);
+}
+
+engine::Routine GameScene::CollapsibleShow() {
+  co_yield engine::Timing::WaitForSeconds(kCollapsibleFirstDelaySeconds);
+  while (true) {
+    TryShowCollap();
+    GameContext* context = Context();
+    if (context == nullptr || context->Config() == nullptr) {
+      engine::Log::Error(
+          "[CollapsibleShow] No configuration for \"time_reload_collap_ad\"; the reloads stop");
+      co_return;
+    }
+    co_yield engine::Timing::WaitForSeconds(context->Config()->GetValue("time_reload_collap_ad")->Float());
+  }
+}
+
+void GameScene::TryShowCollap() {
+  if (BootServices::AppOpenAds().IsShowingAd()) return;
+  GameContext* context = Context();
+  if (context == nullptr) return;
+  if (const std::shared_ptr<framework::ICollapsible>& banner = context->CollapsibleBanner()) banner->Load();
+}
+
+void GameScene::LogEventStartLevel(StartLevelLocation location) {
+  if (!currentLevel_) {
+    engine::Log::Error("[LogEventStartLevel] No level is being played; \"level_start\" is not sent");
+    return;
+  }
+  const ILoseScreen* lose = Screen<ILoseScreen>();
+  platform::AnalyticsSdk::LogEvent("level_start",
+                                   {{"level", currentLevel_->Order()},
+                                    {"play_type", ToString(location)},
+                                    {"lose_index", lose != nullptr ? lose->GetCurrentLevelLoseCount() : 0},
+                                    {"total_duration_start", currentLevel_->CountDownTime()},
+                                    {"mode", "normal"}});
+}
+
+void GameScene::LogEventEndLevel() {
+  // The reading is taken and the watch reset even though the event carries no duration.
+  [[maybe_unused]] const long long elapsed = stopwatch_.ElapsedMilliseconds();
+  stopwatch_ = scripting::Stopwatch();
+  if (!currentLevel_) {
+    engine::Log::Error("[LogEventEndLevel] No level is being played; \"level_start\" is not sent");
+    return;
+  }
+  const ILoseScreen* lose = Screen<ILoseScreen>();
+  platform::AnalyticsSdk::LogEvent("level_start",
+                                   {{"level", currentLevel_->Order()},
+                                    {"mode", "normal"},
+                                    {"lose_index", lose != nullptr ? lose->GetCurrentLevelLoseCount() : 0},
+                                    {"total_duration_start", currentLevel_->CountDownTime()}});
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/core/ref.h"
 #include "engine/events/event.h"
 #include "engine/scene/game_object.h"
+#include "engine/tasks/routine.h"
 #include "engine/tasks/task.h"
 #include "framework/ads/ad_adapters.h"
 #include "framework/ads/ad_records.h"
@@ -135,6 +136,21 @@ class GameScene : public framework::BaseSceneControllerOf<GameContext, GamePrese
   engine::ListenerToken fingerDown_{};
   std::weak_ptr<framework::IInterstitialAdapter> hookedInterstitial_;
   std::weak_ptr<framework::IBannerAdapter> hookedBanner_;
+
+ public:
+  // ---- Kept for the game's ad and analytics set-ups; the game itself does not call them.
+  static constexpr float kCollapsibleFirstDelaySeconds = 7.f;
+  // Broadcasts the default user properties: level 1, normal mode, online, no streaks.
+  void SetDefaultUserProperties();
+  // A routine for the global scheduler: 7 s, then a collapsible banner load every
+  // "time_reload_collap_ad" seconds, for as long as it runs.
+  engine::Routine CollapsibleShow();
+  // Loads the collapsible banner unless an app-open ad is on screen.
+  void TryShowCollap();
+  // "level_start" straight to the analytics SDK, with the level's start parameters.
+  void LogEventStartLevel(StartLevelLocation location);
+  // The same event with the end parameters; reads and resets the stopwatch first.
+  void LogEventEndLevel();
 };
 
 }  // namespace game

@@ -203,6 +203,42 @@ TEST_F(SkeletonTest, UpdateCompleteFollowsEachFrameApply) {
   EXPECT_EQ(calls, 3);
 }
 
+TEST_F(SkeletonTest, AnimationsKeepTheOrderOfTheFile) {
+  // "walk" before "idle" in the file, against the alphabet; more names to rule out chance.
+  auto data = SkeletonData::FromJson(kSkeleton, nullptr);
+  ASSERT_TRUE(data);
+  ASSERT_EQ(data->animations.size(), 2u);
+  EXPECT_EQ(data->animations[0].name, "walk");
+  EXPECT_EQ(data->animations[1].name, "idle");
+  data = SkeletonData::FromJson(
+      R"({"animations": {"zoom": {}, "idle": {}, "move": {}, "action": {}, "back": {}}})", nullptr);
+  ASSERT_TRUE(data);
+  std::vector<std::string> names;
+  for (auto& a : data->animations) names.push_back(a.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"zoom", "idle", "move", "action", "back"}));
+}
+
+TEST_F(SkeletonTest, BoneFoundByNameFollowsWhatUpdateLocalSets) {
+  SkeletonAnimation* s = Make("walk", true);
+  Bone* head = s->skeleton()->FindBone("head");
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(s->skeleton()->FindBone("tail"), nullptr);
+  EXPECT_FLOAT_EQ(head->worldY, 10.f);
+  // Set after the animation is applied; the world pose (seen in UpdateComplete) follows.
+  float seenX = 0.f, seenY = 0.f;
+  s->UpdateLocal.Add([head](BaseSkeletonAnimation*) { head->x = 3.f, head->y = 4.f; });
+  s->UpdateComplete.Add([&](BaseSkeletonAnimation*) { seenX = head->worldX, seenY = head->worldY; });
+  s->skeleton()->FindBone("root")->x = 1.f;
+  Step(1);
+  EXPECT_FLOAT_EQ(seenX, 4.f);
+  EXPECT_FLOAT_EQ(seenY, 4.f);
+  // A turned parent carries the child's local position round with it.
+  s->skeleton()->FindBone("root")->rotation = 90.f;
+  Step(1);
+  EXPECT_NEAR(head->worldX, 1.f - 4.f, 1e-5f);
+  EXPECT_NEAR(head->worldY, 3.f, 1e-5f);
+}
+
 TEST_F(SkeletonTest, SkinsAddMixAndRemoveByKey) {
   SkeletonAnimation* s = Make();
   Skeleton& sk = *s->skeleton();

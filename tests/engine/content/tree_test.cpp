@@ -2,6 +2,7 @@
 
 #include "engine/content/assets.h"
 #include "engine/content/content_fields.h"
+#include "engine/render/sprite_mask.h"
 #include "engine/render/texture.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/scene.h"
@@ -273,6 +274,22 @@ TEST_F(TreeTest, SpritesFromPngsAndDescriptors) {
   Write("sprites/short.png", std::string("\x89PNG\r\n\x1a\n\x7f\xff\xff\xf0IDATxx", 18));
   EXPECT_FALSE(engine::Texture2D::LoadFromFile((dir / "sprites/short.png").string(), error));
   EXPECT_NE(error.find("a PNG chunk runs past the end of the file"), std::string::npos) << error;
+}
+
+TEST_F(TreeTest, SpriteMaskTakesItsSpriteAndSwitchFromContent) {
+  WritePng("sprites/mask.png", 200, 100);
+  Write("levels/Masked.json", R"({"name": "Masked", "transform": {"position": [1, 0, 0]}, "components": [
+      {"type": "SpriteMask", "fields": {"sprite": {"asset": "sprites/mask"}, "enabled": false, "alphaCutoff": 0.5}}]})");
+  auto tree = Load("levels/Masked");
+  ASSERT_TRUE(tree);
+  GameObject* copy = Object::Instantiate(tree.get());
+  auto* mask = copy->GetComponent<engine::SpriteMask>();
+  ASSERT_NE(mask, nullptr);
+  ASSERT_NE(mask->sprite(), nullptr);
+  EXPECT_FALSE(mask->enabled());
+  EXPECT_EQ(mask->alphaCutoff, 0.5f);
+  EXPECT_NEAR(mask->bounds().min().x, 0.f, 1e-4f);
+  EXPECT_NEAR(mask->bounds().max().x, 2.f, 1e-4f);
 }
 
 TEST_F(TreeTest, AnAssetThatNeedsItselfIsAnError) {

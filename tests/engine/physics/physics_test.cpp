@@ -1,5 +1,6 @@
 #include "engine/physics/physics.h"
 
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 #include "engine/testing/world_test.h"
 
@@ -74,6 +75,25 @@ TEST_F(PhysicsTest, NearestFirstAndRotationAndScaleCount) {
   EXPECT_EQ(hit.collider, nullptr);
   // Starting inside a box does not hit it.
   EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 30}, {0, 0, 1}), hit));
+}
+
+TEST_F(PhysicsTest, HitNamesTheBodyOfItsColliderAndTakesItsTransform) {
+  enum class BodyOn { Object, Parent, None };
+  for (BodyOn where : {BodyOn::Object, BodyOn::Parent, BodyOn::None}) {
+    SCOPED_TRACE(static_cast<int>(where));
+    engine::testing::ResetWorld();
+    GameObject* holder = GameObject::Create("holder");
+    BoxCollider* box = Cube("box", {0, 0, 5});
+    box->transform()->SetParent(holder->transform(), true);
+    engine::Rigidbody* body = nullptr;
+    if (where == BodyOn::Object) body = box->gameObject()->AddComponent<engine::Rigidbody>();
+    if (where == BodyOn::Parent) body = holder->AddComponent<engine::Rigidbody>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, Vector3::forward()), hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_EQ(hit.rigidbody, body);
+    EXPECT_EQ(hit.transform(), where == BodyOn::Parent ? holder->transform() : box->transform());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include "engine/render/camera_fit.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/testing/fingers.h"
@@ -64,6 +65,54 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
   EXPECT_EQ(Camera::main(), first);
   EXPECT_EQ(Camera::allCamerasCount(), 2);
   (void)other;
+}
+
+}  // namespace
+
+namespace {
+
+// World units across the screen's width that the camera shows now.
+float UnitsShown(const Camera* cam) { return cam->orthographicSize * 2.f * cam->aspect(); }
+
+TEST_F(CameraTest, CameraFitRefitsContinuouslyOnlyWhileOnAndResetsToItsFirstFit) {
+  // As content makes it: fields set before the fit first runs.
+  GameObject* go = GameObject::Create("FitCamera");
+  go->SetActive(false);
+  go->transform()->SetPosition({1, 2, -10});
+  Camera* cam = go->AddComponent<Camera>();
+  cam->orthographic = true;
+  auto* fit = go->AddComponent<engine::CameraFit>();
+  fit->unitsSize = 8.f;
+  fit->unitOffset = 0.5f;
+  go->SetActive(true);
+  EXPECT_FLOAT_EQ(UnitsShown(cam), 8.f);
+  EXPECT_EQ(go->transform()->position(), Vector3(1, 2.5f, -10));
+
+  // Off: a new size waits for the next explicit fit.
+  fit->SetUnitsSize(12.f);
+  Step(1);
+  EXPECT_FLOAT_EQ(UnitsShown(cam), 8.f);
+  // On: each frame's size shows that frame, and a pan meanwhile keeps its place.
+  fit->SetContinuousRefit(true);
+  go->transform()->SetPosition({4, 5, -10});
+  Step(1);
+  EXPECT_FLOAT_EQ(UnitsShown(cam), 12.f);
+  fit->SetUnitsSize(13.f);
+  Step(1);
+  EXPECT_FLOAT_EQ(UnitsShown(cam), 13.f);
+  EXPECT_EQ(go->transform()->position(), Vector3(4, 5, -10));
+  fit->SetContinuousRefit(false);
+  fit->SetUnitsSize(20.f);
+  Step(1);
+  EXPECT_FLOAT_EQ(UnitsShown(cam), 13.f);
+
+  // Reset after the pan and zoom: the first fit's size, offset and position.
+  fit->SetUnitOffset(3.f);
+  fit->ResetCamera();
+  EXPECT_FLOAT_EQ(fit->UnitsSize(), 8.f);
+  EXPECT_FLOAT_EQ(fit->UnitOffset(), 0.5f);
+  EXPECT_FLOAT_EQ(UnitsShown(cam), 8.f);
+  EXPECT_EQ(go->transform()->position(), Vector3(1, 2.5f, -10));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
+#include "engine/render/shader.h"
 #include "engine/render/sorting_layer.h"
+#include "engine/render/sprite_mask.h"
 #include "engine/render/texture.h"
 #include "engine/scene/game_object.h"
 #include "engine/testing/world_test.h"
@@ -80,6 +82,73 @@ TEST_F(RendererTest, MaterialIsAnInstanceCopySharedMaterialIsShared) {
   EXPECT_EQ(own->mainTextureOffset(), Vector2(0.5f, 0.f));
   EXPECT_FALSE(shared->HasProperty("_MainTex"));
   EXPECT_EQ(own->GetFloat("_Nothing"), 0.f);
+}
+
+TEST_F(RendererTest, ShaderIdsAreOnePerNameAndReachTheSameProperties) {
+  const int threshold = Shader::PropertyToID("_Threshold");
+  EXPECT_EQ(Shader::PropertyToID("_Threshold"), threshold);
+  EXPECT_EQ(Shader::PropertyToID(std::string("_Thres") + "hold"), threshold);
+  const int tint = Shader::PropertyToID("_Tint");
+  EXPECT_NE(tint, threshold);
+  EXPECT_EQ(Shader::PropertyName(tint), "_Tint");
+
+  auto m = Material::Create();
+  m->SetFloat(threshold, 0.75f);
+  EXPECT_EQ(m->GetFloat("_Threshold"), 0.75f);
+  m->SetFloat("_Threshold", 0.25f);
+  EXPECT_EQ(m->GetFloat(threshold), 0.25f);
+  m->SetColor(tint, Color::red());
+  EXPECT_EQ(m->GetColor("_Tint"), Color::red());
+  EXPECT_TRUE(m->HasProperty(tint));
+  // An id never given names nothing: reads give the defaults, writes are dropped.
+  const int never = 1 << 30;
+  m->SetFloat(never, 9.f);
+  EXPECT_EQ(m->GetFloat(never), 0.f);
+  EXPECT_FALSE(m->HasProperty(never));
+  EXPECT_FALSE(m->HasProperty(""));
+
+  // A sprite gives its texture, which becomes a material's main texture.
+  auto sprite = Sprite::Create("fx/fruit", Vector2(128, 64), Rect(0, 0, 32, 32));
+  std::shared_ptr<Texture> texture = sprite->textureAsset();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(sprite->textureAsset(), texture);
+  EXPECT_EQ(texture->address(), "fx/fruit");
+  EXPECT_EQ(texture->width(), 128);
+  EXPECT_EQ(texture->height(), 64);
+  m->SetTexture(Shader::PropertyToID("_MainTex"), texture);
+  EXPECT_EQ(m->mainTexture(), texture.get());
+  EXPECT_EQ(m->textures["_MainTex"].address(), "fx/fruit");
+}
+
+TEST_F(RendererTest, SpriteMaskBoundsComeFromItsSpriteAndTransform) {
+  // A 2 x 2 unit mask centred at (10, 0), scaled to 4 x 4.
+  auto sprite = Sprite::Create("masks/round", Vector2(200, 200), Rect(0, 0, 200, 200));
+  auto* go = GameObject::Create("Mask");
+  go->transform()->SetPosition(Vector3(10, 0, 0));
+  auto* mask = go->AddComponent<SpriteMask>();
+  EXPECT_EQ(mask->bounds().size(), Vector3::zero());
+  mask->SetSprite(sprite);
+  go->transform()->SetLocalScale(Vector3(2, 2, 1));
+  Bounds b = mask->bounds();
+  EXPECT_NEAR(b.min().x, 8.f, 1e-4f);
+  EXPECT_NEAR(b.max().x, 12.f, 1e-4f);
+  EXPECT_TRUE(mask->enabled());
+
+  // A unit renderer beside it: touching counts as inside, any gap does not.
+  auto other = Sprite::Create("box", Vector2(100, 100), Rect(0, 0, 100, 100));
+  auto* r = GameObject::Create("Box")->AddComponent<SpriteRenderer>();
+  r->SetSprite(other);
+  struct Case {
+    float x;
+    bool intersects;
+  } cases[] = {{12.5f, true}, {13.5f, false}, {7.5f, true}, {7.4f, false}, {10.f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    r->transform()->SetPosition(Vector3(c.x, 0, 0));
+    EXPECT_EQ(mask->bounds().Intersects(r->bounds()), c.intersects);
+  }
+  mask->SetEnabled(false);
+  EXPECT_FALSE(mask->isVisible());
 }
 
 TEST_F(RendererTest, ReadPixelsCopiesFromTheActiveRenderTexture) {

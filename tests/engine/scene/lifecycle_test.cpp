@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/type_registry.h"
+#include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/world.h"
@@ -89,6 +91,47 @@ TEST_F(LifecycleTest, DestroyAtEndOfFrameChildrenFirst) {
   EXPECT_EQ(calls, (std::vector<std::string>{"p.Update", "c.Update", "c.OnDisable", "p.OnDisable",
                                              "c.OnDestroy", "p.OnDestroy"}));
   EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyEndsItsFrameInScaledTimeAndYieldsToAnEarlierDestroy) {
+  // Half a second of 1/60 s frames is 30 frames; the time scale stretches it.
+  struct Case {
+    float timeScale;
+    int frames;
+  } cases[] = {{1.f, 30}, {0.5f, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timeScale);
+    engine::testing::ResetWorld();
+    engine::Time::SetTimeScale(c.timeScale);
+    Step();
+    engine::Ref<GameObject> fruit = GameObject::Create("fruit");
+    Object::Destroy(fruit.get(), 0.5f);
+    Object::Destroy(fruit.get(), 0.75f);  // the first due wins; the later one is dropped
+    Step(c.frames - 1);
+    EXPECT_TRUE(fruit);
+    Step();
+    EXPECT_FALSE(fruit);
+    Step(60);
+  }
+
+  // Destroyed first (or unloaded with its scene): the delayed destroy is dropped with it.
+  engine::testing::ResetWorld();
+  GameObject* early = GameObject::Create("early");
+  early->AddComponent<Recorder>();
+  GameObject* component = GameObject::Create("component");
+  auto* recorder = component->AddComponent<Recorder>();
+  Object::Destroy(early, 0.5f);
+  Object::Destroy(recorder, 0.1f);
+  Object::Destroy(early);
+  Step();
+  calls.clear();
+  Step(60);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "component.OnDestroy"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "early.OnDestroy"), 0);
+  EXPECT_NE(component->GetComponent<Recorder>(), recorder);
+  EXPECT_FALSE(component->IsDestroyed());
+  // Nothing is left to wait for.
+  EXPECT_EQ(engine::World::PendingTimedDestroys(), 0);
 }
 
 // Reports, as it goes, how many siblings and roots are left: a destroy batch must not let a later

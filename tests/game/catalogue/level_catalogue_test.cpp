@@ -120,6 +120,29 @@ TEST_F(LevelCatalogueTest, NeighboursClamp) {
   EXPECT_FALSE(levels.IsNextLevel(4, 6));
 }
 
+// Orders at the ends of int clamp like any other, without stepping past them.
+TEST_F(LevelCatalogueTest, NeighboursOfOrdersAtTheEdgesOfInt) {
+  LevelCatalogue catalogue = LevelCatalogue::Build(repo, "Id,PrefabAddress 1,New_006 2,L_134 3,L_158", {});
+  const ILevelRepository& levels = *catalogue.repository;
+  struct Case {
+    int order;
+    int next;  // 0: none
+    int previous;
+  };
+  for (const Case& c :
+       {Case{INT_MAX, 3, 3}, Case{INT_MIN, 0, 0}, Case{0, 1, 0}, Case{3, 3, 2}, Case{4, 3, 3}}) {
+    SCOPED_TRACE(c.order);
+    EXPECT_EQ(levels.GetNextLevel(c.order), levels.GetByOrder(c.next));
+    EXPECT_EQ(levels.GetPreviousLevel(c.order), levels.GetByOrder(c.previous));
+  }
+  SheetLevelDatabase database(repo);
+  SheetLevelRepository empty(database, {});
+  for (int order : {INT_MAX, INT_MIN, 0, 1}) {
+    EXPECT_EQ(empty.GetNextLevel(order), nullptr) << order;
+    EXPECT_EQ(empty.GetPreviousLevel(order), nullptr) << order;
+  }
+}
+
 TEST_F(LevelCatalogueTest, BadRemoteListsFallBackToTheBuiltInList) {
   struct Case {
     const char* what;

@@ -179,6 +179,36 @@ TEST_F(GameSaveTest, AMissingPlayerRecordLoadsAsADefaultPlayer) {
   EXPECT_EQ(root.PlayerSave->CurrentMap, "156");
 }
 
+// A count map written as null, or left out, leaves the game's own counts; the rest still loads.
+TEST_F(GameSaveTest, ANullOrMissingCountMapLeavesTheGamesOwnCounts) {
+  enum class Form { Null, Missing, Present };
+  for (const char* field : {"levelPlayCounts", "loseCounts"}) {
+    for (Form form : {Form::Null, Form::Missing, Form::Present}) {
+      SCOPED_TRACE(std::string(field) + " " + std::to_string(static_cast<int>(form)));
+      json player{{"CurrentLevel", 2}, {"levelPlayCounts", {{"1", 3}}}, {"loseCounts", {{"1", 4}}}};
+      if (form == Form::Null) player[field] = nullptr;
+      if (form == Form::Missing) player.erase(field);
+      Plant(player);
+      Session s = Start();
+      GameData& data = *s.context->data;
+      const std::map<int, int> own{{5, 7}};
+      data.SetPlayIndex(&own);
+      data.SetLoseIndex(&own);
+      LoadPlayerSave(*s.manager, *s.loader);
+      EXPECT_FALSE(log->Contains("starts again"));
+      EXPECT_EQ(data.CurrentLevelOrder(), 2);
+      const bool plays = std::string(field) == "levelPlayCounts";
+      const std::map<int, int> kept = form == Form::Present ? std::map<int, int>{{1, plays ? 3 : 4}} : own;
+      EXPECT_EQ(plays ? data.GetPlayIndex() : data.GetLoseIndex(), kept);
+      EXPECT_EQ(plays ? data.GetLoseIndex() : data.GetPlayIndex(), (std::map<int, int>{{1, plays ? 4 : 3}}));
+      s.manager->Save();  // and the next save writes the map again
+      EXPECT_EQ(Stored()["data"]["PlayerSave"][field].size(), kept.size());
+      engine::Object::Destroy(s.context->gameObject());
+      Step();
+    }
+  }
+}
+
 TEST_F(GameSaveTest, AnInterruptedSaveLeavesTheLastGoodProgress) {
   Session s = Start();
   LoadPlayerSave(*s.manager, *s.loader);
@@ -279,8 +309,12 @@ TEST_F(GameSaveTest, ValuesOutOfRangeAreBoundedWithALineNamingTheField) {
       }
     EXPECT_EQ(lines, std::string(c.field) == "levelPlayCounts" ? 2 : 1);
     // The rest of the file loads as it is.
-    if (std::string(c.field) != "CurrentLevel") EXPECT_EQ(data.CurrentLevelOrder(), 2);
-    if (std::string(c.field) != "WinStreak") EXPECT_EQ(data.WinStreak(), 3);
+    if (std::string(c.field) != "CurrentLevel") {
+      EXPECT_EQ(data.CurrentLevelOrder(), 2);
+    }
+    if (std::string(c.field) != "WinStreak") {
+      EXPECT_EQ(data.WinStreak(), 3);
+    }
     EXPECT_EQ(s.context->Hints(), 4.f);
     EXPECT_EQ(s.context->levels->GetNextLevel(data.LevelTop()), s.context->levels->GetByOrder(2));
     engine::Object::Destroy(s.context->gameObject());

@@ -35,7 +35,8 @@ class RecordingTimer final : public game::NullScreenPresenter, public game::ITim
 class RecordingLose final : public game::NullScreenPresenter, public game::ILoseScreen {
  public:
   using NullScreenPresenter::NullScreenPresenter;
-  int GetCurrentLevelLoseCount() const override { return 0; }
+  int GetCurrentLevelLoseCount() const override { return loseCount; }
+  int loseCount = 0;
 };
 
 // The null screens, with recording gameplay, timer and lose screens in their place.
