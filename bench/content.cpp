@@ -134,6 +134,10 @@ void BM_BuildGrownLevel(benchmark::State& state) {
     auto tree = engine::ContentLoader::LoadTree(level, "L_134.json", error);
     if (!tree) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(tree);
+    // Taking a tree down has a measure of its own.
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
   }
   engine::Runtime::ResetAll();
 }
