@@ -104,7 +104,7 @@ TEST_F(TransformTest, WorldPosesFollowChangesAnywhereUpTheChain) {
   c->transform()->SetParent(other->transform(), false);
   ExpectNear(c->transform()->position(), {1, -5, 0});
   c->transform()->SetParent(p->transform(), true);
-  ExpectNear(c->transform()->position(), {1, -5, 0}) << "a world pose kept across a new parent";
+  ExpectNear(c->transform()->position(), {1, -5, 0});  // the world pose kept across a new parent
 
   // A child's world-position tween whose parent moves while it runs still ends on its target.
   c->transform()->SetPosition({0, 0, 0});
