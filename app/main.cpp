@@ -1,10 +1,14 @@
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "app/compose.h"
 #include "engine/content/assets.h"
 #include "engine/content/scene_loader.h"
 #include "engine/input/input.h"
@@ -61,6 +65,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--offline", opt.offline, "start with the network down");
   CLI11_PARSE(cli, argc, argv);
 
+  app::Compose();
   engine::Random::InitState(opt.seed);
   engine::Log::SetEnabled(opt.log);
   if (!opt.dataDir.empty()) engine::DataDirectory::Set(opt.dataDir);
@@ -70,12 +75,27 @@ int main(int argc, char** argv) {
   if (opt.offline) platform::Network::SetOnline(false);
 
   if (!opt.level.empty()) {
+    // The level's win leaves its saves in the data directory: a fresh one unless one is given.
+    std::filesystem::path scratch;
+    if (opt.dataDir.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "puzzle-level-XXXXXX").string();
+      if (mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "puzzle: can't make a data directory for the level: %s\n", std::strerror(errno));
+        return 1;
+      }
+      scratch = pattern;
+      engine::DataDirectory::Set(scratch);
+    }
     engine::Assets::SetRoot(opt.content);
     const double seconds = cli.count("--seconds") ? opt.seconds : 0.0;
-    const int status = game::RunLevelCommand({opt.level, opt.input, seconds}, std::cout, std::cerr);
+    const int status = game::RunLevelCommand({opt.level, opt.input, seconds, opt.content}, std::cout, std::cerr);
     engine::Runtime::Quit();
     // A level that was not won still has steps waiting: end them before static destruction.
     engine::Runtime::ResetAll();
+    if (!scratch.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(scratch, ec);
+    }
     return status;
   }
 

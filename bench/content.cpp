@@ -9,6 +9,7 @@
 #include "engine/content/content_loader.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
+#include "engine/core/type_registry.h"
 
 namespace {
 

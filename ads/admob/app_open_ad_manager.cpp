@@ -50,16 +50,11 @@ class GameAppOpenAds final : public game::IAppOpenAds {
   void SetResumeFromAds(bool value) override { AppOpenAdManager::SetResumeFromAds(value); }
 };
 
-const bool kGameInstalled = [] {
-  game::BootServices::SetAppOpenAds(std::make_shared<GameAppOpenAds>());
-  return true;
-}();
-
 }  // namespace
 
-AppOpenAdManager::AppOpenAdManager(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {
-  (void)kGameInstalled;
-}
+AppOpenAdManager::AppOpenAdManager(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
+
+std::shared_ptr<game::IAppOpenAds> AppOpenAdManager::ForGame() { return std::make_shared<GameAppOpenAds>(); }
 
 AppOpenAdManager& AppOpenAdManager::Instance() {
   Statics& s = S();

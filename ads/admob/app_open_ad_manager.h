@@ -9,6 +9,10 @@
 #include "framework/singletons/singleton.h"
 #include "platform/ads/mobile_ads_sdk.h"
 
+namespace game {
+class IAppOpenAds;
+}
+
 namespace ads {
 
 // Where the two switches of the resume ad are kept. The player data of the game may hold them and
@@ -34,6 +38,8 @@ class AppOpenAdManager : public std::enable_shared_from_this<AppOpenAdManager> {
 
   // The single manager, made on first use for the app-open unit of the ad settings.
   static AppOpenAdManager& Instance();
+  // What the game core asks of the manager, for the composition to install.
+  static std::shared_ptr<game::IAppOpenAds> ForGame();
 
   static bool ConfigResumeApp();
   static bool ResumeFromAds();

@@ -12,20 +12,25 @@ namespace {
 
 using platform::OfflineAdsSdk;
 
-// The service the game reaches through the boot services, installed when the ad layer is linked.
-const bool kInstalled = [] {
-  auto service = std::make_shared<PlaygapOfflineAds>();
-  game::BootServices::SetOfflineAds(service);
-  std::weak_ptr<PlaygapOfflineAds> weak = service;
-  engine::Runtime::AddReset(engine::ResetStage::Services, [weak] {
-    if (auto alive = weak.lock()) alive->ClearHandlers();
-  });
-  return true;
-}();
-
 }  // namespace
 
-PlaygapOfflineAds::PlaygapOfflineAds() { (void)kInstalled; }
+PlaygapOfflineAds::PlaygapOfflineAds() = default;
+
+std::shared_ptr<PlaygapOfflineAds> PlaygapOfflineAds::Create() {
+  // The SDK's callbacks end with each run of the runtime; so do the handlers of the service made
+  // last (the one the game reaches).
+  static std::weak_ptr<PlaygapOfflineAds> latest;
+  static const bool hooked = [] {
+    engine::Runtime::AddReset(engine::ResetStage::Services, [] {
+      if (auto alive = latest.lock()) alive->ClearHandlers();
+    });
+    return true;
+  }();
+  (void)hooked;
+  auto service = std::make_shared<PlaygapOfflineAds>();
+  latest = service;
+  return service;
+}
 
 bool PlaygapOfflineAds::InitializeFromSettings(const AdSettings& settings) {
   if (settings.OfflineAdsApiKey.empty()) return false;

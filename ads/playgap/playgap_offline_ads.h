@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,15 @@
 
 namespace ads {
 
-// The game's offline-ads service over the offline-ads SDK; the ad layer installs it in place of the
-// null one. The SDK's callbacks are re-raised on the service's events. The SDK starts afresh at
+// The game's offline-ads service over the offline-ads SDK; the game's composition installs it in
+// place of the null one. The SDK's callbacks are re-raised on the service's events. The SDK starts afresh at
 // every reset of the runtime, so the service hooks its callbacks again at its first call after one,
 // and drops the handlers of the game's events with the run they were added in.
 class PlaygapOfflineAds final : public game::IOfflineAds {
  public:
   PlaygapOfflineAds();
+  // The one the game installs: its event handlers are dropped at every reset of the runtime.
+  static std::shared_ptr<PlaygapOfflineAds> Create();
 
   // Initialises the SDK with the key of the ad settings; without a usable key it does not ask.
   // When the initialisation completes it logs "Initialization playgap completed triggered" and

@@ -5,17 +5,8 @@
 #include "engine/scene/game_object.h"
 
 namespace analytics {
-namespace {
-
-const bool kInstalled = [] {
-  game::BootServices::SetAnalytics(std::make_shared<GameAnalyticsFactory>());
-  return true;
-}();
-
-}  // namespace
 
 std::shared_ptr<game::IAnalyticTracker> GameAnalyticsFactory::CreateTracker() {
-  (void)kInstalled;
   return game::CreateTracker();
 }
 

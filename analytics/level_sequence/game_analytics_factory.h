@@ -7,7 +7,7 @@
 namespace analytics {
 
 // What the game's boot asks of the analytics library: the tracker over the analytics SDK and the
-// action-sequence recorder. Installed for the game when the library is linked in.
+// action-sequence recorder. The game's composition installs it.
 class GameAnalyticsFactory final : public game::IAnalyticsFactory {
  public:
   std::shared_ptr<game::IAnalyticTracker> CreateTracker() override;

@@ -34,17 +34,13 @@ long long Stopwatch::ElapsedMilliseconds() const {
 }
 
 engine::Task<> LogAdsRequest::Install() {
-  if (framework::IAsyncSubscriber* subscriber = Subscriber())
-    AdsRequestSub = subscriber->Subscribe(this, &LogAdsRequest::AdsRequestHandler);
-  framework::Messenger::AddListener(framework::MessageNames::StartTimer, this,
-                                    &LogAdsRequest::StartTimerHandler);
+  HearWhileInstalled(&LogAdsRequest::AdsRequestHandler);
+  whileInstalled().Listen(framework::MessageNames::StartTimer, this, &LogAdsRequest::StartTimerHandler);
   co_return;
 }
 
 engine::Task<> LogAdsRequest::Uninstall() {
-  DisposeSubscription(AdsRequestSub);
-  framework::Messenger::RemoveListener(framework::MessageNames::StartTimer, this,
-                                       &LogAdsRequest::StartTimerHandler);
+  whileInstalled().End();
   co_return;
 }
 
@@ -65,13 +61,12 @@ engine::Task<> LogAdsRequest::AdsRequestHandler(game::AdsRequested r, engine::Ca
 }
 
 engine::Task<> LogAdsImpression::Install() {
-  if (framework::IAsyncSubscriber* subscriber = Subscriber())
-    AdsImpressionSub = subscriber->Subscribe(this, &LogAdsImpression::AdsImpressionHandler);
+  HearWhileInstalled(&LogAdsImpression::AdsImpressionHandler);
   co_return;
 }
 
 engine::Task<> LogAdsImpression::Uninstall() {
-  DisposeSubscription(AdsImpressionSub);
+  whileInstalled().End();
   co_return;
 }
 
@@ -88,13 +83,12 @@ engine::Task<> LogAdsImpression::AdsImpressionHandler(game::AdsImpression r, eng
 }
 
 engine::Task<> LogAdsComplete::Install() {
-  if (framework::IAsyncSubscriber* subscriber = Subscriber())
-    AdsImpressionSub = subscriber->Subscribe(this, &LogAdsComplete::AdsCompletedHandler);
+  HearWhileInstalled(&LogAdsComplete::AdsCompletedHandler);
   co_return;
 }
 
 engine::Task<> LogAdsComplete::Uninstall() {
-  DisposeSubscription(AdsImpressionSub);
+  whileInstalled().End();
   co_return;
 }
 

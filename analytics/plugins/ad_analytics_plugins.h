@@ -36,7 +36,6 @@ class LogAdsRequest : public TrackingPlugin {
   const Stopwatch& stopwatch() const { return stopwatch_; }
 
  private:
-  std::shared_ptr<framework::IDisposable> AdsRequestSub;
   Stopwatch stopwatch_;
 };
 
@@ -47,9 +46,6 @@ class LogAdsImpression : public TrackingPlugin {
   engine::Task<> Uninstall() override;
 
   engine::Task<> AdsImpressionHandler(game::AdsImpression r, engine::CancellationToken token);
-
- private:
-  std::shared_ptr<framework::IDisposable> AdsImpressionSub;
 };
 
 // Each finished interstitial or rewarded video becomes ad_complete.
@@ -59,10 +55,6 @@ class LogAdsComplete : public TrackingPlugin {
   engine::Task<> Uninstall() override;
 
   engine::Task<> AdsCompletedHandler(game::AdsCompleted r, engine::CancellationToken token);
-
- private:
-  // Named after the impression plugin's, as the scene knows it.
-  std::shared_ptr<framework::IDisposable> AdsImpressionSub;
 };
 
 }  // namespace analytics

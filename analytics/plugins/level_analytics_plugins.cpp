@@ -75,13 +75,12 @@ JavaObject AlarmService(BridgeSession& s, const JavaObject& activity) {
 }  // namespace
 
 engine::Task<> LogLevelStartPlugin::Install() {
-  if (framework::IAsyncSubscriber* subscriber = Subscriber())
-    levelStartedSub = subscriber->Subscribe(this, &LogLevelStartPlugin::LevelStartedHandler);
+  HearWhileInstalled(&LogLevelStartPlugin::LevelStartedHandler);
   co_return;
 }
 
 engine::Task<> LogLevelStartPlugin::Uninstall() {
-  DisposeSubscription(levelStartedSub);
+  whileInstalled().End();
   co_return;
 }
 
@@ -98,16 +97,13 @@ engine::Task<> LogLevelStartPlugin::LevelStartedHandler(game::LevelStarted r, en
 }
 
 engine::Task<> LogLevelCompletedPlugin::Install() {
-  if (framework::IAsyncSubscriber* subscriber = Subscriber()) {
-    levelCompletedSub = subscriber->Subscribe(this, &LogLevelCompletedPlugin::LevelCompletedHandler);
-    levelStartSub = subscriber->Subscribe(this, &LogLevelCompletedPlugin::LevelStartedHandler);
-  }
+  HearWhileInstalled(&LogLevelCompletedPlugin::LevelCompletedHandler);
+  HearWhileInstalled(&LogLevelCompletedPlugin::LevelStartedHandler);
   co_return;
 }
 
 engine::Task<> LogLevelCompletedPlugin::Uninstall() {
-  DisposeSubscription(levelCompletedSub);
-  DisposeSubscription(levelStartSub);
+  whileInstalled().End();
   co_return;
 }
 
@@ -236,15 +232,11 @@ void LevelAnalysisTracking::Start() {
     engine::Log::Error("No game context event subscriber on " + name());
     return;
   }
-  levelCompletedSub = subscriber->Subscribe(this, &LevelAnalysisTracking::LevelCompletedHandler);
-  levelStartSub = subscriber->Subscribe(this, &LevelAnalysisTracking::LevelStartedHandler);
-}
-
-// The subscriptions are meant to last as long as the process; a destroyed component must still not
-// be called.
-void LevelAnalysisTracking::OnDestroy() {
-  DisposeSubscription(levelCompletedSub);
-  DisposeSubscription(levelStartSub);
+  // Meant to last as long as the process; a destroyed component must still not be called.
+  framework::DisposeWith(subscriber->Subscribe(this, &LevelAnalysisTracking::LevelCompletedHandler),
+                         untilDestroyed());
+  framework::DisposeWith(subscriber->Subscribe(this, &LevelAnalysisTracking::LevelStartedHandler),
+                         untilDestroyed());
 }
 
 engine::Task<> LevelAnalysisTracking::Install() {

@@ -21,9 +21,6 @@ class LogLevelStartPlugin : public TrackingPlugin {
   engine::Task<> Uninstall() override;
 
   engine::Task<> LevelStartedHandler(game::LevelStarted r, engine::CancellationToken token);
-
- private:
-  std::shared_ptr<framework::IDisposable> levelStartedSub;
 };
 
 // Each level end becomes level_end and the attribution event sng_level_achieved. While a level is
@@ -67,8 +64,6 @@ class LogLevelCompletedPlugin : public TrackingPlugin {
   void ScheduleAlarm(const game::LevelCompleted& record);
   void CancelAlarm();
 
-  std::shared_ptr<framework::IDisposable> levelCompletedSub;
-  std::shared_ptr<framework::IDisposable> levelStartSub;
   ExitRecordSource exitRecordSource_;
 };
 
@@ -86,7 +81,6 @@ class LevelAnalysisTracking : public framework::MonoPlugin {
   engine::Ref<game::IGameContextServices> gameContext;
 
   void Start() override;
-  void OnDestroy() override;
 
   engine::Task<> Install() override;
   engine::Task<> Uninstall() override;
@@ -95,10 +89,6 @@ class LevelAnalysisTracking : public framework::MonoPlugin {
 
   engine::Task<> LevelCompletedHandler(game::LevelCompleted r, engine::CancellationToken token);
   engine::Task<> LevelStartedHandler(game::LevelStarted r, engine::CancellationToken token);
-
- private:
-  std::shared_ptr<framework::IDisposable> levelCompletedSub;
-  std::shared_ptr<framework::IDisposable> levelStartSub;
 };
 
 }  // namespace analytics

@@ -25,11 +25,11 @@ const char* ToString(ConnectionType value) {
 }
 
 engine::Task<> LogUserProperty::Install() {
-  Messenger::AddListener(names::UpdateCurrentLevel, this, &LogUserProperty::UpdateCurrentLevel);
-  Messenger::AddListener(names::UpdateCurrentMode, this, &LogUserProperty::UpdateCurrentMode);
-  Messenger::AddListener(names::UpdateConnectionType, this, &LogUserProperty::UpdateConnectionType);
-  Messenger::AddListener(names::UpdateWinStreak, this, &LogUserProperty::UpdateWinStreak);
-  Messenger::AddListener(names::UpdateLostStreak, this, &LogUserProperty::UpdateLoseStreak);
+  whileInstalled().Listen(names::UpdateCurrentLevel, this, &LogUserProperty::UpdateCurrentLevel);
+  whileInstalled().Listen(names::UpdateCurrentMode, this, &LogUserProperty::UpdateCurrentMode);
+  whileInstalled().Listen(names::UpdateConnectionType, this, &LogUserProperty::UpdateConnectionType);
+  whileInstalled().Listen(names::UpdateWinStreak, this, &LogUserProperty::UpdateWinStreak);
+  whileInstalled().Listen(names::UpdateLostStreak, this, &LogUserProperty::UpdateLoseStreak);
   if (IsFirstSession()) {
     Set(USER_PROPERTIES_TYPE::current_level, "1");
     Set(USER_PROPERTIES_TYPE::current_mode, "normal");
@@ -41,11 +41,7 @@ engine::Task<> LogUserProperty::Install() {
 }
 
 engine::Task<> LogUserProperty::Uninstall() {
-  Messenger::RemoveListener(names::UpdateCurrentLevel, this, &LogUserProperty::UpdateCurrentLevel);
-  Messenger::RemoveListener(names::UpdateCurrentMode, this, &LogUserProperty::UpdateCurrentMode);
-  Messenger::RemoveListener(names::UpdateConnectionType, this, &LogUserProperty::UpdateConnectionType);
-  Messenger::RemoveListener(names::UpdateWinStreak, this, &LogUserProperty::UpdateWinStreak);
-  Messenger::RemoveListener(names::UpdateLostStreak, this, &LogUserProperty::UpdateLoseStreak);
+  whileInstalled().End();
   co_return;
 }
 

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "engine/core/ref.h"
+#include "engine/tasks/lifetime.h"
 #include "framework/events/async_message_bus.h"
+#include "framework/events/disposable.h"
 #include "framework/plugins/disposable_bag.h"
 #include "framework/plugins/plugin.h"
 #include "game/analytics/analytics_services.h"
@@ -16,12 +18,6 @@ class GameContext;
 }
 
 namespace analytics {
-
-// Disposes a subscription and forgets it; nothing when there is none.
-inline void DisposeSubscription(std::shared_ptr<framework::IDisposable>& subscription) {
-  if (subscription) subscription->Dispose();
-  subscription.reset();
-}
 
 // Base of the analytics plugins: the game context comes from content, and the tracker is the one
 // the game context created at start-up.
@@ -47,9 +43,18 @@ class TrackingPlugin : public framework::MonoPlugin {
   game::GameContext* FullContext() const;
   // The context's bus; null, with an error naming the plugin, while there is none.
   framework::IAsyncSubscriber* Subscriber() const;
+  // What the plugin hears from Install until Uninstall ends it (and when the plugin goes).
+  engine::LifetimeScope& whileInstalled() { return whileInstalled_; }
+  // Records of type T on the context's bus reach `method` while the plugin is installed.
+  template <typename T, typename C>
+  void HearWhileInstalled(engine::Task<> (C::*method)(T, engine::CancellationToken)) {
+    if (framework::IAsyncSubscriber* subscriber = Subscriber())
+      framework::DisposeWith(subscriber->Subscribe(static_cast<C*>(this), method), whileInstalled_);
+  }
 
  private:
   TrackerSource trackerSource_;
+  engine::LifetimeScope whileInstalled_;
 };
 
 }  // namespace analytics

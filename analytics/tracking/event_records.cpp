@@ -1,4 +1,5 @@
 #include "analytics/tracking/event_records.h"
+#include "engine/core/type_registry.h"
 
 namespace analytics {
 

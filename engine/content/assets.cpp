@@ -13,6 +13,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/content/asset.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace engine {
 

@@ -1,6 +1,7 @@
 #include "engine/content/content_fields.h"
 
 #include "engine/scene/rect_transform.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 

@@ -30,6 +30,7 @@
 #include "engine/core/ref.h"
 #include "engine/events/scene_event.h"
 #include "engine/scene/game_object.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 

@@ -8,6 +8,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/scratch_list.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 

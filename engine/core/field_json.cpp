@@ -1,4 +1,5 @@
 #include "engine/core/field_json.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace field_json_detail {

@@ -39,33 +39,6 @@
 
 namespace engine {
 
-// State of one read or write: the options, and on failure the failing value's path and what went
-// wrong ("items[2].count", "expected an integer, found a string").
-struct JsonFieldContext {
-  // Content wants unknown field names reported; saves ignore them (a newer build may add fields).
-  bool rejectUnknownFields = false;
-  // When set (and unknown names are not rejected), each unknown name is added as "Type.name".
-  std::vector<std::string>* unknownFields = nullptr;
-
-  std::string path;
-  std::string error;
-
-  bool Fail(std::string what) {
-    error = std::move(what);
-    return false;
-  }
-  // Called on the way out of a failed nested value: prepends that value's name or index.
-  bool Nest(std::string_view segment) {
-    if (path.empty() || path.front() == '[')
-      path.insert(0, segment);
-    else
-      path.insert(0, std::string(segment) + ".");
-    return false;
-  }
-  // "items[2].count: expected an integer, found a string"
-  std::string Describe() const { return path.empty() ? error : path + ": " + error; }
-};
-
 namespace field_json_detail {
 
 inline const char* KindName(const nlohmann::json& j) {

@@ -61,6 +61,8 @@ class Object {
   friend class TypeInfo;
   template <typename T>
   friend class TypeBuilder;
+  template <typename T>
+  friend struct TypeInitializer;
 
   void SetSelf(std::weak_ptr<Object> self) { self_ = std::move(self); }
   void SetTypeInfo(const TypeInfo* type) { type_ = type; }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/events/subscription.h"
 #include "engine/core/ref.h"
 

@@ -115,7 +115,10 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     h.collider = c;
     hit = h;
   }
-  if (hit) hit.point = ray.GetPoint(hit.distance);
+  if (hit) {
+    hit.point = ray.GetPoint(hit.distance);
+    hit.rigidbody = hit.collider->GetComponentInParent<Rigidbody>();
+  }
   return static_cast<bool>(hit);
 }
 

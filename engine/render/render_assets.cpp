@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 

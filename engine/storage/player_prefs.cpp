@@ -11,6 +11,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/file_io.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace {

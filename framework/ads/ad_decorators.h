@@ -21,6 +21,8 @@ namespace framework {
 
 class AdapterDecorator : public IAdAdapter {
  public:
+  // The adapter this one wraps (a stack is read from the outside in).
+  const std::shared_ptr<IAdAdapter>& Inner() const { return adapter; }
   ~AdapterDecorator() override = default;
   AdapterDecorator(const AdapterDecorator&) = delete;
   AdapterDecorator& operator=(const AdapterDecorator&) = delete;
@@ -49,6 +51,8 @@ class AdapterDecorator : public IAdAdapter {
 
 class BannerDecorator : public IBannerAdapter {
  public:
+  // The adapter this one wraps (a stack is read from the outside in).
+  const std::shared_ptr<IBannerAdapter>& Inner() const { return adapter; }
   ~BannerDecorator() override;
   BannerDecorator(const BannerDecorator&) = delete;
   BannerDecorator& operator=(const BannerDecorator&) = delete;
@@ -87,6 +91,8 @@ class BannerDecorator : public IBannerAdapter {
 
 class InterstitialDecorator : public IInterstitialAdapter {
  public:
+  // The adapter this one wraps (a stack is read from the outside in).
+  const std::shared_ptr<IInterstitialAdapter>& Inner() const { return adapter; }
   ~InterstitialDecorator() override;
   InterstitialDecorator(const InterstitialDecorator&) = delete;
   InterstitialDecorator& operator=(const InterstitialDecorator&) = delete;
@@ -116,6 +122,8 @@ class InterstitialDecorator : public IInterstitialAdapter {
 
 class MrecDecorator : public IMrecAdapter {
  public:
+  // The adapter this one wraps (a stack is read from the outside in).
+  const std::shared_ptr<IMrecAdapter>& Inner() const { return mrecAdapter; }
   ~MrecDecorator() override;
   MrecDecorator(const MrecDecorator&) = delete;
   MrecDecorator& operator=(const MrecDecorator&) = delete;
@@ -145,6 +153,8 @@ class MrecDecorator : public IMrecAdapter {
 
 class RewardVideoDecorator : public IRewardVideoAdapter {
  public:
+  // The adapter this one wraps (a stack is read from the outside in).
+  const std::shared_ptr<IRewardVideoAdapter>& Inner() const { return adapter; }
   ~RewardVideoDecorator() override;
   RewardVideoDecorator(const RewardVideoDecorator&) = delete;
   RewardVideoDecorator& operator=(const RewardVideoDecorator&) = delete;

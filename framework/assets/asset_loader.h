@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "engine/content/assets.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/events/event.h"
 #include "engine/log/log.h"
 #include "engine/tasks/cancellation.h"

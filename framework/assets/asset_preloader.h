@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/content/assets.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/log/log.h"
 #include "engine/core/object.h"
 #include "engine/tasks/routine.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace framework {
 

@@ -9,6 +9,7 @@
 #include "engine/math/vector3.h"
 #include "framework/pooling/pool_service.h"
 #include "framework/services/service_locator.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/content/asset.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/core/ref.h"

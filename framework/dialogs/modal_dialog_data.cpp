@@ -4,6 +4,7 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/core/field_json.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 

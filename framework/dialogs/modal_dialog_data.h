@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/content/asset.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/scene/game_object.h"
 #include "framework/dialogs/dialog_id.h"
 

@@ -13,12 +13,13 @@ unsigned long long detail::NextHandlerId() {
 
 class AsyncMessageBus::Subscription : public IDisposable {
  public:
-  Subscription(AsyncMessageBus* parent, std::type_index type, detail::ErasedHandler handler)
-      : parent_(parent), type_(type), subscriber_(std::move(handler)) {}
+  Subscription(const std::shared_ptr<Pipe>& pipe, detail::ErasedHandler handler)
+      : pipe_(pipe), subscriber_(std::move(handler)) {}
 
+  // Held weakly: once the bus is disposed or gone, its pipes are too and this does nothing (a
+  // subscription kept by a lifetime scope may well outlive its bus).
   void Dispose() override {
-    // No disposed test: after the bus is disposed its pipes are gone and this does nothing.
-    auto pipe = parent_->FindPipe(type_);
+    auto pipe = pipe_.lock();
     if (!pipe) return;
     std::lock_guard lock(pipe->lock);
     const auto& list = *pipe->subscribers;
@@ -32,8 +33,7 @@ class AsyncMessageBus::Subscription : public IDisposable {
   }
 
  private:
-  AsyncMessageBus* parent_;
-  std::type_index type_;
+  std::weak_ptr<Pipe> pipe_;
   detail::ErasedHandler subscriber_;
 };
 
@@ -90,7 +90,8 @@ engine::Task<> AsyncMessageBus::FireAll(Pipe& pipe, const void* msg, engine::Can
   return all;
 }
 
-std::shared_ptr<IDisposable> AsyncMessageBus::SubscribeErased(std::type_index type, detail::ErasedHandler handler) {
+std::shared_ptr<IDisposable> AsyncMessageBus::SubscribeErased(std::type_index type,
+                                                              detail::ErasedHandler handler) {
   std::lock_guard lock(tableLock_);
   if (disposed_) throw ObjectDisposedException("AsyncMessageBus");
   auto& pipe = pipes_[type];
@@ -101,7 +102,7 @@ std::shared_ptr<IDisposable> AsyncMessageBus::SubscribeErased(std::type_index ty
     next->push_back(handler);
     pipe->subscribers = std::move(next);
   }
-  return std::make_shared<Subscription>(this, type, std::move(handler));
+  return std::make_shared<Subscription>(pipe, std::move(handler));
 }
 
 void AsyncMessageBus::Dispose() {

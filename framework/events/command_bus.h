@@ -5,7 +5,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/tasks/task.h"
 #include "framework/events/exceptions.h"
 

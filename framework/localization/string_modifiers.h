@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/scene/component.h"
 #include "engine/core/ref.h"
 

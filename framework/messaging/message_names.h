@@ -2,6 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "engine/events/subscription.h"
 
 // Argument types owned by the subsystems that send them; declared here only by name.
 namespace game {
@@ -20,6 +23,8 @@ class LevelCellView;
 
 namespace framework {
 
+class Messenger;
+
 // A message name with its one argument signature.
 template <typename... A>
 struct MessageName {
@@ -29,6 +34,12 @@ struct MessageName {
   std::size_t length;
   operator std::string() const { return name; }
   constexpr std::string_view view() const { return {name, length}; }
+  // What a lifetime scope listens through: scope.Listen(MessageNames::X, this, &T::Handler) adds
+  // the listener and removes it when the scope ends (framework/messaging/messenger.h has it).
+  template <typename... L, typename M = Messenger>
+  engine::Subscription Subscribe(L&&... listener) const {
+    return M::Subscribe(*this, std::forward<L>(listener)...);
+  }
 };
 
 // Every name the game sends or listens to on the Messenger.

@@ -1,5 +1,7 @@
 #include "framework/messaging/messenger.h"
 
+#include <unordered_map>
+
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 
@@ -50,6 +52,45 @@ int Messenger::ListenerCount(const std::string& eventType, bool permanent) {
 bool Messenger::HasEventType(const std::string& eventType, bool permanent) {
   Table& table = permanent ? Permanent() : Scene();
   return table.count(eventType) != 0;
+}
+
+namespace {
+
+// The removals of Subscribe's guards by their tokens. A guard that outlives the process-wide
+// table (static destruction) holds it weakly and does nothing.
+class MessengerGuards final : public engine::SubscriptionSource {
+ public:
+  static const std::shared_ptr<MessengerGuards>& Instance() {
+    static const std::shared_ptr<MessengerGuards> instance = std::make_shared<MessengerGuards>();
+    return instance;
+  }
+  engine::ListenerToken Add(std::function<void()> remove) {
+    const engine::ListenerToken token = engine::ListenerToken::Next();
+    removals_.emplace(token.Id(), std::move(remove));
+    return token;
+  }
+  void Unhook(engine::ListenerToken token) noexcept override {
+    auto it = removals_.find(token.Id());
+    if (it == removals_.end()) return;
+    std::function<void()> remove = std::move(it->second);
+    removals_.erase(it);
+    try {
+      remove();
+    } catch (const std::exception& e) {
+      engine::Log::ErrorF("Messenger: removing a listener failed: {}", e.what());
+    }
+  }
+
+ private:
+  std::unordered_map<std::uint64_t, std::function<void()>> removals_;
+};
+
+}  // namespace
+
+engine::Subscription Messenger::Hold(std::function<void()> remove) {
+  const std::shared_ptr<MessengerGuards>& guards = MessengerGuards::Instance();
+  const engine::ListenerToken token = guards->Add(std::move(remove));
+  return engine::Subscription(guards, token);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/events/event.h"
+#include "engine/events/subscription.h"
 #include "framework/messaging/message_names.h"
 
 namespace framework {
@@ -118,35 +119,31 @@ class Messenger {
   template <typename... A>
   static void RemoveListener(const std::string& eventType,
                              const std::type_identity_t<Callback<A...>>& handler, bool permanent = false) {
-    Table& table = permanent ? Permanent() : Scene();
-    auto it = table.find(eventType);
-    if (it == table.end()) {
-      LogInfo("Attempting to remove listener for type \"" + eventType +
-              "\" but Messenger doesn't know about this event type.");
-      return;
-    }
-    if (it->second.type != typeid(List<A...>)) {
-      LogInfo("Attempting to remove listener with inconsistent signature for event type " + eventType +
-              ". Current listeners have type " + it->second.typeName +
-              " and listener being removed has type " + Callback<A...>::TypeName());
-      return;
-    }
-    auto list = std::static_pointer_cast<const List<A...>>(it->second.listeners);
-    for (size_t i = list->size(); i > 0; --i) {
-      if ((*list)[i - 1].SameAs(handler)) {
-        auto next = std::make_shared<List<A...>>(*list);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i - 1));
-        if (next->empty()) {
-          Replace(it->second, nullptr);
-          table.erase(it);
-          TablesChanged();
-        } else {
-          it->second.count = next->size();
-          Replace(it->second, std::move(next));
-        }
-        return;
-      }
-    }
+    Remove<A...>(eventType, handler, permanent, true);
+  }
+
+  // AddListener, with a guard that removes the listener when it goes (held by a lifetime scope:
+  // scope.Listen(MessageNames::X, this, &T::Handler)). A listener the scene's exit already
+  // cleared is not there to remove, and that is quiet.
+  template <typename... A>
+  static engine::Subscription Subscribe(const std::string& eventType,
+                                        std::type_identity_t<Callback<A...>> handler,
+                                        bool permanent = false) {
+    AddListener<A...>(eventType, handler, permanent);
+    return Hold([eventType, handler = std::move(handler), permanent] {
+      Remove<A...>(eventType, handler, permanent, false);
+    });
+  }
+  template <typename T, typename C, typename... A>
+  static engine::Subscription Subscribe(const MessageName<A...>& name, T* object, void (C::*method)(A...),
+                                        bool permanent = false) {
+    return Subscribe<A...>(std::string(name.name), Callback<A...>(object, method), permanent);
+  }
+  template <typename... A>
+  static engine::Subscription Subscribe(const MessageName<A...>& name,
+                                        std::type_identity_t<Callback<A...>> handler,
+                                        bool permanent = false) {
+    return Subscribe<A...>(std::string(name.name), std::move(handler), permanent);
   }
 
   // Member-function and free-function sugar.
@@ -201,6 +198,42 @@ class Messenger {
  private:
   template <typename... A>
   using List = std::vector<Callback<A...>>;
+  template <typename... A>
+  static void Remove(const std::string& eventType, const Callback<A...>& handler, bool permanent, bool log) {
+    Table& table = permanent ? Permanent() : Scene();
+    auto it = table.find(eventType);
+    if (it == table.end()) {
+      if (log)
+        LogInfo("Attempting to remove listener for type \"" + eventType +
+                "\" but Messenger doesn't know about this event type.");
+      return;
+    }
+    if (it->second.type != typeid(List<A...>)) {
+      if (log)
+        LogInfo("Attempting to remove listener with inconsistent signature for event type " + eventType +
+                ". Current listeners have type " + it->second.typeName +
+                " and listener being removed has type " + Callback<A...>::TypeName());
+      return;
+    }
+    auto list = std::static_pointer_cast<const List<A...>>(it->second.listeners);
+    for (size_t i = list->size(); i > 0; --i) {
+      if ((*list)[i - 1].SameAs(handler)) {
+        auto next = std::make_shared<List<A...>>(*list);
+        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i - 1));
+        if (next->empty()) {
+          Replace(it->second, nullptr);
+          table.erase(it);
+          TablesChanged();
+        } else {
+          it->second.count = next->size();
+          Replace(it->second, std::move(next));
+        }
+        return;
+      }
+    }
+  }
+  // The guards of Subscribe: each token runs its removal once.
+  static engine::Subscription Hold(std::function<void()> remove);
   struct Entry {
     std::type_index type;
     std::string typeName;

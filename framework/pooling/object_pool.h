@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/log/log.h"
 #include "engine/core/object.h"
 #include "framework/events/exceptions.h"

@@ -9,6 +9,7 @@
 #include "framework/extensions/transform_extension.h"
 #include "framework/presentation/base_view_presenter.h"
 #include "framework/scenes/pooled_objects.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/log/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"

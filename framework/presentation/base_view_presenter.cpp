@@ -65,6 +65,7 @@ void BaseViewPresenter::Hide() {
   const auto children = _children;
   for (const auto& child : children) child->Hide();
   OnHide();
+  whileShown_.End();
   if (localizedBy_ != nullptr && ServiceLocator::GetService<ILocalizationService>() == localizedBy_)
     localizedBy_->Unregister(this);
   localizedBy_ = nullptr;

@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/ref.h"
+#include "engine/core/type_info.h"
 #include "engine/events/event.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
-#include "engine/core/ref.h"
 #include "engine/scene/transform.h"
+#include "engine/tasks/lifetime.h"
 #include "framework/context/base_context.h"
 #include "framework/localization/localization_service.h"
 #include "framework/presentation/base_scene_presenter.h"
@@ -96,6 +97,9 @@ class BaseViewPresenter : public ILocalizable, public std::enable_shared_from_th
   engine::Transform* Transform() const { return transform_.get(); }
   BaseScenePresenter* ScenePresenter() const { return scenePresenter_.get(); }
   BaseContext* Context() const { return context_.get(); }
+  // Lives while the presenter is shown: what it listens to there (messenger names, bus
+  // subscriptions, events, tweens) ends right after OnHide, and when the presenter goes.
+  engine::LifetimeScope& whileShown() { return whileShown_; }
 
   // The view of class T below Transform (inactive objects included) whose InstanceId is `id`.
   template <typename T>
@@ -151,6 +155,7 @@ class BaseViewPresenter : public ILocalizable, public std::enable_shared_from_th
   ILocalizationService* localizedBy_ = nullptr;
   bool isShowing_ = false;
   bool initialized_ = false;
+  engine::LifetimeScope whileShown_;
 };
 
 // Parent read as the presenter class P.

@@ -6,6 +6,7 @@
 #include "engine/tasks/task.h"
 #include "framework/utilities/text/text_format.h"
 #include "platform/network/web_request.h"
+#include "engine/core/type_registry.h"
 
 namespace framework {
 

@@ -1,4 +1,5 @@
 #include "framework/state_machine/state_machine.h"
+#include "engine/core/type_registry.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
 #include "engine/core/ref.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/core/ref.h"
 
 namespace scripting {

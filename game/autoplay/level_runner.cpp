@@ -2,24 +2,20 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <exception>
+#include <string_view>
 
-#include "engine/content/assets.h"
+#include "engine/content/scene_loader.h"
 #include "engine/input/input.h"
-#include "engine/render/camera.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
-#include "framework/dialogs/dialog_manager.h"
+#include "engine/tasks/lifetime.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
-#include "framework/pooling/pool_manager.h"
-#include "framework/sheets/rsd_asset.h"
-#include "game/autoplay/level_auto_play.h"
-#include "game/levels/level_loader.h"
-#include "scripting/core/step_errors.h"
+#include "game/catalogue/level_repository.h"
+#include "game/context/null_boot_services.h"
+#include "game/scene/game_scene.h"
 #include "scripting/core/visual_action.h"
 
 namespace game {
@@ -27,24 +23,14 @@ namespace game {
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
+// The boot takes a few virtual seconds; two minutes means it never will.
+constexpr int kMaxBootFrames = 60 * 120;
 // A level asset loads in a few frames; a minute of virtual time means it never will.
 constexpr int kMaxLoadFrames = 3600;
+// The win path's saves and screens, after "lvwin".
+constexpr int kWinPathFrames = 60;
 constexpr double kGraceSeconds = 5.0;
 constexpr double kSecondsWithoutScript = 10.0;
-
-// The world the finger scripts are written for: 100 screen pixels a world unit, the screen's
-// centre at the world's origin.
-void PlaceMainCamera() {
-  engine::Camera* camera = engine::Camera::main();
-  if (camera == nullptr) {
-    engine::GameObject* go = engine::GameObject::Create("Main Camera");
-    go->SetTag("MainCamera");
-    camera = go->AddComponent<engine::Camera>();
-  }
-  camera->transform()->SetPosition({0.f, 0.f, -10.f});
-  camera->orthographic = true;
-  camera->orthographicSize = 9.6f;
-}
 
 std::string PathBelow(const engine::Transform* node, const engine::Transform* root) {
   std::string path;
@@ -57,22 +43,20 @@ double ScriptEnd(const engine::InputScript& script) {
   return script.events().empty() ? 0.0 : script.events().back().time;
 }
 
-std::string LoadErrorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const engine::AssetLoadError& e) {
-    return e.what();
-  } catch (...) {
-    return scripting::ExceptionText(std::current_exception());
-  }
+GameScene* FindGameScene() {
+  for (GameScene* scene : engine::GameObject::FindObjectsOfType<GameScene>()) return scene;
+  return nullptr;
 }
 
-// What ended a run that was not won.
-std::string WhyNotWon(const engine::Task<>* run, const std::string& level) {
-  if (run == nullptr) return "the level has no LevelPlayer to play";
-  if (run->IsFaulted()) return "the level's script failed: " + scripting::ExceptionText(run->Exception());
-  if (run->IsCompleted()) return "the level's script ended without a win";
-  return "time ran out: level " + level + " not won";
+std::shared_ptr<LevelRuntime> FindByAddress(const ILevelRepository& levels, const std::string& address) {
+  for (const std::shared_ptr<LevelRuntime>& level : levels.GetAll())
+    if (level && level->PrefabAddress() == address) return level;
+  return nullptr;
+}
+
+void Step(int frames, const std::function<bool()>& done) {
+  for (int i = 0; i < frames && !done() && !engine::Runtime::quitRequested(); ++i)
+    engine::Runtime::Step(kFrame);
 }
 
 }  // namespace
@@ -97,94 +81,97 @@ LevelRunResult PlayLevel(const LevelRunOptions& options, std::ostream& out) {
       return result;
     }
   }
-
-  // The level loads the way the game loads it; the address is its own id here.
-  AddressableLevelLoader loader([](const std::string& id) { return std::optional<std::string>(id); });
-  engine::Task<std::shared_ptr<engine::GameObject>> load = loader.Load(options.address);
-  for (int i = 0; i < kMaxLoadFrames && !load.IsCompleted(); ++i) engine::Runtime::Step(kFrame);
-  if (!load.IsCompleted()) {
-    result.error = "level \"" + options.address + "\" did not load";
-    return result;
-  }
-  if (!load.IsCompletedSuccessfully()) {
-    result.error = "level \"" + options.address + "\" can't be loaded: " + LoadErrorText(load.Exception());
-    return result;
-  }
-
-  PlaceMainCamera();
-  engine::GameObject* level = engine::Object::Instantiate(load.Result().get());
-  level->SetName(load.Result()->name());
-
-  // The author's scene around the level: dialogs and texts from the shipped content.
-  engine::GameObject* player = engine::GameObject::Create("LevelAutoPlay");
-  player->SetActive(false);
-  auto* autoPlay = player->AddComponent<LevelAutoPlay>();
-  std::string error;
-  if (auto texts = engine::Assets::LoadNow<framework::RSDAsset>("data/LocalizationData", error))
-    autoPlay->localizeAsset = engine::AssetRef<framework::RSDAsset>("data/LocalizationData", texts);
-  // The game scene keeps a pool manager, through which steps despawn what they made.
-  engine::GameObject* pools = engine::GameObject::Create("PoolManager");
-  pools->AddComponent<framework::PoolManager>();
-  engine::GameObject* dialogs = nullptr;
-  if (auto manager = engine::Assets::LoadNow<engine::GameObject>("dialogs/DialogManager", error)) {
-    dialogs = engine::Object::Instantiate(manager.get());
-    autoPlay->dialogManager = dialogs->GetComponent<framework::DialogManager>();
-  }
-
-  out << "Level " << level->name();
-  if (level->name() != options.address) out << " (" << options.address << ")";
+  out << "Level " << options.address;
   if (script) out << ", played with " << options.inputFile;
   out << '\n';
 
-  double start = 0.0;
+  std::string loadFailure;
+  bool started = false, won = false;
+  double start = 0.0, wonAt = 0.0;
   auto now = [&start] { return engine::Time::unscaledTimeAsDouble() - start; };
-  std::vector<std::pair<engine::Ref<scripting::VisualAction>, engine::ListenerToken>> reports;
-  for (scripting::VisualAction* step : level->GetComponentsInChildren<scripting::VisualAction>(true)) {
-    std::string line = PathBelow(step->transform(), level->transform()) + " (" + step->GetType().name() + ")";
-    engine::ListenerToken token = step->onExit.AddListener(
-        [&out, &now, line] { out << fmt::format("{:7.2f} s  done: {}\n", now(), line); });
-    reports.emplace_back(step, token);
-  }
-  const std::string kLevelWin = framework::MessageNames::LevelWin;
-  bool won = false;
-  double wonAt = 0.0;
-  framework::Callback<> onWin([&] {
-    if (!won) wonAt = now();
+  // Everything the run listens to ends with it.
+  engine::LifetimeScope run;
+  const std::string failedLoad = "(" + options.address + ") could not be loaded: ";
+  run.Listen(PlayerView::Lines(), [&out, &loadFailure, &failedLoad](const std::string& line) {
+    out << line << '\n';
+    if (line.find(failedLoad) != std::string::npos) loadFailure = line;
+  });
+  // The level starts when the game scene spawns it, however it was asked for.
+  run.Listen(GameScene::OnLevelSpawned(), [&](int) {
+    GameScene* scene = FindGameScene();
+    if (started || scene == nullptr || !scene->CurrentLevel() ||
+        scene->CurrentLevel()->PrefabAddress() != options.address || scene->LevelRoot() == nullptr)
+      return;
+    started = true;
+    start = engine::Time::unscaledTimeAsDouble() + kFrame;
+    engine::GameObject* level = scene->LevelRoot();
+    for (scripting::VisualAction* step : level->GetComponentsInChildren<scripting::VisualAction>(true)) {
+      std::string line =
+          PathBelow(step->transform(), level->transform()) + " (" + step->GetType().name() + ")";
+      engine::ListenerToken token = step->onExit.AddListener(
+          [&out, now, line] { out << fmt::format("{:7.2f} s  done: {}\n", now(), line); });
+      engine::Ref<scripting::VisualAction> held(step);
+      run.OnEnd([held, token] {
+        if (held) held->onExit.RemoveListener(token);
+      });
+    }
+    if (script) engine::Input::SetSource(std::make_shared<LevelInputSource>(script));
+  });
+  run.Listen(framework::MessageNames::LevelWin, [&] {
+    if (!started || won) return;
     won = true;
+    wonAt = now();
     out << fmt::format("{:7.2f} s  lvwin: the level is won\n", now());
   });
-  framework::Messenger::AddListener<>(kLevelWin, onWin);
-  if (script) engine::Input::SetSource(std::make_shared<LevelInputSource>(script));
+  if (script) run.OnEnd([] { engine::Input::SetSource(nullptr); });
 
-  // The level starts with the frame that starts its player.
-  start = engine::Time::unscaledTimeAsDouble() + kFrame;
-  player->SetActive(true);
+  std::string error;
+  if (!engine::LoadStartScene(options.content, error)) {
+    result.error = "can't start the game: " + error;
+    return result;
+  }
+  GameScene* scene = nullptr;
+  Step(kMaxBootFrames, [&] {
+    return ((scene = FindGameScene()) != nullptr && scene->EntryCompleted()) || !loadFailure.empty();
+  });
+  if (!started && !loadFailure.empty()) {
+    result.error = loadFailure;
+    return result;
+  }
+  if (scene == nullptr || !scene->EntryCompleted()) {
+    result.error = "the game did not finish its boot";
+    return result;
+  }
+  if (!started) {
+    const ILevelRepository* levels =
+        scene->Context() != nullptr ? scene->Context()->LevelRepository() : nullptr;
+    std::shared_ptr<LevelRuntime> level =
+        levels != nullptr ? FindByAddress(*levels, options.address) : nullptr;
+    if (!level) {
+      result.error = "level \"" + options.address + "\" is not in the level list (no \"LevelRepo\" row)";
+      return result;
+    }
+    framework::Messenger::Broadcast(framework::MessageNames::PlayLevel, level->Order());
+    Step(kMaxLoadFrames, [&] { return started || !loadFailure.empty(); });
+    if (!started) {
+      result.error = loadFailure.empty() ? "level \"" + options.address + "\" did not start" : loadFailure;
+      return result;
+    }
+  }
+
   const double limit = options.seconds > 0.0
                            ? options.seconds
                            : (script ? ScriptEnd(*script) + kGraceSeconds : kSecondsWithoutScript);
-  const long frames = static_cast<long>(limit * 60.0 + 0.5);
-  bool ended = false;
-  for (long i = 0; i < frames && !won && !ended && !engine::Runtime::quitRequested(); ++i) {
-    engine::Runtime::Step(kFrame);
-    const engine::Task<>* run = autoPlay->Run();
-    ended = run == nullptr || run->IsCompleted();
-  }
-
-  framework::Messenger::RemoveListener<>(kLevelWin, onWin);
-  for (auto& [step, token] : reports)
-    if (step) step->onExit.RemoveListener(token);
-  if (script) engine::Input::SetSource(nullptr);
+  // The limit counts from the level's start, which may have come during the boot.
+  const int frames = static_cast<int>(limit * 60.0 + 0.5) + 1;
+  Step(frames, [&] { return won || now() >= limit - 1e-9; });
   result.won = won;
   result.time = won ? wonAt : now();
-  if (!won) out << fmt::format("{:7.2f} s  {}\n", now(), WhyNotWon(autoPlay->Run(), level->name()));
-
-  if (options.beforeTakeDown) options.beforeTakeDown();
-  // Leave the world as it was found: what the run placed goes at the end of the next frame.
-  engine::Object::Destroy(level);
-  engine::Object::Destroy(player);
-  engine::Object::Destroy(pools);
-  if (dialogs != nullptr) engine::Object::Destroy(dialogs);
-  engine::Runtime::Step(kFrame);
+  if (won)
+    Step(kWinPathFrames, [] { return false; });
+  else
+    out << fmt::format("{:7.2f} s  time ran out: level {} not won\n", now(), options.address);
+  if (options.atEnd) options.atEnd();
   return result;
 }
 

@@ -27,16 +27,18 @@ class LevelInputSource : public engine::IInputSource {
 };
 
 struct LevelRunOptions {
-  // The level's asset address (content/levels/<address>.json).
+  // The level's asset address (content/levels/<address>.json), which has a "LevelRepo" row.
   std::string address;
   // A finger script (engine/input's JSON lines); empty for none.
   std::string inputFile;
   // Virtual seconds from the level's start before the time runs out; 0: the finger script's last
   // time plus 5 s (10 s without a script).
   double seconds = 0.0;
-  // Called once when the time is up or the level is won, before the level is taken down (a
-  // benchmark steps the level's idle frames there).
-  std::function<void()> beforeTakeDown = nullptr;
+  // The game's content folder, whose start scene boots the game.
+  std::string content = "content";
+  // Called once at the end of the run (the time is up, or the win has played out), with the game
+  // still in place (a benchmark steps the level's idle frames there).
+  std::function<void()> atEnd = nullptr;
 };
 
 struct LevelRunResult {
@@ -47,10 +49,12 @@ struct LevelRunResult {
   std::string error;
 };
 
-// Plays one level headless in the current world, the way a level author's scene does (through
-// LevelAutoPlay), on the 1080x1920 screen with the main camera at (0, 0, -10) and an orthographic
-// size of 9.6 (100 pixels a world unit). Writes what a player would see to `out`: the level's
-// name, each step that completes, and the win ("lvwin") or that the time ran out.
+// Plays one level headless through the game itself, in the current world: boots the start scene
+// (into the data directory set), finds the level's order in the level list and starts it as
+// "playlv" does, unless the boot already started it; the finger script starts with the level. A
+// win runs the game's whole win path (progress, records, "lvcomplete", the saves). Writes what a
+// player would see to `out`: the game's lines, each step of the level that completes, and the win
+// ("lvwin") or that the time ran out.
 LevelRunResult PlayLevel(const LevelRunOptions& options, std::ostream& out);
 
 // `puzzle --level ADDRESS [--input FILE]`: PlayLevel with errors on `err`; 0 when the level was

@@ -199,79 +199,34 @@ class IResultScreen {
   virtual ~IResultScreen() = default;
 };
 
-// The constructors of the nine screen presenters. The first two arguments are always the game's
-// scene presenter and the presenter's root object; the others are the context's services.
+// The constructors of the nine screen presenters. Each takes the game's scene presenter, the
+// presenter's root object and the context, and reads the services it needs from the context (they
+// are all set by the time the screens are made, at the end of the boot).
 class IScreenPresenterFactory {
  public:
   using Presenter = std::shared_ptr<framework::BaseViewPresenter>;
   using Scene = framework::BaseScenePresenter*;
   using Root = engine::Transform*;
-  template <typename T>
-  using Sp = std::shared_ptr<T>;
 
   virtual ~IScreenPresenterFactory() = default;
 
-  // The result is also an ISplashPresenter.
-  virtual Presenter SplashViewPresenter(Scene scenePresenter, Root transform,
-                                        Sp<IGameSession> gameSession) = 0;
-  virtual Presenter GameplayViewPresenter(
-      Scene scenePresenter, Root transform, GameData* gameData, Sp<framework::IAdAdapter> adAdapter,
-      framework::DialogManager* dialogManager, Sp<CurrencyRepository> currencyRepository,
-      Sp<ICurrencyConsumer> currencyConsumer, Sp<ILevelRepository> levelRepository,
-      framework::IAsyncSubscriber* subscriber, Sp<IAnalyticTracker> analyticTracker,
-      Sp<framework::ISaveManager> saveManager, Sp<framework::IAssetLoader> assetLoader,
-      framework::IAudioService* audioService, Sp<framework::IConfigProvider> configProvider,
-      framework::IAsyncPublisher* eventPublisher) = 0;
-  virtual Presenter SettingViewPresenter(Scene scenePresenter, Root transform,
-                                         framework::IAudioService* audioService, GameData* gameData,
-                                         Sp<framework::ISaveManager> saveManager,
-                                         framework::IVibrationService* vibrationService,
-                                         Sp<framework::IAdAdapter> adAdapter,
-                                         framework::IAsyncPublisher* eventPublisher) = 0;
-  virtual Presenter PauseViewPresenter(Scene scenePresenter, Root transform,
-                                       framework::IAudioService* audioService, GameData* gameData,
-                                       Sp<framework::ISaveManager> saveManager,
-                                       framework::IVibrationService* vibrationService,
-                                       Sp<framework::IAdAdapter> adAdapter,
-                                       framework::DialogManager* dialogManager,
-                                       framework::IAsyncPublisher* eventPublisher) = 0;
-  virtual Presenter SelectLevelPresenter(Scene scenePresenter, Root transform,
-                                         Sp<ILevelRepository> levelDataRepository, GameData* gameData,
-                                         framework::DialogManager* dialogManager,
-                                         framework::IAudioService* audioService,
-                                         Sp<framework::IAdAdapter> adAdapter,
-                                         framework::IAsyncPublisher* eventPublisher) = 0;
-  virtual Presenter WinViewPresenter(
-      Scene scenePresenter, Root transform, GameData* gameData, Sp<framework::IAdAdapter> adAdapter,
-      framework::DialogManager* dialogManager, Sp<ICurrencyConsumer> currencyConsumer,
-      Sp<framework::ICollapsible> collapsibleBanner, Sp<framework::IConfigProvider> configProvider,
-      LevelConfig* showAdLevelConfig, framework::IAsyncPublisher* eventPublisher) = 0;
-  virtual Presenter TimerViewPresenter(Scene scenePresenter, Root transform,
-                                       framework::IAudioService* audioService,
-                                       framework::DialogManager* dialogManager,
-                                       Sp<framework::IAdAdapter> adAdapter, GameData* gameData,
-                                       Sp<framework::ISaveManager> saveManager,
-                                       framework::IAsyncPublisher* eventPublisher) = 0;
-  virtual Presenter LoseViewPresenter(Scene scenePresenter, Root transform, GameData* gameData,
-                                      Sp<framework::IAdAdapter> adapter,
-                                      framework::DialogManager* dialogManager,
-                                      Sp<framework::ICollapsible> collapsibleBanner,
-                                      Sp<framework::IConfigProvider> configProvider,
-                                      framework::IAsyncPublisher* eventPublisher) = 0;
-  virtual Presenter ResultViewPresenter(Scene scenePresenter, Root transform,
-                                        framework::IAudioService* audioService) = 0;
-  virtual Presenter UnlockLevelPresenter(Scene scenePresenter, Root transform, GameData* gameData,
-                                         Sp<framework::IAdAdapter> adAdapter,
-                                         Sp<ILevelRepository> levelRepository,
-                                         framework::IAudioService* audioService,
-                                         framework::IAsyncPublisher* eventPublisher,
-                                         framework::DialogManager* dialogManager) = 0;
+  // Made first, before the context's start-up; the result is also an ISplashPresenter.
+  virtual Presenter SplashViewPresenter(Scene scenePresenter, Root transform, GameContext& context) = 0;
+  virtual Presenter GameplayViewPresenter(Scene scenePresenter, Root transform, GameContext& context) = 0;
+  virtual Presenter SettingViewPresenter(Scene scenePresenter, Root transform, GameContext& context) = 0;
+  virtual Presenter PauseViewPresenter(Scene scenePresenter, Root transform, GameContext& context) = 0;
+  virtual Presenter SelectLevelPresenter(Scene scenePresenter, Root transform, GameContext& context) = 0;
+  virtual Presenter WinViewPresenter(Scene scenePresenter, Root transform, GameContext& context) = 0;
+  virtual Presenter TimerViewPresenter(Scene scenePresenter, Root transform, GameContext& context) = 0;
+  virtual Presenter LoseViewPresenter(Scene scenePresenter, Root transform, GameContext& context) = 0;
+  virtual Presenter ResultViewPresenter(Scene scenePresenter, Root transform, GameContext& context) = 0;
+  virtual Presenter UnlockLevelPresenter(Scene scenePresenter, Root transform, GameContext& context) = 0;
 };
 
 // ---- installation ----
 
-// The process-wide implementations; each starts as its null object. A layer above installs its
-// own at static initialisation; tests swap them and put the previous one back.
+// The process-wide implementations; each starts as its null object. The game's composition
+// (app/compose.h) installs the layers' own; tests swap them and put the previous one back.
 class BootServices {
  public:
   static IAdStartup& AdStartup();

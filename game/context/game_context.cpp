@@ -173,18 +173,17 @@ engine::Task<> GameContext::InitConfigService() {
 
 // ---- the service task ----
 
-engine::Task<bool> GameContext::AwaitSdkStep(engine::Task<> step, const char* name) {
+engine::Task<bool> GameContext::AwaitSdkStep(engine::Task<> step, const char* name, int timeoutMs) {
   engine::CancellationTokenSource stopTimer;
-  engine::Task<> timeout =
-      engine::Tasks::Delay(kSdkStepTimeoutMs, engine::DelayType::Unscaled, stopTimer.Token());
+  engine::Task<> timeout = engine::Tasks::Delay(timeoutMs, engine::DelayType::Unscaled, stopTimer.Token());
   engine::Task<int> first = engine::Tasks::WhenAnyIndex(step, timeout);
   const int index = co_await first;
   stopTimer.Cancel();
   timeout.Forget();
   if (index == 0) co_return true;
   step.Forget();
-  engine::Log::Error(std::string("[InitServices] ") + name +
-                     " has not answered in 10 s; the start-up goes on without it");
+  engine::Log::Error(std::string("[InitServices] ") + name + " has not answered in " +
+                     std::to_string(timeoutMs / 1000) + " s; the start-up goes on without it");
   co_return false;
 }
 
@@ -194,22 +193,27 @@ engine::Task<> GameContext::InitServices() {
 
   ServiceStep("InitAdmobConsent");
   engine::Task<bool> consent = AwaitSdkStep(InitAdmobConsent(), "InitAdmobConsent");
-  co_await consent;
+  if (!co_await consent) {
+    // No answer is no consent. Marking the step over ends its wait and makes a late answer moot.
+    isAdConsentGranted_ = false;
+    isAdmobConsentUpdateCompleted_ = true;
+  }
 
   ServiceStep("InitAttribution");
   platform::AttributionSdk::Initialize();
 
+  // The networks hear the user's answer, never a consent nobody gave.
   ServiceStep("SetMediatedConsent");
-  platform::MediatedNetworks::SetLiftoffGdprStatus(true, "v1.0.0");
-  platform::MediatedNetworks::SetConsentMetaData("gdpr.consent", true);
-  platform::MediatedNetworks::SetIronSourceConsent(true);
+  platform::MediatedNetworks::SetLiftoffGdprStatus(isAdConsentGranted_, "v1.0.0");
+  platform::MediatedNetworks::SetConsentMetaData("gdpr.consent", isAdConsentGranted_);
+  platform::MediatedNetworks::SetIronSourceConsent(isAdConsentGranted_);
 
   ServiceStep("InitGoogleMobileAds");
   engine::Task<bool> mobileAds = AwaitSdkStep(InitGoogleMobileAds(), "InitGoogleMobileAds");
   if (!co_await mobileAds) collapsibleBanner_ = framework::NullCollapsible::Instance();
 
   ServiceStep("InitAdsService");
-  engine::Task<bool> adStack = AwaitSdkStep(InitAdsService(), "InitAdsService");
+  engine::Task<bool> adStack = AwaitSdkStep(InitAdsService(), "InitAdsService", kAdStackTimeoutMs);
   if (!co_await adStack) ads_ = NullAdAdapter::Create();
   // Presenters and the scene entry use both: never hand them nothing.
   if (!ads_) ads_ = NullAdAdapter::Create();

@@ -19,14 +19,14 @@
 #include "framework/save/save_manager.h"
 #include "framework/sheets/rsd_asset.h"
 #include "framework/sheets/rsd_serializer.h"
-#include "game/context/boot_services.h"
 #include "game/catalogue/level_config.h"
 #include "game/catalogue/level_database.h"
 #include "game/catalogue/level_repository.h"
-#include "game/services/game_context_services.h"
+#include "game/context/boot_services.h"
 #include "game/context/game_session.h"
 #include "game/currency/currency.h"
 #include "game/progress/game_data.h"
+#include "game/services/game_context_services.h"
 #include "platform/messaging/cloud_messaging_sdk.h"
 
 namespace game {
@@ -37,6 +37,9 @@ class GameContext : public framework::BaseContext, public IGameContextServices {
  public:
   // How long the start-up waits for an ad SDK step before it goes on without it (unscaled time).
   static constexpr int kSdkStepTimeoutMs = 10000;
+  // The ad stack's own waits end by themselves (the analytics instance id after 5 s, the mediation
+  // SDK after 10 s); this guard outlasts them together, so a silent SDK never costs the stack.
+  static constexpr int kAdStackTimeoutMs = 30000;
   // The service task's pause before the synchronous steps (scaled time).
   static constexpr int kServiceDelayMs = 3000;
 
@@ -87,6 +90,17 @@ class GameContext : public framework::BaseContext, public IGameContextServices {
   }
   bool IsAdmobConsentUpdateCompleted() const { return isAdmobConsentUpdateCompleted_; }
   void SetIsAdmobConsentUpdateCompleted(bool completed) { isAdmobConsentUpdateCompleted_ = completed; }
+  // The user's answer as the consent step found it: true when they consented or no consent is
+  // required. A refusal, an error or no answer leaves it false. Every ad SDK's consent flags
+  // follow it.
+  bool IsAdConsentGranted() const { return isAdConsentGranted_; }
+  void SetIsAdConsentGranted(bool granted) { isAdConsentGranted_ = granted; }
+  // The MREC adapter under its decorators, as the ad stack made it.
+  const std::shared_ptr<framework::IMrecAdapter>& maxMrec() const { return maxMrec_; }
+  void SetMaxMrec(std::shared_ptr<framework::IMrecAdapter> mrec) { maxMrec_ = std::move(mrec); }
+  // True once the first MREC load has been positioned.
+  bool isMrecFirstSuccessLoad() const { return isMrecFirstSuccessLoad_; }
+  void SetIsMrecFirstSuccessLoad(bool loaded) { isMrecFirstSuccessLoad_ = loaded; }
 
   // "required_internet_level" reached by the top level.
   bool CanMonitorInternet() const;
@@ -143,8 +157,9 @@ class GameContext : public framework::BaseContext, public IGameContextServices {
 
  private:
   engine::Routine _ShowRequireInternetDialog();
-  // The step, or a time-out of kSdkStepTimeoutMs; false (with an error line) on the time-out.
-  engine::Task<bool> AwaitSdkStep(engine::Task<> step, const char* name);
+  // The step, or a time-out of `timeoutMs` of unscaled time; false (with an error line) on the
+  // time-out.
+  engine::Task<bool> AwaitSdkStep(engine::Task<> step, const char* name, int timeoutMs = kSdkStepTimeoutMs);
   void ChooseLanguage();
   void ServiceStep(const char* name) { OnServiceStep.Invoke(name); }
 
@@ -173,6 +188,9 @@ class GameContext : public framework::BaseContext, public IGameContextServices {
   framework::IAsyncSubscriber* eventSubscriber_ = nullptr;
   std::shared_ptr<framework::ICollapsible> collapsibleBanner_;
   bool isAdmobConsentUpdateCompleted_ = false;
+  bool isAdConsentGranted_ = false;
+  std::shared_ptr<framework::IMrecAdapter> maxMrec_;
+  bool isMrecFirstSuccessLoad_ = false;
   // A handle, so a dialog the player has closed (and the pool destroyed) reads as gone.
   engine::Ref<framework::BaseModalDialog> requireInternetDialog_;
   engine::CoroutineHandle showRequireInternetPopupHandler_;

@@ -35,20 +35,20 @@ std::shared_ptr<T> Replace(std::shared_ptr<T> next) {
   return previous;
 }
 
-template <int N>
+template <typename Screen>
 std::shared_ptr<framework::BaseViewPresenter> MakeScreen(framework::BaseScenePresenter* scene,
                                                          engine::Transform* root, const char* name) {
   engine::Log::Info(std::string("[NullScreens] ") + name + " created");
-  return std::make_shared<NullScreen<N>>(scene, root, name);
+  return std::make_shared<Screen>(scene, root, name);
 }
 
 }  // namespace
 
-void NullScreenRole<1>::PlayBgMusic(const std::string& name) {
+void NullGameplayRole::PlayBgMusic(const std::string& name) {
   engine::Log::Info("[NullScreens] music " + name);
 }
 
-void NullScreenRole<6>::StartTimer(int seconds) {
+void NullTimerRole::StartTimer(int seconds) {
   engine::Log::Info("[NullScreens] countdown of " + std::to_string(seconds) + " s started");
 }
 
@@ -236,58 +236,35 @@ engine::Task<> NullSplashViewPresenter::Load(engine::Task<> initConfigTask, engi
 
 using P = IScreenPresenterFactory::Presenter;
 
-P NullScreenPresenterFactory::SplashViewPresenter(Scene scene, Root root, Sp<IGameSession> gameSession) {
-  return std::make_shared<NullSplashViewPresenter>(scene, root, std::move(gameSession));
+P NullScreenPresenterFactory::SplashViewPresenter(Scene scene, Root root, GameContext& context) {
+  return std::make_shared<NullSplashViewPresenter>(scene, root, context.GameSession());
 }
-P NullScreenPresenterFactory::GameplayViewPresenter(Scene s, Root r, GameData*, Sp<framework::IAdAdapter>,
-                                                    framework::DialogManager*, Sp<CurrencyRepository>,
-                                                    Sp<ICurrencyConsumer>, Sp<ILevelRepository>,
-                                                    framework::IAsyncSubscriber*, Sp<IAnalyticTracker>,
-                                                    Sp<framework::ISaveManager>, Sp<framework::IAssetLoader>,
-                                                    framework::IAudioService*, Sp<framework::IConfigProvider>,
-                                                    framework::IAsyncPublisher*) {
-  return MakeScreen<1>(s, r, "GameplayViewPresenter");
+P NullScreenPresenterFactory::GameplayViewPresenter(Scene s, Root r, GameContext&) {
+  return MakeScreen<NullGameplayScreen>(s, r, "GameplayViewPresenter");
 }
-P NullScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, framework::IAudioService*, GameData*,
-                                                   Sp<framework::ISaveManager>, framework::IVibrationService*,
-                                                   Sp<framework::IAdAdapter>, framework::IAsyncPublisher*) {
-  return MakeScreen<2>(s, r, "SettingViewPresenter");
+P NullScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, GameContext&) {
+  return MakeScreen<NullSettingScreen>(s, r, "SettingViewPresenter");
 }
-P NullScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, framework::IAudioService*, GameData*,
-                                                 Sp<framework::ISaveManager>, framework::IVibrationService*,
-                                                 Sp<framework::IAdAdapter>, framework::DialogManager*,
-                                                 framework::IAsyncPublisher*) {
-  return MakeScreen<3>(s, r, "PauseViewPresenter");
+P NullScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, GameContext&) {
+  return MakeScreen<NullPauseScreen>(s, r, "PauseViewPresenter");
 }
-P NullScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, Sp<ILevelRepository>, GameData*,
-                                                   framework::DialogManager*, framework::IAudioService*,
-                                                   Sp<framework::IAdAdapter>, framework::IAsyncPublisher*) {
-  return MakeScreen<4>(s, r, "SelectLevelPresenter");
+P NullScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, GameContext&) {
+  return MakeScreen<NullSelectLevelScreen>(s, r, "SelectLevelPresenter");
 }
-P NullScreenPresenterFactory::WinViewPresenter(Scene s, Root r, GameData*, Sp<framework::IAdAdapter>,
-                                               framework::DialogManager*, Sp<ICurrencyConsumer>,
-                                               Sp<framework::ICollapsible>, Sp<framework::IConfigProvider>,
-                                               LevelConfig*, framework::IAsyncPublisher*) {
-  return MakeScreen<5>(s, r, "WinViewPresenter");
+P NullScreenPresenterFactory::WinViewPresenter(Scene s, Root r, GameContext&) {
+  return MakeScreen<NullWinScreen>(s, r, "WinViewPresenter");
 }
-P NullScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, framework::IAudioService*,
-                                                 framework::DialogManager*, Sp<framework::IAdAdapter>,
-                                                 GameData*, Sp<framework::ISaveManager>,
-                                                 framework::IAsyncPublisher*) {
-  return MakeScreen<6>(s, r, "TimerViewPresenter");
+P NullScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, GameContext&) {
+  return MakeScreen<NullTimerScreen>(s, r, "TimerViewPresenter");
 }
-P NullScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, GameData*, Sp<framework::IAdAdapter>,
-                                                framework::DialogManager*, Sp<framework::ICollapsible>,
-                                                Sp<framework::IConfigProvider>, framework::IAsyncPublisher*) {
-  return MakeScreen<7>(s, r, "LoseViewPresenter");
+P NullScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, GameContext&) {
+  return MakeScreen<NullLoseScreen>(s, r, "LoseViewPresenter");
 }
-P NullScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, framework::IAudioService*) {
-  return MakeScreen<8>(s, r, "ResultViewPresenter");
+P NullScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, GameContext&) {
+  return MakeScreen<NullResultScreen>(s, r, "ResultViewPresenter");
 }
-P NullScreenPresenterFactory::UnlockLevelPresenter(Scene s, Root r, GameData*, Sp<framework::IAdAdapter>,
-                                                   Sp<ILevelRepository>, framework::IAudioService*,
-                                                   framework::IAsyncPublisher*, framework::DialogManager*) {
-  return MakeScreen<9>(s, r, "UnlockLevelPresenter");
+P NullScreenPresenterFactory::UnlockLevelPresenter(Scene s, Root r, GameContext&) {
+  return MakeScreen<NullUnlockLevelScreen>(s, r, "UnlockLevelPresenter");
 }
 
 }  // namespace game

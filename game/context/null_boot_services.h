@@ -32,35 +32,42 @@ class NullScreenPresenter : public framework::BaseViewPresenter {
   std::string screen_;
 };
 
-// The role a null screen plays for the game scene (none by default): each call is logged.
-template <int N>
-struct NullScreenRole {};
-template <>
-struct NullScreenRole<1> : IGameplayScreen {
+// What each null screen does in its role for the game scene: each call is logged. A screen the
+// scene calls nothing of has an empty role of its own, so that every screen is its own class.
+struct NullGameplayRole : IGameplayScreen {
   void PlayBgMusic(const std::string& name) override;
   void FadeBackground(float, float) override {}
 };
-template <>
-struct NullScreenRole<4> : ISelectLevelScreen {};
-template <>
-struct NullScreenRole<6> : ITimerScreen {
+struct NullSettingRole {};
+struct NullPauseRole {};
+struct NullSelectLevelRole : ISelectLevelScreen {};
+struct NullWinRole {};
+struct NullTimerRole : ITimerScreen {
   void ShowTimer() override {}
   void StartTimer(int seconds) override;
   void StopTimer() override {}
 };
-template <>
-struct NullScreenRole<7> : ILoseScreen {
+struct NullLoseRole : ILoseScreen {
   int GetCurrentLevelLoseCount() const override { return 0; }
 };
-template <>
-struct NullScreenRole<8> : IResultScreen {};
+struct NullResultRole : IResultScreen {};
+struct NullUnlockLevelRole {};
 
 // One class per screen, so each registers under its own type and "default".
-template <int N>
-class NullScreen final : public NullScreenPresenter, public NullScreenRole<N> {
+template <typename Role>
+class NullScreen final : public NullScreenPresenter, public Role {
  public:
   using NullScreenPresenter::NullScreenPresenter;
 };
+using NullGameplayScreen = NullScreen<NullGameplayRole>;
+using NullSettingScreen = NullScreen<NullSettingRole>;
+using NullPauseScreen = NullScreen<NullPauseRole>;
+using NullSelectLevelScreen = NullScreen<NullSelectLevelRole>;
+using NullWinScreen = NullScreen<NullWinRole>;
+using NullTimerScreen = NullScreen<NullTimerRole>;
+using NullLoseScreen = NullScreen<NullLoseRole>;
+using NullResultScreen = NullScreen<NullResultRole>;
+using NullUnlockLevelScreen = NullScreen<NullUnlockLevelRole>;
 
 // The splash with no view: its progress runs the splash's timing and is told to the player.
 class NullSplashViewPresenter final : public NullScreenPresenter, public ISplashPresenter {
@@ -83,38 +90,20 @@ class NullSplashViewPresenter final : public NullScreenPresenter, public ISplash
   float progress_ = 0.f;
 };
 
-class NullScreenPresenterFactory final : public IScreenPresenterFactory {
+// The screens of a game without a screens library. Not final: a factory that brings some screens
+// of its own can take the null ones for the rest.
+class NullScreenPresenterFactory : public IScreenPresenterFactory {
  public:
-  Presenter SplashViewPresenter(Scene scenePresenter, Root transform, Sp<IGameSession> gameSession) override;
-  Presenter GameplayViewPresenter(Scene, Root, GameData*, Sp<framework::IAdAdapter>,
-                                  framework::DialogManager*, Sp<CurrencyRepository>, Sp<ICurrencyConsumer>,
-                                  Sp<ILevelRepository>, framework::IAsyncSubscriber*, Sp<IAnalyticTracker>,
-                                  Sp<framework::ISaveManager>, Sp<framework::IAssetLoader>,
-                                  framework::IAudioService*, Sp<framework::IConfigProvider>,
-                                  framework::IAsyncPublisher*) override;
-  Presenter SettingViewPresenter(Scene, Root, framework::IAudioService*, GameData*,
-                                 Sp<framework::ISaveManager>, framework::IVibrationService*,
-                                 Sp<framework::IAdAdapter>, framework::IAsyncPublisher*) override;
-  Presenter PauseViewPresenter(Scene, Root, framework::IAudioService*, GameData*, Sp<framework::ISaveManager>,
-                               framework::IVibrationService*, Sp<framework::IAdAdapter>,
-                               framework::DialogManager*, framework::IAsyncPublisher*) override;
-  Presenter SelectLevelPresenter(Scene, Root, Sp<ILevelRepository>, GameData*, framework::DialogManager*,
-                                 framework::IAudioService*, Sp<framework::IAdAdapter>,
-                                 framework::IAsyncPublisher*) override;
-  Presenter WinViewPresenter(Scene, Root, GameData*, Sp<framework::IAdAdapter>, framework::DialogManager*,
-                             Sp<ICurrencyConsumer>, Sp<framework::ICollapsible>,
-                             Sp<framework::IConfigProvider>, LevelConfig*,
-                             framework::IAsyncPublisher*) override;
-  Presenter TimerViewPresenter(Scene, Root, framework::IAudioService*, framework::DialogManager*,
-                               Sp<framework::IAdAdapter>, GameData*, Sp<framework::ISaveManager>,
-                               framework::IAsyncPublisher*) override;
-  Presenter LoseViewPresenter(Scene, Root, GameData*, Sp<framework::IAdAdapter>, framework::DialogManager*,
-                              Sp<framework::ICollapsible>, Sp<framework::IConfigProvider>,
-                              framework::IAsyncPublisher*) override;
-  Presenter ResultViewPresenter(Scene, Root, framework::IAudioService*) override;
-  Presenter UnlockLevelPresenter(Scene, Root, GameData*, Sp<framework::IAdAdapter>, Sp<ILevelRepository>,
-                                 framework::IAudioService*, framework::IAsyncPublisher*,
-                                 framework::DialogManager*) override;
+  Presenter SplashViewPresenter(Scene scenePresenter, Root transform, GameContext& context) override;
+  Presenter GameplayViewPresenter(Scene scenePresenter, Root transform, GameContext& context) override;
+  Presenter SettingViewPresenter(Scene scenePresenter, Root transform, GameContext& context) override;
+  Presenter PauseViewPresenter(Scene scenePresenter, Root transform, GameContext& context) override;
+  Presenter SelectLevelPresenter(Scene scenePresenter, Root transform, GameContext& context) override;
+  Presenter WinViewPresenter(Scene scenePresenter, Root transform, GameContext& context) override;
+  Presenter TimerViewPresenter(Scene scenePresenter, Root transform, GameContext& context) override;
+  Presenter LoseViewPresenter(Scene scenePresenter, Root transform, GameContext& context) override;
+  Presenter ResultViewPresenter(Scene scenePresenter, Root transform, GameContext& context) override;
+  Presenter UnlockLevelPresenter(Scene scenePresenter, Root transform, GameContext& context) override;
 };
 
 class NullSequenceActionLogger final : public ISequenceActionLogger {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace game {
 

@@ -51,11 +51,8 @@ bool WaitPlayAgain::Predicate() {
 }
 
 engine::Task<> WaitPlayAgain::OnExecuting(engine::CancellationToken token) {
-  if (!listening_) {
-    framework::Messenger::AddListener(framework::MessageNames::PlayLevelAgain, this,
-                                      &WaitPlayAgain::CheckPlayAgain);
-    listening_ = true;
-  }
+  if (listening_.Count() == 0)
+    listening_.Listen(framework::MessageNames::PlayLevelAgain, this, &WaitPlayAgain::CheckPlayAgain);
   try {
     co_await engine::Tasks::WaitUntil([this] { return disposed_ || Predicate(); }, token);
   } catch (...) {
@@ -70,14 +67,8 @@ engine::Task<> WaitPlayAgain::OnExecuting(engine::CancellationToken token) {
   playAgain = false;
 }
 
-void WaitPlayAgain::StopListening() {
-  if (!listening_) return;
-  listening_ = false;
-  // Leaving the scene has dropped the scene listeners already.
-  if (!framework::Messenger::HasEventType(framework::MessageNames::PlayLevelAgain)) return;
-  framework::Messenger::RemoveListener(framework::MessageNames::PlayLevelAgain, this,
-                                       &WaitPlayAgain::CheckPlayAgain);
-}
+// Ends as soon as the wait does, not with the step: the step may wait again.
+void WaitPlayAgain::StopListening() { listening_.End(); }
 
 void WaitPlayAgain::Dispose() {
   VisualAction::Dispose();

@@ -2,6 +2,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/tasks/cancellation.h"
+#include "engine/tasks/lifetime.h"
 #include "engine/tasks/task.h"
 #include "scripting/core/timeline.h"
 #include "scripting/core/visual_action.h"
@@ -47,7 +48,7 @@ class WaitPlayAgain : public scripting::VisualAction {
 
  private:
   void StopListening();
-  bool listening_ = false;
+  engine::LifetimeScope listening_;
   bool disposed_ = false;
 };
 

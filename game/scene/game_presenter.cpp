@@ -31,9 +31,8 @@ engine::Task<> GamePresenter::StartLoadingScene() {
   GameContext* context = Context();
   if (context == nullptr) throw std::logic_error("GamePresenter: the scene has no game context");
 
-  auto session = std::make_shared<GameSession>();
   std::shared_ptr<framework::BaseViewPresenter> splash =
-      BootServices::Screens().SplashViewPresenter(this, Transform(), session);
+      BootServices::Screens().SplashViewPresenter(this, Transform(), *context);
   AddViewPresenter(splash, kPresenterId);
   splash->Show();
 
@@ -58,30 +57,17 @@ engine::Task<> GamePresenter::StartLoadingScene() {
 
 void GamePresenter::InitPresenters(GameContext& c) {
   IScreenPresenterFactory& screens = BootServices::Screens();
-  engine::Transform* root = Transform();
-  auto* bus = c.EventPublisher();
-  auto add = [this](std::shared_ptr<framework::BaseViewPresenter> presenter) {
-    if (presenter) AddViewPresenter(std::move(presenter), kPresenterId);
-  };
-  add(screens.GameplayViewPresenter(
-      this, root, c.GameData(), c.Ads(), c.DialogManager(), c.CurrencyRepositoryShared(),
-      c.CurrencyConsumer(), c.LevelRepositoryShared(), c.EventSubscriber(), c.Tracker(), c.SaveManager(),
-      c.GlobalAssetLoader(), c.AudioService(), c.Config(), bus));
-  add(screens.SettingViewPresenter(this, root, c.AudioService(), c.GameData(), c.SaveManager(),
-                                   c.VibrationService(), c.Ads(), bus));
-  add(screens.PauseViewPresenter(this, root, c.AudioService(), c.GameData(), c.SaveManager(),
-                                 c.VibrationService(), c.Ads(), c.DialogManager(), bus));
-  add(screens.SelectLevelPresenter(this, root, c.LevelRepositoryShared(), c.GameData(), c.DialogManager(),
-                                   c.AudioService(), c.Ads(), bus));
-  add(screens.WinViewPresenter(this, root, c.GameData(), c.Ads(), c.DialogManager(), c.CurrencyConsumer(),
-                               c.CollapsibleBanner(), c.Config(), &c.ShowAdLevelConfig(), bus));
-  add(screens.TimerViewPresenter(this, root, c.AudioService(), c.DialogManager(), c.Ads(), c.GameData(),
-                                 c.SaveManager(), bus));
-  add(screens.LoseViewPresenter(this, root, c.GameData(), c.Ads(), c.DialogManager(), c.CollapsibleBanner(),
-                                c.Config(), bus));
-  add(screens.ResultViewPresenter(this, root, c.AudioService()));
-  add(screens.UnlockLevelPresenter(this, root, c.GameData(), c.Ads(), c.LevelRepositoryShared(),
-                                   c.AudioService(), bus, c.DialogManager()));
+  using Make = IScreenPresenterFactory::Presenter (IScreenPresenterFactory::*)(
+      IScreenPresenterFactory::Scene, IScreenPresenterFactory::Root, GameContext&);
+  static constexpr Make kScreens[] = {
+      &IScreenPresenterFactory::GameplayViewPresenter, &IScreenPresenterFactory::SettingViewPresenter,
+      &IScreenPresenterFactory::PauseViewPresenter,    &IScreenPresenterFactory::SelectLevelPresenter,
+      &IScreenPresenterFactory::WinViewPresenter,      &IScreenPresenterFactory::TimerViewPresenter,
+      &IScreenPresenterFactory::LoseViewPresenter,     &IScreenPresenterFactory::ResultViewPresenter,
+      &IScreenPresenterFactory::UnlockLevelPresenter};
+  for (Make make : kScreens)
+    if (std::shared_ptr<framework::BaseViewPresenter> presenter = (screens.*make)(this, Transform(), c))
+      AddViewPresenter(std::move(presenter), kPresenterId);
 }
 
 // ---- plugin installer ----

@@ -44,17 +44,6 @@ void GameScene::OnEnter() {
   EnterScene().Forget();
 }
 
-void GameScene::OnDestroy() {
-  engine::TouchInput::OnFingerDown.Remove(fingerDown_);
-  if (auto interstitial = hookedInterstitial_.lock()) {
-    interstitial->OnClosed.Remove(this, &GameScene::InterstitialClosedHandler);
-    interstitial->OnShowFailed.Remove(this, &GameScene::InterstitialShowFailedHandler);
-  }
-  if (auto banner = hookedBanner_.lock())
-    banner->OnLoadSucceeded.Remove(this, &GameScene::BannerLoadSucceededHandler);
-  BaseSceneControllerOf::OnDestroy();
-}
-
 engine::Task<> GameScene::EnterScene() {
   GamePresenter* presenter = ScenePresenter();
   if (presenter == nullptr) {
@@ -73,18 +62,16 @@ engine::Task<> GameScene::EnterScene() {
     banner->Load(framework::AdPlacement("Bottom"), framework::BannerSize::Adaptive,
                  framework::BannerPosition::Bottom);
   if (framework::IAudioService* audio = context->AudioService()) audio->StopSound("BgMusic_Loading");
-  // The adapters live as long as the context, which outlives the scene's one controller.
+  // The adapters may be shared beyond this scene: the scene's listeners go with the scene.
+  engine::LifetimeScope& scope = untilDestroyed();
   if (interstitial) {
-    interstitial->OnClosed.Add(this, &GameScene::InterstitialClosedHandler);
-    interstitial->OnShowFailed.Add(this, &GameScene::InterstitialShowFailedHandler);
+    scope.Listen(interstitial->OnClosed, this, &GameScene::InterstitialClosedHandler);
+    scope.Listen(interstitial->OnShowFailed, this, &GameScene::InterstitialShowFailedHandler);
   }
-  if (banner) banner->OnLoadSucceeded.Add(this, &GameScene::BannerLoadSucceededHandler);
-  // Kept to unhook when the scene goes: adapters may be shared beyond this scene.
-  hookedInterstitial_ = interstitial;
-  hookedBanner_ = banner;
+  if (banner) scope.Listen(banner->OnLoadSucceeded, this, &GameScene::BannerLoadSucceededHandler);
   if (GameData* data = context->GameData(); data != nullptr && !data->IsConnectedInternet())
     BootServices::OfflineAds().ShowBanner();
-  fingerDown_ = engine::TouchInput::OnFingerDown.Add(this, &GameScene::OnFingerDown);
+  scope.Listen(engine::TouchInput::OnFingerDown, this, &GameScene::OnFingerDown);
   AddListeners();
   std::weak_ptr<ILevelRepository> repository = context->LevelRepositoryShared();
   levelLoader_ = std::make_unique<AddressableLevelLoader>(
@@ -115,18 +102,20 @@ engine::Task<> GameScene::EnterScene() {
 }
 
 void GameScene::AddListeners() {
-  Messenger::AddListener(names::LevelWin, this, &GameScene::LevelCompleteHandler);
-  Messenger::AddListener(names::PlayAgain, this, &GameScene::PlayAgain);
-  Messenger::AddListener(names::ClearLevel, this, &GameScene::ClearLevelHandler);
-  Messenger::AddListener(names::PlayLevel, this, &GameScene::PlayLevelHandler);
-  Messenger::AddListener(names::Hint, this, &GameScene::HintHandler);
-  Messenger::AddListener(names::SkipLevel, this, &GameScene::SkipHandler);
-  Messenger::AddListener(names::AddTime, this, &GameScene::AddTotalLevelTime);
-  Messenger::AddListener(names::LogEventPlayLevel, this, &GameScene::LogLevelStart);
-  Messenger::AddListener(names::LogEventEndLevel, this, &GameScene::LogLevelEnd);
-  Messenger::AddListener(names::StopStopwatch, this, &GameScene::StopStopwatchHandler);
-  Messenger::AddListener(names::PauseStopwatch, this, &GameScene::PauseStopwatchHandler);
-  Messenger::AddListener(names::ResumeStopwatch, this, &GameScene::ResumeWatchHandler);
+  engine::LifetimeScope& scope = untilDestroyed();
+  scope.Listen(names::LevelWin, this, &GameScene::LevelCompleteHandler);
+  scope.Listen(names::PlayAgain, this, &GameScene::PlayAgain);
+  scope.Listen(names::ClearLevel, this, &GameScene::ClearLevelHandler);
+  scope.Listen(names::PlayLevel, this, &GameScene::PlayLevelHandler);
+  scope.Listen(names::Hint, this, &GameScene::HintHandler);
+  scope.Listen(names::SkipLevel, this, &GameScene::SkipHandler);
+  scope.Listen(names::AddTime, this, &GameScene::AddTotalLevelTime);
+  scope.Listen(names::LogEventPlayLevel, this, &GameScene::LogLevelStart);
+  scope.Listen(names::LogEventEndLevel, this, &GameScene::LogLevelEnd);
+  scope.Listen(names::StopStopwatch, this, &GameScene::StopStopwatchHandler);
+  scope.Listen(names::PauseStopwatch, this, &GameScene::PauseStopwatchHandler);
+  scope.Listen(names::ResumeStopwatch, this, &GameScene::ResumeWatchHandler);
+  scope.OnEnd([this] { rateDialog_.End(); });
 }
 
 void GameScene::Save() const {
@@ -472,10 +461,10 @@ void GameScene::ShowRate() {
   if (dialogs == nullptr || !dialogs->TryShowModalDialogOnce(framework::DialogId::Rate, dialog) ||
       dialog == nullptr)
     return;
-  dialog->OnHiding.Remove(this, &GameScene::CloseRateHandler);
-  dialog->OnHiding.Add(this, &GameScene::CloseRateHandler);
-  dialog->OnRated.Remove(this, &GameScene::RateHandler);
-  dialog->OnRated.Add(this, &GameScene::RateHandler);
+  // The dialog is shown again later: its listeners of an earlier show end first.
+  rateDialog_.End();
+  rateDialog_.Listen(dialog->OnHiding, this, &GameScene::CloseRateHandler);
+  rateDialog_.Listen(dialog->OnRated, this, &GameScene::RateHandler);
 }
 
 void GameScene::RateHandler(int) {

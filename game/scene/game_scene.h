@@ -7,6 +7,7 @@
 #include "engine/core/ref.h"
 #include "engine/events/event.h"
 #include "engine/scene/game_object.h"
+#include "engine/tasks/lifetime.h"
 #include "engine/tasks/routine.h"
 #include "engine/tasks/task.h"
 #include "framework/ads/ad_adapters.h"
@@ -90,7 +91,6 @@ class GameScene : public framework::BaseSceneControllerOf<GameContext, GamePrese
 
  protected:
   void OnEnter() override;
-  void OnDestroy() override;
 
  private:
   engine::Task<> EnterScene();
@@ -133,9 +133,8 @@ class GameScene : public framework::BaseSceneControllerOf<GameContext, GamePrese
   // Counts level instances, so a win is counted once per instance.
   long levelSession_ = 0;
   long wonSession_ = -1;
-  engine::ListenerToken fingerDown_{};
-  std::weak_ptr<framework::IInterstitialAdapter> hookedInterstitial_;
-  std::weak_ptr<framework::IBannerAdapter> hookedBanner_;
+  // The rate dialog's listeners, of its last show; they end with the scene too.
+  engine::LifetimeScope rateDialog_;
 
  public:
   // ---- Kept for the game's ad and analytics set-ups; the game itself does not call them.

@@ -98,14 +98,16 @@ engine::Routine DragIn::Snap() {
 
 // ---- DragLockAxis
 
+void LockAxisOf(Draggable& draggable, Orientation orientation) {
+  if (orientation == Orientation::Vertical) draggable.LockX = true;
+  if (orientation == Orientation::Horizontal) draggable.LockY = true;
+}
+
 engine::Task<> DragLockAxis::OnInitializing() {
   co_await BaseDrag::OnInitializing();
   if (const engine::Transform* target = TargetTransform()) startPos = Flat(target->position());
   path_ = HintPath(TargetTransform(), targetArea);
-  if (mechanics::Draggable* d = Draggable()) {
-    if (orientation == Orientation::Vertical) d->LockX = true;
-    if (orientation == Orientation::Horizontal) d->LockY = true;
-  }
+  if (mechanics::Draggable* d = Draggable()) LockAxisOf(*d, orientation);
 }
 
 void DragLockAxis::OnDragUpdate(engine::Finger*) {

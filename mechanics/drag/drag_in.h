@@ -51,6 +51,9 @@ class DragIn : public BaseDrag, public scripting::IPathHint {
 
 enum class Orientation : int { Vertical = 0, Horizontal = 1 };
 
+// Vertical keeps the object's x (LockX), Horizontal its y (LockY); any other value locks nothing.
+void LockAxisOf(Draggable& draggable, Orientation orientation);
+
 // Drag along one axis (Vertical locks x, Horizontal locks y) into targetArea. The step completes,
 // and raises OnSwipeComplete, the moment the object enters the area. A release before the step has
 // exited sends the object back to its start (depth 0) in 0.3 s with OutBack; the test reads

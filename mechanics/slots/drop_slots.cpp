@@ -50,6 +50,26 @@ TargetArea* SlotOf(const engine::RaycastHit2D& hit) {
   return hit.collider->gameObject()->GetComponent<TargetArea>();
 }
 
+void ClaimSlotUnder(const engine::Component& step, engine::Transform& object, float length,
+                    engine::LayerMask mask, engine::Ref<TargetArea>& currentArea, engine::Vector2& dropPos) {
+  const engine::Vector3 p = object.position();
+  const engine::Vector2 at{p.x, p.y};
+  TargetArea* slot = SlotOf(CastAlongForward(step, at, length, mask));
+  if (slot == nullptr) return;
+  if (slot->isEmpty) {
+    const std::string& label = RequireDragTarget(object, step).label;
+    currentArea = slot;
+    slot->isEmpty = false;
+    slot->containedObject = &object;
+    slot->objectLabel = label;
+    const engine::Vector3 centre = slot->transform()->position();
+    dropPos = slot->areaGroup == label ? engine::Vector2{centre.x, centre.y} : engine::Vector2();
+    return;
+  }
+  if (TargetArea* current = currentArea.get(); current != nullptr && !current->ContainWorldPosition(at))
+    dropPos = engine::Vector2();
+}
+
 DragTarget& RequireDragTarget(const engine::Transform& object, const engine::Object& owner) {
   if (DragTarget* target = object.gameObject()->GetComponent<DragTarget>()) return *target;
   throw scripting::MissingReference(owner, "the DragTarget of \"" + object.gameObject()->name() + "\"");

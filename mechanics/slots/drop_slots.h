@@ -53,6 +53,13 @@ engine::RaycastHit2D CastAlongForward(const engine::Component& step, const engin
 TargetArea* SlotOf(const engine::RaycastHit2D& hit);
 // The DragTarget of a dragged object, a required part of `owner`'s content: a clear error without it.
 DragTarget& RequireDragTarget(const engine::Transform& object, const engine::Object& owner);
+// The claim of a held object over a row of slots, at each drag update: the slot the cast of
+// `length` from the object's (x, y) hits, when empty, is taken by the object (its label recorded)
+// and becomes `currentArea`; `dropPos` is that slot's (x, y) when its group is the object's label,
+// else (0, 0). Over a taken slot, leaving the box of `currentArea` clears `dropPos`. No hit, or a
+// collider that is no slot, changes nothing.
+void ClaimSlotUnder(const engine::Component& step, engine::Transform& object, float length,
+                    engine::LayerMask mask, engine::Ref<TargetArea>& currentArea, engine::Vector2& dropPos);
 // Below this squared length a drop position means "none".
 inline bool IsNoDropPosition(const engine::Vector2& p) { return p.sqrMagnitude() < 1e-10f; }
 

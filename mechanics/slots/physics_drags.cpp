@@ -70,21 +70,7 @@ void DragPhysicToMultiTarget::FingerDownHandler(engine::Finger*) {
 
 void DragPhysicToMultiTarget::FingerUpdateHandler(engine::Finger*) {
   if (!IsHeld(selectable)) return;
-  const engine::Vector2 at = ObjectPoint();
-  TargetArea* slot = SlotOf(CastAlongForward(*this, at, kRayLength, layerMask));
-  if (slot == nullptr) return;
-  if (slot->isEmpty) {
-    engine::Transform& object = Require(targetTransform, *this);
-    const std::string& label = RequireDragTarget(object, *this).label;
-    currentArea = slot;
-    slot->isEmpty = false;
-    slot->containedObject = &object;
-    slot->objectLabel = label;
-    dropPos = slot->areaGroup == label ? XY(slot->transform()->position()) : engine::Vector2();
-    return;
-  }
-  if (TargetArea* current = currentArea.get(); current != nullptr && !current->ContainWorldPosition(at))
-    dropPos = engine::Vector2();
+  ClaimSlotUnder(*this, Require(targetTransform, *this), kRayLength, layerMask, currentArea, dropPos);
 }
 
 void DragPhysicToMultiTarget::FingerUpHandler(engine::Finger* finger) {

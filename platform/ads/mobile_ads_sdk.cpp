@@ -25,6 +25,8 @@ struct SdkState {
   Outcome form = Outcome::Succeed();
   bool formRequired = true;
   bool formShown = false;
+  bool userConsents = true;
+  bool consentGiven = false;
   ConsentStatus status = ConsentStatus::Unknown;
 
   std::optional<bool> liftoff;
@@ -380,15 +382,18 @@ void ConsentService::LoadAndShowConsentFormIfRequired(Done done) {
         if (sdk->status == ConsentStatus::Required) {
           sdk->formShown = true;
           sdk->status = ConsentStatus::Obtained;
+          sdk->consentGiven = sdk->userConsents;
         }
         if (done) done(std::nullopt);
       });
 }
 
 ConsentStatus ConsentService::Status() { return S().status; }
+bool ConsentService::ConsentGiven() { return S().consentGiven; }
 void ConsentService::ScriptUpdate(Outcome outcome) { S().update = std::move(outcome); }
 void ConsentService::ScriptForm(Outcome outcome) { S().form = std::move(outcome); }
 void ConsentService::SetFormRequired(bool required) { S().formRequired = required; }
+void ConsentService::SetUserConsents(bool consents) { S().userConsents = consents; }
 bool ConsentService::FormShown() { return S().formShown; }
 
 // ---- Mediated networks

@@ -192,16 +192,21 @@ class ConsentService {
 
   // Updates the consent information; answers on a later frame, with an error on a scripted failure.
   static void Update(const ConsentRequestParameters& parameters, Done done);
-  // Loads the consent form and shows it when one is required (the user then consents); answers when
-  // that is over, with the form's error on a scripted failure.
+  // Loads the consent form and shows it when one is required (the user then gives the scripted
+  // answer); answers when that is over, with the form's error on a scripted failure.
   static void LoadAndShowConsentFormIfRequired(Done done);
+  // Obtained once the user has answered a form, whatever the answer.
   static ConsentStatus Status();
+  // The user's answer to the form: true when they consented; false until a form was answered.
+  static bool ConsentGiven();
 
   // ---- Scripting and inspection.
   static void ScriptUpdate(Outcome outcome);
   static void ScriptForm(Outcome outcome);
   // Whether an update finds that a form must be shown (true by default).
   static void SetFormRequired(bool required);
+  // What the user answers when the form shows: consent (true, the default) or a refusal.
+  static void SetUserConsents(bool consents);
   static bool FormShown();
 };
 

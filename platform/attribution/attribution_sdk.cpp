@@ -57,6 +57,11 @@ void AttributionSdk::TrackingOptIn() {
   T().optedIn = true;
 }
 
+void AttributionSdk::TrackingOptOut() {
+  T().recorder.Record("TrackingOptOut");
+  T().optedIn = false;
+}
+
 bool AttributionSdk::IsTrackingOptedIn() { return T().optedIn; }
 
 void AttributionSdk::Event(const std::string& name) { Event(name, {}); }

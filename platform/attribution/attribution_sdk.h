@@ -32,6 +32,8 @@ class AttributionSdk {
   static void SetCustomUserId(const std::string& id);
   static const std::string& CustomUserId();
   static void TrackingOptIn();
+  // The user has not agreed to tracking (consent refused or never given).
+  static void TrackingOptOut();
   static bool IsTrackingOptedIn();
   static void Event(const std::string& name);
   static void Event(const std::string& name, const std::vector<Param>& attributes);
@@ -41,7 +43,7 @@ class AttributionSdk {
   // The file the lines go to (in the data directory).
   static std::filesystem::path FilePath();
 
-  // "Initialize", "SetCustomUserId" {"id"}, "TrackingOptIn", "Event" {"name", "args"},
+  // "Initialize", "SetCustomUserId" {"id"}, "TrackingOptIn", "TrackingOptOut", "Event" {"name", "args"},
   // "AdRevenue" {"ad_platform", "currency", "revenue", "ad_type"}.
   static const platform::Recorder& Recorder();
   static void Reset();

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/core/ref.h"
 #include "engine/tasks/cancellation.h"
 #include "engine/tasks/task.h"

@@ -6,6 +6,7 @@
 #include "engine/core/field_json.h"
 #include "engine/log/log.h"
 #include "engine/tasks/tasks.h"
+#include "engine/core/type_registry.h"
 
 namespace scripting {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/core/ref.h"
 #include "engine/tasks/cancellation.h"
 #include "scripting/core/visual_action.h"

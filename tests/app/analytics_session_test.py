@@ -5,11 +5,14 @@
 
 Runs the game headless on a fresh data directory with the first level's solution script, then
 reads "analytics.jsonl" and "attribution.jsonl" there: level_start, then level_end (a win, with
-its fields) for that level, then the attribution event, and the first session's user properties.
+its fields) for that level, then the attribution event, and the first session's user properties;
+and what the ad stack built at boot left: "init_ads_completed", the bottom banner's ad_request and
+its revenue, and the launch's attribution id.
 """
 
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -78,8 +81,26 @@ def main():
             check(achieved[0]["attributes"] == {"sng_attr_level": 1}, f"its attribute: {achieved[0]}")
             check(achieved[0]["time_ms"] >= end["time_ms"], "sng_level_achieved comes after level_end")
 
-    # The first session's starting values come before any level starts.
-    properties = [(line["user_property"], line["value"]) for line in analytics if "user_property" in line]
+    # The ad stack: built once, the bottom banner asked for at the scene's entry and shown.
+    check(run.stdout.count("Bottom banner shown at ") >= 1, f"the bottom banner is shown: {run.stdout}")
+    completed = [e for e in events if e["event"] == "init_ads_completed"]
+    check(len(completed) == 1 and not completed[0].get("params"), f"one init_ads_completed: {completed}")
+    requests = [e["params"] for e in events if e["event"] == "ad_request"]
+    banner = [r for r in requests if r.get("ad_format") == "Banner"]
+    check(banner and banner[0].get("ad_platform") == "ApplovinMax" and banner[0].get("placement") == "game_open"
+          and banner[0].get("is_load") == "1" and banner[0].get("ad_network", "") == "",
+          f"the banner's first load is an ad_request: {requests}")
+    revenue = [a["ad_revenue"] for a in attribution if "ad_revenue" in a]
+    check(revenue and all(r["ad_platform"] == "Applovin" and r["currency"] == "USD" for r in revenue),
+          f"the banner's impressions as Applovin revenue in USD: {revenue}")
+    ids = [line["value"] for line in analytics if line.get("user_property") == "attribution_id"]
+    check(len(ids) == 1 and re.fullmatch(r"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}", ids[0]),
+          f"one attribution id of this launch: {ids}")
+
+    # The first session's starting values come before any level starts (the ad stack's attribution id
+    # is set during the boot, before them).
+    properties = [(line["user_property"], line["value"]) for line in analytics
+                  if "user_property" in line and line["user_property"] != "attribution_id"]
     check(properties[:5] == [("current_level", "1"), ("current_mode", "normal"),
                              ("connection_type", "online"), ("win_streak", "0"), ("lose_streak", "0")],
           f"first-session user properties: {properties}")

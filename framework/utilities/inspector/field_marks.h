@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace framework {
 

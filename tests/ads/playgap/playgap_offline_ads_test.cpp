@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/testing/world_test.h"
+#include "game/context/game_context.h"
 #include "platform/ads/offline_ads_sdk.h"
 
 namespace {
@@ -104,6 +105,26 @@ TEST_F(PlaygapOfflineAdsTest, TheBootInitialisationMakesTheHiddenBannerAndTheCal
   EXPECT_EQ(heard.back(), "init no network");
   EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Initialzation playgap failed triggered: no network"));
   EXPECT_FALSE(OfflineAdsSdk::BannerPosition().has_value()) << "no banner without an initialised SDK";
+}
+
+TEST(PlayGapAdPlacement, TheContextsPlacementsKeepTheirNumbersAndNames) {
+  using Placement = game::GameContext::PlayGapAdPlacement;
+  const std::vector<std::pair<Placement, const char*>> table = {
+      {Placement::Home, "Home"},
+      {Placement::NextLevel, "NextLevel"},
+      {Placement::Replay, "Replay"},
+      {Placement::SkipReward, "SkipReward"},
+      {Placement::HintReward, "HintReward"},
+      {Placement::GetMoreTimeReward, "GetMoreTimeReward"},
+      {Placement::OutOfTimeReviveReward, "OutOfTimeReviveReward"},
+      {Placement::UnlockAllLevel, "UnlockAllLevel"},
+      {Placement::UnlockLevel, "UnlockLevel"},
+  };
+  static_assert(sizeof(Placement) == 4, "a 32-bit enumeration");
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(static_cast<int>(table[i].first), static_cast<int>(i));
+    EXPECT_STREQ(game::ToString(table[i].first), table[i].second);
+  }
 }
 
 }  // namespace

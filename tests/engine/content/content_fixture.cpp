@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/content/content_fields.h"
+#include "engine/core/type_registry.h"
 
 namespace content_test {
 

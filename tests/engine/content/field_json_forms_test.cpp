@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/field_json.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 namespace {

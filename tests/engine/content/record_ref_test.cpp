@@ -7,6 +7,7 @@
 #include "engine/content/assets.h"
 #include "engine/content/content_fields.h"
 #include "tests/engine/content/content_fixture.h"
+#include "engine/core/type_registry.h"
 
 namespace content_test {
 namespace {

@@ -195,4 +195,19 @@ TEST_F(BusTest, SubscribingAndDisposingFromSeveralThreads) {
   EXPECT_GE(calls.load(), 200);
 }
 
+// A scope may end after the bus it subscribed to has gone: disposing then does nothing.
+TEST_F(BusTest, ASubscriptionOutlivingItsBusDisposesHarmlessly) {
+  Handler h{"h"};
+  std::shared_ptr<framework::IDisposable> subscription;
+  {
+    AsyncMessageBus gone;
+    subscription = gone.Subscribe(&h, &Handler::On);
+  }
+  subscription->Dispose();
+  subscription = bus.Subscribe(&h, &Handler::On);
+  bus.ResetForTests();
+  subscription->Dispose();
+  EXPECT_EQ(bus.SubscriberCount<Base>(), 0);
+}
+
 }  // namespace

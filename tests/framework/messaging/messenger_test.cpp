@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/game_object.h"
 #include "engine/testing/world_test.h"
+#include "framework/events/async_message_bus.h"
 
 namespace {
 
@@ -219,6 +221,72 @@ TEST_F(MessengerTest, BroadcastsSurviveListenersThatChangeTablesOrBroadcast) {
     EXPECT_THROW(send(kTaken, 1), Messenger::BroadcastException);
     EXPECT_TRUE(heard.empty());
   }
+}
+
+struct Tick : framework::IMessage {};
+
+// Hears a name and a bus record for as long as it exists, with nothing to undo by hand.
+class Hearing : public engine::Behaviour {
+ public:
+  framework::AsyncMessageBus* bus = nullptr;
+  std::shared_ptr<int> calls = std::make_shared<int>(0);
+  void Awake() override {
+    untilDestroyed().Listen(framework::MessageNames::PlayLevel, this, &Hearing::OnPlay);
+    untilDestroyed().Listen(framework::MessageNames::Hint, [calls = calls] { ++*calls; });
+    framework::DisposeWith(bus->Subscribe(this, &Hearing::OnTick), untilDestroyed());
+  }
+  void OnPlay(int) { ++*calls; }
+  engine::Task<> OnTick(Tick, engine::CancellationToken) {
+    ++*calls;
+    co_return;
+  }
+};
+
+TEST_F(MessengerTest, AScopesListenersGoWithItsComponent) {
+  framework::AsyncMessageBus bus;
+  engine::GameObject* object = engine::GameObject::Create("Hearing");
+  object->SetActive(false);
+  Hearing* hearing = object->AddComponent<Hearing>();
+  hearing->bus = &bus;
+  object->SetActive(true);
+  std::shared_ptr<int> calls = hearing->calls;
+  auto hear = [&bus] {
+    Messenger::Broadcast(framework::MessageNames::PlayLevel, 3);
+    Messenger::Broadcast(framework::MessageNames::Hint);
+    bus.PublishAsync(Tick{}).Forget();
+  };
+  hear();
+  EXPECT_EQ(*calls, 3);
+
+  engine::Object::Destroy(object);
+  Step(1);
+  hear();
+  EXPECT_EQ(*calls, 3) << "a destroyed component hears nothing";
+  EXPECT_FALSE(Messenger::HasEventType("playlv"));
+  EXPECT_FALSE(Messenger::HasEventType("hint"));
+  EXPECT_EQ(bus.SubscriberCount<Tick>(), 0);
+}
+
+// The scene's exit empties the scene table first: the scope's later removal finds nothing and
+// says nothing, and takes nobody else's listener.
+TEST_F(MessengerTest, AScopeEndingAfterTheTablesWereClearedIsQuiet) {
+  Listener other{"other"};
+  {
+    engine::LifetimeScope scope;
+    scope.Listen(framework::MessageNames::PlayLevel, &other, &Listener::OnInt);
+    Messenger::Cleanup(false);
+    log->Clear();
+  }
+  EXPECT_EQ(log->lines.size(), 0u);
+  Messenger::AddListener(framework::MessageNames::PlayLevel, &other, &Listener::OnInt);
+  {
+    engine::LifetimeScope scope;
+    scope.Listen(framework::MessageNames::PlayLevel,
+                 [](int v) { heard.push_back("scoped:" + std::to_string(v)); });
+    Messenger::Broadcast(framework::MessageNames::PlayLevel, 1);
+  }
+  Messenger::Broadcast(framework::MessageNames::PlayLevel, 2);
+  EXPECT_EQ(heard, (std::vector<std::string>{"other:1", "scoped:1", "other:2"}));
 }
 
 }  // namespace

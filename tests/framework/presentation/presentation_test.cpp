@@ -10,7 +10,9 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/ui/canvas.h"
+#include "framework/events/async_message_bus.h"
 #include "framework/localization/localization_service.h"
+#include "framework/messaging/messenger.h"
 #include "framework/presentation/async_view_loader.h"
 #include "framework/presentation/base_view.h"
 #include "framework/presentation/base_view_presenter.h"
@@ -18,6 +20,7 @@
 #include "framework/services/service_locator.h"
 #include "framework/testing/recording_services.h"
 #include "tests/framework/context/scene_fixture.h"
+#include "engine/core/type_registry.h"
 
 namespace scene_test {
 
@@ -75,6 +78,31 @@ class Presenter : public BaseViewPresenter {
 class OtherPresenter : public Presenter {
  public:
   using Presenter::Presenter;
+};
+
+struct Ping : framework::IMessage {};
+
+// Hears a messenger name and a bus record while it is shown, through its show scope only.
+class ListeningPresenter : public Presenter {
+ public:
+  ListeningPresenter(framework::BaseScenePresenter* scene, engine::Transform* transform,
+                     framework::AsyncMessageBus& bus)
+      : Presenter(scene, transform, "Listening"), bus_(bus) {}
+  int hints = 0, pings = 0;
+
+ protected:
+  void OnShow() override {
+    whileShown().Listen(framework::MessageNames::Hint, this, &ListeningPresenter::OnHint);
+    framework::DisposeWith(bus_.Subscribe(this, &ListeningPresenter::OnPing), whileShown());
+  }
+
+ private:
+  void OnHint() { ++hints; }
+  engine::Task<> OnPing(Ping, engine::CancellationToken) {
+    ++pings;
+    co_return;
+  }
+  framework::AsyncMessageBus& bus_;
 };
 
 class PresentationTest : public SceneTest {
@@ -355,6 +383,42 @@ TEST_F(PresentationTest, HoldTriggerRaisesHoldOncePerFrameFromTwoTenthsOfASecond
   events.clear();
   trigger->OnPointerExit(data);
   EXPECT_EQ(events, std::vector<std::string>{"unhold"});
+}
+
+// Listeners added while shown are heard while shown only: not after Hide, once again after a
+// second Show, and never once the presenter is gone.
+TEST_F(PresentationTest, WhatAShownPresenterListensToEndsWhenItHides) {
+  framework::AsyncMessageBus bus;
+  auto presenter = std::make_shared<ListeningPresenter>(scene, screen->transform(), bus);
+  scene->AddViewPresenter(presenter, "listening");
+  auto hear = [&bus] {
+    framework::Messenger::Broadcast(framework::MessageNames::Hint);
+    bus.PublishAsync(Ping{}).Forget();
+  };
+  hear();
+  EXPECT_EQ(presenter->hints + presenter->pings, 0) << "not shown yet";
+
+  presenter->Show();
+  hear();
+  EXPECT_EQ(presenter->hints, 1);
+  EXPECT_EQ(presenter->pings, 1);
+
+  presenter->Hide();
+  hear();
+  EXPECT_EQ(presenter->hints, 1) << "hidden";
+  EXPECT_EQ(presenter->pings, 1) << "hidden";
+
+  presenter->Show();
+  hear();
+  EXPECT_EQ(presenter->hints, 2) << "heard once per show, not once per show so far";
+  EXPECT_EQ(presenter->pings, 2);
+
+  // Gone while shown: its listeners go with it.
+  scene->RemoveViewPresenter(presenter.get());
+  presenter.reset();
+  hear();
+  EXPECT_EQ(framework::Messenger::ListenerCount("hint"), 0);
+  EXPECT_EQ(bus.SubscriberCount<Ping>(), 0);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/log/log.h"
 #include "engine/storage/save_files.h"
 #include "engine/testing/world_test.h"

@@ -37,9 +37,9 @@ void BootTest::LoadGame() {
       [this](const std::string& name) { steps.emplace_back(name, engine::Time::frameCount()); });
 }
 
-void BootTest::Boot() {
+void BootTest::Boot(int maxFrames) {
   LoadGame();
-  ASSERT_TRUE(StepUntil([this] { return BootCompleted(); }, 60 * 30)) << "the boot did not complete";
+  ASSERT_TRUE(StepUntil([this] { return BootCompleted(); }, maxFrames)) << "the boot did not complete";
 }
 
 game::GameContext* BootTest::Context() const {

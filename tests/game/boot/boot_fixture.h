@@ -8,8 +8,8 @@
 #include "engine/testing/world_test.h"
 #include "framework/events/disposable.h"
 #include "game/context/boot_services.h"
-#include "game/scene/game_presenter.h"
 #include "game/context/game_context.h"
+#include "game/scene/game_presenter.h"
 
 namespace boot_test {
 
@@ -22,7 +22,7 @@ class BootTest : public engine::testing::WorldTest {
   // Loads the start scene; the context wakes and starts.
   void LoadGame();
   // LoadGame, then steps until the boot presenter has published BootGameCompleted.
-  void Boot();
+  void Boot(int maxFrames = 60 * 30);
   game::GameContext* Context() const;
   game::GamePresenter* Presenter() const;
   bool BootCompleted() const { return bootCompletedCount > 0; }

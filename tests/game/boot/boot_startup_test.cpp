@@ -12,9 +12,10 @@
 #include "framework/ads/null_ad_adapters.h"
 #include "framework/dialogs/dialog_manager.h"
 #include "framework/events/async_message_bus.h"
-#include "game/scene/game_presenter.h"
 #include "game/context/null_boot_services.h"
 #include "game/records/records.h"
+#include "game/scene/game_presenter.h"
+#include "platform/ads/mobile_ads_sdk.h"
 #include "platform/network/web_request.h"
 #include "platform/remote_config/remote_config_sdk.h"
 #include "tests/game/boot/boot_fixture.h"
@@ -150,24 +151,37 @@ class StallingAdStartup : public game::IAdStartup {
   engine::TaskCompletionSource<> never_;
 };
 
-class BootSdkTimeOutTest : public BootTest, public ::testing::WithParamInterface<const char*> {};
+struct StalledStep {
+  const char* step;
+  int seconds;  // the guard of that step
+};
+
+class BootSdkTimeOutTest : public BootTest, public ::testing::WithParamInterface<StalledStep> {};
 
 TEST_P(BootSdkTimeOutTest, AStepThatNeverAnswersTimesOutAndTheBootGoesOnWithNullAds) {
-  game::BootServices::SetAdStartup(std::make_shared<StallingAdStartup>(GetParam()));
-  Boot();
-  const std::string step = GetParam();
-  EXPECT_EQ(Lines(*log, "[InitServices] " + step + " has not answered in 10 s"), 1);
-  // Ten seconds of unscaled time, then the rest of the service task.
-  EXPECT_GE(StepFrame("IsInitialized") - StepFrame(step), 600 + 180);
-  EXPECT_LT(StepFrame("IsInitialized") - StepFrame(step), 600 + 180 + 10);
+  const std::string step = GetParam().step;
+  const int seconds = GetParam().seconds;
+  game::BootServices::SetAdStartup(std::make_shared<StallingAdStartup>(step));
+  Boot(60 * (seconds + 20));
+  EXPECT_EQ(Lines(*log, "[InitServices] " + step + " has not answered in " + std::to_string(seconds) + " s"),
+            1);
+  // The guard's unscaled time, then the rest of the service task.
+  EXPECT_GE(StepFrame("IsInitialized") - StepFrame(step), 60 * seconds + 180);
+  EXPECT_LT(StepFrame("IsInitialized") - StepFrame(step), 60 * seconds + 180 + 10);
   ASSERT_NE(Context()->Ads(), nullptr);
   EXPECT_NE(dynamic_cast<game::NullAdAdapter*>(Context()->Ads().get()), nullptr);
   EXPECT_EQ(Context()->CollapsibleBanner(), framework::NullCollapsible::Instance());
-  EXPECT_EQ(Context()->IsAdmobConsentUpdateCompleted(), step != "InitAdmobConsent");
+  // The consent step counts as over however it ended; no answer is no consent.
+  EXPECT_TRUE(Context()->IsAdmobConsentUpdateCompleted());
+  EXPECT_FALSE(Context()->IsAdConsentGranted());
+  EXPECT_EQ(platform::MediatedNetworks::IronSourceConsent(), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, BootSdkTimeOutTest,
-                         ::testing::Values("InitAdmobConsent", "InitGoogleMobileAds", "InitAdsService"));
+                         ::testing::Values(StalledStep{"InitAdmobConsent", 10},
+                                           StalledStep{"InitGoogleMobileAds", 10},
+                                           StalledStep{"InitAdsService", 30}),
+                         [](const auto& info) { return std::string(info.param.step); });
 
 // ---- the require-internet dialog ----
 

@@ -75,9 +75,12 @@ TEST_F(BootTest, BootsInVirtualTimeWithTheServiceStepsInOrder) {
   EXPECT_NE(context->Ads(), nullptr);
   EXPECT_EQ(context->CollapsibleBanner(), framework::NullCollapsible::Instance());
   EXPECT_TRUE(context->GameData()->IsConnectedInternet());
+  // Without an ad stack nobody asked the user: the networks are told there is no consent.
+  EXPECT_FALSE(context->IsAdConsentGranted());
+  EXPECT_EQ(platform::MediatedNetworks::LiftoffGdprStatus(), false);
   EXPECT_EQ(platform::MediatedNetworks::LiftoffConsentString(), "v1.0.0");
-  EXPECT_EQ(platform::MediatedNetworks::ConsentMetaData("gdpr.consent"), true);
-  EXPECT_EQ(platform::MediatedNetworks::IronSourceConsent(), true);
+  EXPECT_EQ(platform::MediatedNetworks::ConsentMetaData("gdpr.consent"), false);
+  EXPECT_EQ(platform::MediatedNetworks::IronSourceConsent(), false);
   EXPECT_TRUE(platform::AttributionSdk::IsInitialized());
 
   // The configuration: twenty defaults handed over at once, the fetch logged in ten lines.
@@ -100,7 +103,7 @@ TEST_F(BootTest, BootsInVirtualTimeWithTheServiceStepsInOrder) {
   ASSERT_NE(presenter, nullptr);
   ASSERT_EQ(presenter->Presenters().size(), 10u);
   EXPECT_TRUE(presenter->HasViewPresenter<game::NullSplashViewPresenter>("default"));
-  EXPECT_TRUE(presenter->HasViewPresenter<game::NullScreen<9>>("default"));
+  EXPECT_TRUE(presenter->HasViewPresenter<game::NullUnlockLevelScreen>("default"));
   for (size_t i = 1; i < presenter->Presenters().size(); ++i) {
     framework::BaseViewPresenter* screen = presenter->Presenters()[i].get();
     const bool levelScreen = dynamic_cast<game::IGameplayScreen*>(screen) != nullptr ||
@@ -116,7 +119,7 @@ TEST_F(BootTest, NoScreenExistsBeforeTheSplashHasFinished) {
   ASSERT_TRUE(StepUntil([this] { return Context()->IsInitialized(); }, 60 * 20));
   game::GamePresenter* presenter = Presenter();
   ASSERT_NE(presenter, nullptr);
-  EXPECT_FALSE(presenter->HasViewPresenter<game::NullScreen<1>>("default"));
+  EXPECT_FALSE(presenter->HasViewPresenter<game::NullGameplayScreen>("default"));
   EXPECT_EQ(presenter->Presenters().size(), 1u);
   auto* splash = presenter->FindPresenter<game::NullSplashViewPresenter>();
   ASSERT_NE(splash, nullptr);

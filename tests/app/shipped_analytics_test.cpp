@@ -10,7 +10,6 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/storage/player_prefs.h"
-#include "engine/testing/world_test.h"
 #include "framework/context/base_context.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
@@ -19,8 +18,9 @@
 #include "game/scene/game_scene.h"
 #include "platform/analytics/analytics_sdk.h"
 #include "platform/android/android_bridge.h"
+#include "tests/app/whole_game.h"
 
-namespace analytics_test {
+namespace app_test {
 namespace {
 
 using platform::AnalyticsSdk;
@@ -29,10 +29,10 @@ using platform::JavaValue;
 
 // The shipped game scene, booted in virtual time: the plugins below its installer work from the
 // game's own tracker, session counter and game scene, with nothing set by the test.
-class ShippedAnalyticsTest : public engine::testing::WorldTest {
+class ShippedAnalyticsTest : public WholeGameTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
+    WholeGameTest::SetUp();
     if (std::getenv("PUZZLE_CONTENT") == nullptr) GTEST_SKIP() << "PUZZLE_CONTENT is not set";
   }
   void StartFirstLevel() {
@@ -49,10 +49,12 @@ TEST_F(ShippedAnalyticsTest, AFirstSessionReportsItsLevelThroughTheGamesOwnServi
   EXPECT_EQ(engine::GameObject::FindObjectsOfType<analytics::LogLevelCompletedPlugin>().size(), 1u);
   EXPECT_EQ(engine::GameObject::FindObjectsOfType<analytics::LevelAnalysisTracking>().size(), 1u);
 
-  // The session counter says first session: the five starting values, before the level starts.
+  // The session counter says first session: the five starting values, before the level starts
+  // (the ad stack's attribution id of this launch aside).
   std::vector<std::pair<std::string, std::string>> properties;
   for (const platform::RecordedCall& call : AnalyticsSdk::Recorder().Calls())
-    if (call.name == "SetUserProperty") properties.emplace_back(call.args.at("name"), call.args.at("value"));
+    if (call.name == "SetUserProperty" && call.args.at("name") != "attribution_id")
+      properties.emplace_back(call.args.at("name"), call.args.at("value"));
   ASSERT_GE(properties.size(), 5u);
   const std::vector<std::pair<std::string, std::string>> starting = {{"current_level", "1"},
                                                                      {"current_mode", "normal"},
@@ -97,7 +99,9 @@ TEST_F(ShippedAnalyticsTest, ALaterSessionSetsNoStartingUserProperties) {
         return false;
       },
       60 * 30));
-  EXPECT_EQ(AnalyticsSdk::Recorder().Count("SetUserProperty"), 0);
+  // Only the ad stack's attribution id, which every launch sets afresh.
+  EXPECT_EQ(AnalyticsSdk::Recorder().Count("SetUserProperty"), 1);
+  EXPECT_EQ(AnalyticsSdk::UserProperties().count("attribution_id"), 1u);
   EXPECT_TRUE(AnalyticsSdk::EventsNamed("level_start").empty());
   // Installed all the same: a change is reported.
   framework::Messenger::Broadcast(framework::MessageNames::UpdateWinStreak, 4);
@@ -128,4 +132,4 @@ TEST_F(ShippedAnalyticsTest, AdRecordsOnTheGamesBusBecomeAdEvents) {
 }
 
 }  // namespace
-}  // namespace analytics_test
+}  // namespace app_test
