@@ -16,6 +16,12 @@
 
 namespace ads_test {
 
+// The game's context, with the initialised flag in the test's hands.
+class TestGameContext final : public game::GameContext {
+ public:
+  using framework::BaseContext::SetIsInitialized;
+};
+
 // The ad plugins on one object beside a bare game context (its bus, player data, currencies and
 // configuration) over the recording ad facade and offline-ads service.
 class AdPluginTest : public engine::testing::WorldTest {
@@ -35,7 +41,7 @@ class AdPluginTest : public engine::testing::WorldTest {
   void MakeContext(const nlohmann::json& remote = nlohmann::json::object()) {
     platform::RemoteConfigSdk::SetServerValues(remote);
     if (context == nullptr) {
-      context = engine::GameObject::Create("GameContext")->AddComponent<game::GameContext>();
+      context = engine::GameObject::Create("GameContext")->AddComponent<TestGameContext>();
       context->InitGameData();
       context->InitEventBus();
       context->InitCurrencies();
@@ -72,7 +78,7 @@ class AdPluginTest : public engine::testing::WorldTest {
   std::shared_ptr<screens_test::RecordingOfflineAds> offline =
       std::make_shared<screens_test::RecordingOfflineAds>();
   engine::GameObject* root = nullptr;
-  game::GameContext* context = nullptr;
+  TestGameContext* context = nullptr;
 
  private:
   std::shared_ptr<game::IOfflineAds> previousOffline_;
