@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "game/context/game_context.h"
 #include "game/currency/currency.h"
 #include "game/progress/game_data.h"
+#include "game/records/records.h"
 #include "screens/gameplay/gameplay_view.h"
 #include "screens/gameplay/gameplay_view_presenter.h"
 #include "tests/screens/screen_fixture.h"
@@ -53,11 +56,23 @@ class GameplayOverlayTest : public ScreenTest {
   bool PictureShown() const { return View()->hintImage->enabled(); }
   // The hint or skip dialog the overlay asked with, once it is up.
   framework::YesNoDialog* Dialog() const { return Overlay()->YesNo(); }
-  int Toasts() const {
-    int n = 0;
+  // The texts of the toasts up now.
+  std::vector<std::string> Toasts() const {
+    std::vector<std::string> texts;
     for (framework::BaseModalDialog* d : Context()->DialogManager()->CurrentShowDialogs())
-      n += d->DialogId == framework::DialogId::GenericAutoHide ? 1 : 0;
-    return n;
+      if (auto* toast = dynamic_cast<framework::AutoHideNotificationDialog*>(d);
+          toast != nullptr && d->DialogId == framework::DialogId::GenericAutoHide)
+        texts.push_back(toast->textUi.get() != nullptr ? toast->textUi->text() : "");
+    return texts;
+  }
+  // Every ad-completed record published from now on.
+  std::vector<game::AdsCompleted>* RecordAdsCompleted() {
+    recordSubscription_ = Context()->EventSubscriber()->Subscribe<game::AdsCompleted>(
+        [this](game::AdsCompleted r, engine::CancellationToken) -> engine::Task<> {
+          records_.push_back(std::move(r));
+          co_return;
+        });
+    return &records_;
   }
   std::string Seen() const {
     std::string all;
@@ -67,13 +82,18 @@ class GameplayOverlayTest : public ScreenTest {
   }
 
  private:
+  std::shared_ptr<framework::IDisposable> recordSubscription_;
+  std::vector<game::AdsCompleted> records_;
   engine::Subscription skipCounter_;
   int skips_ = 0;
 };
 
-TEST_F(GameplayOverlayTest, TheOverlayShowsItsButtonsOverTheLevelAndTheSkipButtonSlidesIn) {
+TEST_F(GameplayOverlayTest, TheOverlayShowsItsButtonsOverTheLevelAndFadesItsBackgroundOut) {
   BootToLevel();
   EXPECT_TRUE(log->Contains("show"));
+  EXPECT_EQ(View()->bgImage->color().a, 0.f);
+  EXPECT_NE(std::find(ads->mrecCalls.begin(), ads->mrecCalls.end(), "Hide()"), ads->mrecCalls.end());
+  EXPECT_FALSE(View()->cheatButton->gameObject()->activeSelf());
   EXPECT_TRUE(Seen("GameplayViewPresenter shown: ")) << Seen();
   EXPECT_TRUE(Seen("GameplayViewPresenter shown: ") &&
               std::any_of(seen.begin(), seen.end(),
@@ -109,12 +129,12 @@ TEST_F(GameplayOverlayTest, WithoutHintsYesAsksTheRightAdAndTheDialogStaysUntilP
     bool videoReady;
     const char* rewardShow;  // what the rewarded video was asked, "" for nothing
     bool offlineAsked;
-    int toasts;
+    const char* toast;  // "" for none
   };
   const Case cases[] = {
-      {"ready", true, true, "Show(Hint,Gameplay)", false, 0},
-      {"not ready", true, false, "", false, 1},
-      {"offline", false, true, "", true, 0},
+      {"ready", true, true, "Show(Hint,Gameplay)", false, ""},
+      {"not ready", true, false, "", false, "No video is available right now. Please try again later."},
+      {"offline", false, true, "", true, ""},
   };
   BootToLevel();
   SetHints(0);
@@ -147,7 +167,7 @@ TEST_F(GameplayOverlayTest, WithoutHintsYesAsksTheRightAdAndTheDialogStaysUntilP
     EXPECT_EQ(game::GameData::CanShowResumeAds(), c.rewardShow[0] == 0);
     EXPECT_EQ(std::count(offlineAds->calls.begin(), offlineAds->calls.end(), "ShowRewarded"),
               c.offlineAsked ? 1 : 0);
-    EXPECT_EQ(Toasts(), c.toasts);
+    EXPECT_EQ(Toasts(), c.toast[0] ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
     EXPECT_EQ(ads->mrecCalls.back(), "Hide()");
     EXPECT_NE(std::find(ads->mrecCalls.begin(), ads->mrecCalls.end(), "Show(Gameplay)"),
               ads->mrecCalls.end());
@@ -171,12 +191,20 @@ TEST_F(GameplayOverlayTest, RewardsActOnTheOverlaysOwnIdsAndOfflineRequestsOnce)
   EXPECT_FALSE(PopupOpen());
   EXPECT_FALSE(Overlay()->IsWatchHint());
 
-  // A mediated hint: the popup, the hint unlocked, the dialog hidden.
+  // A mediated hint: the popup, the hint unlocked, the dialog hidden, the record with the time
+  // from the video's opening.
+  std::vector<game::AdsCompleted>* records = RecordAdsCompleted();
   Press(View()->hintsButton);
   ASSERT_NE(Dialog(), nullptr);
   ads->rewardVideo->OnVideoOpened.Invoke(framework::AdReward("Hint"));
+  AdvanceClock(std::chrono::milliseconds(1500));
   ads->rewardVideo->OnRewarded.Invoke(framework::AdReward("Hint"));
   Step(60);
+  ASSERT_EQ(records->size(), 1u);
+  const game::AdsCompleted& r = records->front();
+  EXPECT_EQ(std::vector<std::string>({r.AdFormat, r.AdPlatform, r.AdNetwork, r.EndType, r.Placement}),
+            std::vector<std::string>({"RewardedVideo", "ApplovinMax", "", "done", "show_hint"}));
+  EXPECT_EQ(r.Duration, 1500);
   EXPECT_TRUE(PopupOpen());
   EXPECT_TRUE(Overlay()->IsWatchHint());
   EXPECT_EQ(Dialog(), nullptr);
@@ -195,6 +223,7 @@ TEST_F(GameplayOverlayTest, RewardsActOnTheOverlaysOwnIdsAndOfflineRequestsOnce)
   EXPECT_FALSE(Overlay()->IsWatchHint());
   offlineAds->OnUserEarnedReward.Invoke("reward");
   EXPECT_EQ(*skips, 1);
+  EXPECT_EQ(records->size(), 1u) << "offline rewards publish no record";
 }
 
 TEST_F(GameplayOverlayTest, AMediatedSkipSkipsOnceAndLeavesTheNextHintFree) {
