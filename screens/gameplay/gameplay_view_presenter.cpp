@@ -54,11 +54,12 @@ void GameplayViewPresenter::AddViews() {
   GameplayView* view = AddView<GameplayView>("default", true);
   view_ = view;
   if (view == nullptr) return;
-  view->OnClickHint.Add([this] { OnClickHint(); });
-  view->OnClickCheat.Add([this] { OnClickCheat(); });
-  view->OnClickPause.Add([this] { OnClickPause(); });
-  view->OnClickCloseHintPopup.Add([this] { OnClickCloseHintPopup(); });
-  view->OnClickSkip.Add([this] { OnClickSkip(); });
+  // Held for the presenter's life, so a view that outlives it calls nothing.
+  forLife_.Listen(view->OnClickHint, [this] { OnClickHint(); });
+  forLife_.Listen(view->OnClickCheat, [this] { OnClickCheat(); });
+  forLife_.Listen(view->OnClickPause, [this] { OnClickPause(); });
+  forLife_.Listen(view->OnClickCloseHintPopup, [this] { OnClickCloseHintPopup(); });
+  forLife_.Listen(view->OnClickSkip, [this] { OnClickSkip(); });
   forLife_.Listen(framework::MessageNames::CloseMenuView, this, &GameplayViewPresenter::OnCloseMenuView);
   forLife_.Listen(framework::MessageNames::UpdateHint, this, &GameplayViewPresenter::UpdateHint);
 }
