@@ -17,7 +17,6 @@
 #include "engine/math/random.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
-#include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
 #include "game/autoplay/level_runner.h"
@@ -41,24 +40,6 @@ struct Options {
 
 constexpr double kBootSeconds = 20.0;
 constexpr double kAfterScriptSeconds = 5.0;
-
-// Hands nothing on until the game scene has finished its entry (the splash has hidden); the level's
-// script then counts from there.
-class AfterSceneEntry final : public engine::IInputSource {
- public:
-  explicit AfterSceneEntry(std::shared_ptr<engine::IInputSource> inner) : inner_(std::move(inner)) {}
-  void Poll(double time, std::vector<engine::InputEvent>& out) override {
-    if (!open_)
-      for (game::GameScene* scene : engine::GameObject::FindObjectsOfType<game::GameScene>())
-        open_ = open_ || scene->EntryCompleted();
-    if (open_) inner_->Poll(time, out);
-  }
-  bool finished() const override { return inner_->finished(); }
-
- private:
-  std::shared_ptr<engine::IInputSource> inner_;
-  bool open_ = false;
-};
 
 }  // namespace
 
@@ -107,8 +88,7 @@ int main(int argc, char** argv) {
     }
     engine::Assets::SetRoot(opt.content);
     const double seconds = cli.count("--seconds") ? opt.seconds : 0.0;
-    const int status =
-        game::RunLevelCommand({opt.level, opt.input, seconds, opt.content}, std::cout, std::cerr);
+    const int status = game::RunLevelCommand({opt.level, opt.input, seconds, opt.content}, std::cout, std::cerr);
     engine::Runtime::Quit();
     // A level that was not won still has steps waiting: end them before static destruction.
     engine::Runtime::ResetAll();
@@ -127,9 +107,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "puzzle: can't play the input: %s\n", error.c_str());
     return 1;
   }
-  // A session's finger script counts from the start of the run; a level's from the level's start:
-  // it begins with the first level spawned, once the splash that covers a first session's level
-  // has gone.
+  // A session's finger script counts from the start of the run; a level's from the level's start
+  // (once the splash that covers a first session's level has gone): it begins with the first
+  // level spawned.
   auto scriptStart = std::make_shared<double>(-1.0);
   const bool session = script && script->session();
   if (session) {
@@ -140,8 +120,7 @@ int main(int argc, char** argv) {
     game::GameScene::OnLevelSpawned().Add([script, scriptStart](int) {
       if (*scriptStart >= 0) return;
       *scriptStart = engine::Time::unscaledTimeAsDouble();
-      engine::Input::SetSource(
-          std::make_shared<AfterSceneEntry>(std::make_shared<game::LevelInputSource>(script)));
+      engine::Input::SetSource(std::make_shared<game::LevelInputSource>(script));
     });
   const double scriptLength = script && !script->events().empty() ? script->events().back().time : 0.0;
   // Without --seconds: a later session's boot (level select shows at about 13 s), and the script
