@@ -9,6 +9,9 @@ ENGINE_REGISTER(SplashView).Base<framework::BaseView>().Fields(ENGINE_FIELDS(loa
 
 void SplashView::Show() {
   BaseView::Show();
+  // Shown again: the routines of the earlier showing give way.
+  engine::Timing::KillCoroutines(textRoutine_);
+  engine::Timing::KillCoroutines(logoRoutine_);
   textRoutine_ = engine::Timing::RunCoroutine(TextRoutine(txtLoading));
   logoRoutine_ = engine::Timing::RunCoroutine(LogoRoutine(logo));
 }
