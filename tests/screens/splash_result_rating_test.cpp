@@ -12,6 +12,7 @@
 #include "framework/dialogs/dialog_manager.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
+#include "game/scene/game_scene.h"
 #include "platform/device/device.h"
 #include "platform/remote_config/remote_config_sdk.h"
 #include "screens/rating/rate_dialog.h"
@@ -303,6 +304,43 @@ TEST_F(RateDialogTest, LaterWorksOnlyOnceItsLabelHasFadedInAndRaisesNoRating) {
   untitled->RateApplication(3);
   untitled->AcceptRating();
   EXPECT_EQ(rated, std::vector<int>{3});
+}
+
+}  // namespace
+}  // namespace screens_test
+
+namespace screens_test {
+namespace {
+
+TEST_F(RateDialogTest, TheGameSceneOpensItAfterTheRatingLevelsWinAndGoesOnWhenItHides) {
+  Boot();
+  int completes = 0;
+  framework::Messenger::AddListener<>(
+      std::string("lvcomplete"), [&completes] { ++completes; }, true);
+  game::GameScene* scene = nullptr;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        auto scenes = engine::GameObject::FindObjectsOfType<game::GameScene>();
+        scene = scenes.empty() ? nullptr : scenes.front();
+        return scene != nullptr && scene->EntryCompleted();
+      },
+      600));
+  // Level 3 is "rating_location" by default.
+  framework::Messenger::Broadcast(names::PlayLevel, 3);
+  ASSERT_TRUE(
+      StepUntil([&] { return scene->LevelRoot() != nullptr && scene->CurrentLevel()->Order() == 3; }, 600));
+  framework::Messenger::Broadcast(names::LevelWin);
+  std::vector<framework::BaseModalDialog*> shown = Context()->DialogManager()->CurrentShowDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  auto* dialog = dynamic_cast<screens::RateDialog*>(shown[0]);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(completes, 1);
+  Step(Frames(3.2f));
+  ASSERT_TRUE(dialog->laterBut->interactable());
+  dialog->laterBut->onClick.Invoke();
+  EXPECT_EQ(completes, 2) << "once more when the dialog hides";
+  EXPECT_FALSE(Context()->GameData()->Rated()) << "Later rates nothing";
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("isAppRated", 0), 1);
 }
 
 }  // namespace
