@@ -41,8 +41,8 @@ P ScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, game::GameContext&
 P ScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::LoseViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::ResultViewPresenter>(s, r);
+P ScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::ResultViewPresenter>(s, r, context.AudioService());
 }
 P ScreenPresenterFactory::UnlockLevelPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::UnlockLevelPresenter>(s, r);
