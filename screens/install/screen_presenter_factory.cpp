@@ -35,8 +35,10 @@ P ScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, game::GameContex
 P ScreenPresenterFactory::WinViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::WinViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::TimerViewPresenter>(s, r);
+P ScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::TimerViewPresenter>(s, r, context.AudioService(), context.DialogManager(),
+                                                 context.Ads(), context.GameData(), context.SaveManager(),
+                                                 context.EventPublisher());
 }
 P ScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::LoseViewPresenter>(s, r);
