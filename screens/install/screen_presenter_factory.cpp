@@ -23,8 +23,10 @@ P ScreenPresenterFactory::SplashViewPresenter(Scene s, Root r, game::GameContext
 P ScreenPresenterFactory::GameplayViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::GameplayViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::SettingViewPresenter>(s, r);
+P ScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::SettingViewPresenter>(s, r, context.AudioService(), context.GameData(),
+                                                   context.SaveManager(), context.VibrationService(),
+                                                   context.Ads(), context.EventPublisher());
 }
 P ScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::PauseViewPresenter>(s, r);
