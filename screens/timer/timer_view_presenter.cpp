@@ -59,7 +59,15 @@ void TimerViewPresenter::OnShow() {
     whileShown().Listen(view->OnClickGetExtraTime, this, &TimerViewPresenter::OnClickGetExtraTime);
   whileShown().Listen(game::BootServices::OfflineAds().OnUserEarnedReward, this,
                       &TimerViewPresenter::OnOfflineReward);
+  // A skip however granted (an offline one included, which the timer has no request for) ends the
+  // level: the next level's start decides afresh whether it is timed.
+  whileShown().Listen(names::SkipLevel, this, &TimerViewPresenter::OnSkip);
   SetTimerVisibility(true);
+}
+
+void TimerViewPresenter::OnSkip() {
+  HideTimer();
+  Hide();
 }
 
 void TimerViewPresenter::OnHide() {
@@ -261,9 +269,7 @@ void TimerViewPresenter::OnRewarded(framework::AdReward reward) {
     else
       GrantMoreTime();
   } else if (id == "FastSkip" || id == "Skip") {
-    // The skipped level is over: the next level's start decides afresh whether it is timed.
-    HideTimer();
-    Hide();
+    OnSkip();
   }
 }
 

@@ -67,6 +67,7 @@ class TimerViewPresenter final : public ScreenShell, public game::ITimerScreen {
   void OnRewarded(framework::AdReward reward);
   void OnVideoOpened(framework::AdReward reward);
   void OnOfflineReward(const std::string& rewardId);
+  void OnSkip();
   void GrantMoreTime();
   void GrantRevive();
   void PublishRecord();

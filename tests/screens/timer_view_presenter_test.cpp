@@ -9,6 +9,7 @@
 #include "framework/dialogs/dialog_id.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
+#include "game/records/records.h"
 #include "screens/gameplay/gameplay_view_presenter.h"
 #include "screens/lose/lose_view_presenter.h"
 #include "screens/timer/timer_view.h"
@@ -219,6 +220,29 @@ TEST_F(TimerTest, AGrantedSkipHidesTheTimerAndItsCountdown) {
   timer->StartTimer(30);
   ads->rewardVideo->OnRewarded.Invoke(framework::AdReward("Hint"));
   EXPECT_TRUE(timer->IsCounting());
+
+  // An offline skip reaches the timer only as the level's skip.
+  framework::Messenger::Broadcast(names::SkipLevel);
+  EXPECT_FALSE(timer->IsShowing());
+  EXPECT_FALSE(timer->IsCounting());
+}
+
+TEST_F(TimerTest, AGrantedVideoIsReportedWithTheTimeFromItsOpening) {
+  std::vector<std::string> records;
+  framework::AsyncHandler<game::AdsCompleted> note = [&records](game::AdsCompleted r,
+                                                                engine::CancellationToken) -> engine::Task<> {
+    records.push_back(r.AdFormat + "," + r.AdPlatform + "," + r.AdNetwork + "," + r.EndType + "," +
+                      std::to_string(r.Duration) + "," + r.Placement);
+    co_return;
+  };
+  auto subscription = Context()->EventSubscriber()->Subscribe<game::AdsCompleted>(note);
+  timer->StartTimer(30);
+  ads->rewardVideo->OnVideoOpened.Invoke(framework::AdReward("GetMoreTime"));
+  AdvanceClock(std::chrono::milliseconds(1500));
+  ads->rewardVideo->OnRewarded.Invoke(framework::AdReward("GetMoreTime"));
+  Step(2);
+  EXPECT_EQ(records, std::vector<std::string>{"RewardedVideo,ApplovinMax,,done,1500,get_more_time"});
+  subscription->Dispose();
 }
 
 }  // namespace
