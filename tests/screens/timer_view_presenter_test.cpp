@@ -86,6 +86,26 @@ TEST_F(TimerTest, TheCountdownTicksWholeSecondsWarnsAtTenAndTimesOutASecondAfter
   EXPECT_EQ(Sent("stopstopwatch"), 1);
 }
 
+TEST_F(TimerTest, TheBadgePopsInBeforeItsTextAndHidingResetsIt) {
+  screens::TimerView* view = timer->View();
+  EXPECT_EQ(view->timer->localScale(), engine::Vector3::zero());  // the view's show
+  timer->ShowTimer();
+  EXPECT_FALSE(view->timerTextGO->activeSelf());
+  Step(15);
+  EXPECT_FALSE(view->timerTextGO->activeSelf());
+  Step(20);
+  EXPECT_EQ(view->timer->localScale(), engine::Vector3::one());
+  EXPECT_TRUE(view->timerTextGO->activeSelf());
+
+  timer->StartTimer(5);  // warning from the start
+  Step(12);
+  EXPECT_NE(view->timerText->color(), engine::Color::white());
+  view->HideTimer();
+  EXPECT_EQ(view->timer->localScale(), engine::Vector3::zero());
+  EXPECT_FALSE(view->timerTextGO->activeSelf());
+  EXPECT_EQ(view->timerText->color(), engine::Color::white());
+}
+
 TEST_F(TimerTest, APauseHoldsTheCountdownAndTheTimeOutComesOnTheFirstTickAfterTheResume) {
   timer->StartTimer(3);
   Step(60 * 2 + 30);
