@@ -53,7 +53,8 @@ const MapRuntime* MapRepository::GetMapByLevelId(const std::string& levelId) con
 int MapRepository::GetLevelOrderInMap(const std::string& levelId) const {
   const MapRuntime* map = GetMapByLevelId(levelId);
   if (map == nullptr) return 0;
-  return static_cast<int>(std::find(map->LevelIds.begin(), map->LevelIds.end(), levelId) - map->LevelIds.begin());
+  return static_cast<int>(std::find(map->LevelIds.begin(), map->LevelIds.end(), levelId) -
+                          map->LevelIds.begin());
 }
 
 }  // namespace screens

@@ -31,7 +31,8 @@ void MapViewPresenter::HomeClickHandler() {
 engine::Task<> MapViewPresenter::MapFinishHandler() {
   if (MapView* view = mapView_.get()) view->PlayFinishMapParticle();
   co_await engine::Tasks::Delay(kFinishCelebrationMs);
-  if (gameData_ != nullptr) gameData_->SetLastCompletedLevelOrder(gameData_->GetLastCompletedLevelOrder() + 1);
+  if (gameData_ != nullptr)
+    gameData_->SetLastCompletedLevelOrder(gameData_->GetLastCompletedLevelOrder() + 1);
   HomeClickHandler();
   if (saveManager_ != nullptr) saveManager_->Save();
 }

@@ -10,12 +10,15 @@
 
 namespace screens {
 
-ENGINE_REGISTER(LevelView)
-    .Fields(ENGINE_FIELDS(levelStateImage, levelOrderText, lockSprite, completeSprite, skipSprite));
+ENGINE_REGISTER(LevelView).Base<engine::Behaviour>().Fields(ENGINE_FIELDS(levelStateImage, levelOrderText,
+                                                                          lockSprite, completeSprite,
+                                                                          skipSprite));
 ENGINE_REGISTER(WorldCellView)
     .Base<engine::RecyclingListCell>()
     .Fields(ENGINE_FIELDS(bgImage, statueImage, levelViews, endClouds));
-ENGINE_REGISTER(MapVisualBuilder).Fields(ENGINE_FIELDS(scroller, cellViewPrefab, cellViewSize, scrollRect));
+ENGINE_REGISTER(MapVisualBuilder)
+    .Base<engine::Behaviour>()
+    .Fields(ENGINE_FIELDS(scroller, cellViewPrefab, cellViewSize, scrollRect));
 ENGINE_REGISTER(MapView)
     .Base<framework::BaseView>()
     .Fields(ENGINE_FIELDS(canvasGroup, bgFade, homeBtn, uiParticleWin))
@@ -79,7 +82,8 @@ engine::Task<> WorldCellView::SetData(WorldVisualData data, framework::IAssetLoa
   }
   if (assetLoader == nullptr) co_return;
   if (!data_.BackgroundKey.empty()) {
-    std::shared_ptr<engine::Sprite> background = co_await assetLoader->LoadAsync<engine::Sprite>(data_.BackgroundKey);
+    std::shared_ptr<engine::Sprite> background =
+        co_await assetLoader->LoadAsync<engine::Sprite>(data_.BackgroundKey);
     if (engine::Image* image = bgImage.get()) image->SetSprite(background);
   }
   if (!data_.StatueKey.empty()) {

@@ -75,7 +75,8 @@ class BaseRecycleList : public engine::Behaviour, public engine::IRecyclingListD
     const auto at = std::find(items.begin(), items.end(), element);
     const int index = at == items.end() ? -1 : static_cast<int>(at - items.begin());
     if (!InRange(index)) return;
-    if (engine::RecyclingList* list = scroller.get()) list->JumpToDataIndex(index, scrollerOffset, cellOffset, true);
+    if (engine::RecyclingList* list = scroller.get())
+      list->JumpToDataIndex(index, scrollerOffset, cellOffset, true);
   }
 
   void JumpToDataIndexImmediately(int dataIndex, float offset) {
@@ -88,7 +89,9 @@ class BaseRecycleList : public engine::Behaviour, public engine::IRecyclingListD
     Glide(dataIndex, kJumpSeconds, std::move(onComplete));
   }
 
-  void JumpToBeginning(std::function<void()> onComplete = {}) { Glide(0, kEndJumpSeconds, std::move(onComplete)); }
+  void JumpToBeginning(std::function<void()> onComplete = {}) {
+    Glide(0, kEndJumpSeconds, std::move(onComplete));
+  }
   void JumpToEnd(std::function<void()> onComplete = {}) {
     Glide(static_cast<int>(items.size()) - 1, kEndJumpSeconds, std::move(onComplete));
   }

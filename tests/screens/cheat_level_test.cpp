@@ -10,6 +10,7 @@
 #include "engine/testing/world_test.h"
 #include "engine/ui/canvas.h"
 #include "framework/messaging/messenger.h"
+#include "screens/core/screen_views.h"
 
 namespace screens_test {
 namespace {
@@ -49,9 +50,9 @@ TEST_F(CheatLevelTest, LoadPlaysTheTypedLevelOnlyWhenTheWholeFieldIsA32BitNumber
     std::vector<int> played;
   };
   const std::vector<Case> cases = {
-      {"42", {42}},         {"0", {0}},   {"-3", {-3}},          {"2147483647", {2147483647}},
-      {"2147483648", {}},   {"abc", {}},  {"42abc", {}},         {"", {}},
-      {"4 2", {}},          {"4.5", {}},  {"99999999999999", {}},
+      {"42", {42}},       {"0", {0}},  {"-3", {-3}},           {"2147483647", {2147483647}},
+      {"2147483648", {}}, {"abc", {}}, {"42abc", {}},          {"", {}},
+      {"4 2", {}},        {"4.5", {}}, {"99999999999999", {}},
   };
   for (const Case& c : cases) {
     played.clear();
@@ -59,6 +60,19 @@ TEST_F(CheatLevelTest, LoadPlaysTheTypedLevelOnlyWhenTheWholeFieldIsA32BitNumber
     view->loadBtn->onClick.Invoke();
     EXPECT_EQ(played, c.played) << '"' << c.typed << '"';
   }
+}
+
+TEST_F(CheatLevelTest, TheShippedTemplateLoadsTheTypedLevel) {
+  engine::GameObject* root = engine::GameObject::CreateUI("PlacedRoot");
+  ASSERT_NE(screens::PlaceView(root->transform(), "screens/CheatLevelView", screens::ScreenLayer::Dialog),
+            nullptr);
+  auto placed = std::make_shared<screens::CheatLevelPresenter>(nullptr, root->transform());
+  placed->Inititalize();
+  screens::CheatLevelView* shown = placed->View();
+  ASSERT_NE(shown, nullptr);
+  shown->inputField->SetText("42");
+  shown->loadBtn->onClick.Invoke();
+  EXPECT_EQ(played, (std::vector<int>{42}));
 }
 
 }  // namespace

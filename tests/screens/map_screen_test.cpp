@@ -11,6 +11,7 @@
 #include "engine/ui/ui_effects.h"
 #include "framework/testing/recording_services.h"
 #include "game/catalogue/level_repository.h"
+#include "screens/core/screen_views.h"
 #include "screens/map/map_repository.h"
 #include "screens/map/map_view_presenter.h"
 #include "screens/map/map_views.h"
@@ -28,8 +29,8 @@ class ListedLevels : public game::BaseLevelRepository {
  public:
   explicit ListedLevels(int count) {
     for (int i = 1; i <= count; ++i)
-      levels_.push_back(std::make_shared<game::LevelRuntime>("L" + std::to_string(i), "New_00" + std::to_string(i),
-                                                             i, "", "", "", 60, false));
+      levels_.push_back(std::make_shared<game::LevelRuntime>(
+          "L" + std::to_string(i), "New_00" + std::to_string(i), i, "", "", "", 60, false));
   }
 };
 
@@ -75,15 +76,27 @@ TEST_F(MapRepositoryTest, WorldsTakeTheLevelsInTurnsGoingRoundTheConfigurations)
     const char* error;  // "" when none
   };
   const std::vector<Case> cases = {
-      {"one configuration repeats", 7, {{"Forest", "bg_f", "st_f", 3}},
-       {{"Forest", 0, 3}, {"Forest", 1, 3}, {"Forest", 2, 1}}, ""},
-      {"two capacities alternate", 9, {{"A", "", "", 2}, {"B", "", "", 4}},
-       {{"A", 0, 2}, {"B", 1, 4}, {"A", 2, 2}, {"B", 3, 1}}, ""},
-      {"the levels end inside a round", 3, {{"A", "", "", 2}, {"B", "", "", 4}, {"C", "", "", 1}},
-       {{"A", 0, 2}, {"B", 1, 1}}, ""},
+      {"one configuration repeats",
+       7,
+       {{"Forest", "bg_f", "st_f", 3}},
+       {{"Forest", 0, 3}, {"Forest", 1, 3}, {"Forest", 2, 1}},
+       ""},
+      {"two capacities alternate",
+       9,
+       {{"A", "", "", 2}, {"B", "", "", 4}},
+       {{"A", 0, 2}, {"B", 1, 4}, {"A", 2, 2}, {"B", 3, 1}},
+       ""},
+      {"the levels end inside a round",
+       3,
+       {{"A", "", "", 2}, {"B", "", "", 4}, {"C", "", "", 1}},
+       {{"A", 0, 2}, {"B", 1, 1}},
+       ""},
       {"no levels, no configuration", 0, {}, {}, ""},
       {"no configuration", 4, {}, {}, "no map configuration for 4 levels"},
-      {"no capacity above 0", 4, {{"A", "", "", 0}, {"B", "", "", 0}}, {},
+      {"no capacity above 0",
+       4,
+       {{"A", "", "", 0}, {"B", "", "", 0}},
+       {},
        "no map configuration has a Capacity above 0"},
   };
   for (const Case& c : cases) {
@@ -131,7 +144,8 @@ class WorldCellTest : public engine::testing::WorldTest {
       view->levelOrderText = Child(button, "Order")->AddComponent<engine::Text>();
       cell->levelViews.emplace_back(view);
     }
-    for (int i = 0; i < 2; ++i) cell->endClouds.emplace_back(Child(go, "Cloud" + std::to_string(i))->transform());
+    for (int i = 0; i < 2; ++i)
+      cell->endClouds.emplace_back(Child(go, "Cloud" + std::to_string(i))->transform());
   }
 
   static engine::GameObject* Child(engine::GameObject* parent, const std::string& name) {
@@ -221,10 +235,11 @@ class MapScreenTest : public ScreenTest {
     view->canvasGroup = go->AddComponent<engine::CanvasGroup>();
     view->bgFade = Child(go, "Fade")->AddComponent<engine::Image>();
     view->homeBtn = Child(go, "Home")->AddComponent<engine::Button>();
-    for (int i = 0; i < 2; ++i) view->uiParticleWin.emplace_back(Child(go, "Win")->AddComponent<engine::UiParticleEffect>());
+    for (int i = 0; i < 2; ++i)
+      view->uiParticleWin.emplace_back(Child(go, "Win")->AddComponent<engine::UiParticleEffect>());
     map = std::make_shared<screens::MapViewPresenter>(Presenter(), root->transform(), Context()->GameData(),
-                                                      Context()->LevelRepository(), nullptr, nullptr, ads.get(),
-                                                      &save, &audio);
+                                                      Context()->LevelRepository(), nullptr, nullptr,
+                                                      ads.get(), &save, &audio);
     map->Inititalize();
   }
   static engine::GameObject* Child(engine::GameObject* parent, const std::string& name) {
@@ -242,7 +257,8 @@ class MapScreenTest : public ScreenTest {
     void SetDisableAsync(bool) override {}
     bool DisableAsync() const override { return false; }
     bool NeedRecoverFromCorruptedSave() override { return false; }
-    void AddSaveLoadStrategy(std::shared_ptr<framework::IGameSaver>, std::shared_ptr<framework::IGameLoader>) override {}
+    void AddSaveLoadStrategy(std::shared_ptr<framework::IGameSaver>,
+                             std::shared_ptr<framework::IGameLoader>) override {}
     void Save() override { saves.push_back(note ? note() : ""); }
     void SaveAsync(std::function<void()> onComplete) override {
       Save();
@@ -309,7 +325,8 @@ TEST_F(MapScreenTest, AFinishedWorldCelebratesForThreeAndAHalfSecondsThenOpensTh
   game::GameData* data = Context()->GameData();
   const int before = data->GetLastCompletedLevelOrder();
   save.note = [&] {
-    return std::to_string(data->GetLastCompletedLevelOrder() - before) + (select->IsShowing() ? " home" : " map");
+    return std::to_string(data->GetLastCompletedLevelOrder() - before) +
+           (select->IsShowing() ? " home" : " map");
   };
 
   engine::Task<> finish = map->MapFinishHandler();
@@ -324,6 +341,45 @@ TEST_F(MapScreenTest, AFinishedWorldCelebratesForThreeAndAHalfSecondsThenOpensTh
   EXPECT_EQ(save.saves, (std::vector<std::string>{"1 home"}));
   EXPECT_FALSE(map->IsShowing());
   EXPECT_EQ(audio.played, (std::vector<std::string>{"SFX_Click"}));
+}
+
+// The shipped template: its list shows the worlds' cells and its Home button goes home.
+TEST_F(MapScreenTest, TheShippedTemplateListsTheWorldsAndGoesHome) {
+  Boot();
+  engine::GameObject* root = engine::GameObject::CreateUI("MapRoot");
+  engine::GameObject* placed =
+      screens::PlaceView(root->transform(), "screens/MapView", screens::ScreenLayer::FullScreen);
+  ASSERT_NE(placed, nullptr);
+  map = std::make_shared<screens::MapViewPresenter>(Presenter(), root->transform(), Context()->GameData(),
+                                                    Context()->LevelRepository(), nullptr, nullptr, ads.get(),
+                                                    &save, &audio);
+  map->Inititalize();
+  ASSERT_NE(map->View(), nullptr);
+  auto* builder = placed->GetComponentInChildren<screens::MapVisualBuilder>(true);
+  ASSERT_NE(builder, nullptr);
+  RecordingLoader loader;
+  builder->Init(&loader, Context()->LevelRepository());
+  map->Show();
+  Step();
+
+  game::ILevelRepository* levels = Context()->LevelRepository();
+  ASSERT_GE(levels->LevelNumber(), 2);
+  const std::string first = levels->GetAll()[0]->Id(), second = levels->GetAll()[1]->Id();
+  builder->LoadData({{0, "", "bg_0", {first, second}, false}, {1, "", "bg_1", {}, true}});
+  Step();
+  screens::WorldCellView* cell = builder->GetCellView(0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->levelViews[0]->LevelId(), first);
+  EXPECT_EQ(cell->levelViews[1]->levelOrderText->text(), std::to_string(levels->GetAll()[1]->Order()));
+  EXPECT_EQ(cell->levelViews[2]->State(), game::LevelState::Development);
+  ASSERT_FALSE(loader.addresses.empty());
+  EXPECT_EQ(loader.addresses.front(), "bg_0");
+
+  auto* select = Screen<screens::SelectLevelPresenter>();
+  select->Hide();
+  map->View()->homeBtn->onClick.Invoke();
+  EXPECT_FALSE(map->IsShowing());
+  EXPECT_TRUE(select->IsShowing());
 }
 
 }  // namespace

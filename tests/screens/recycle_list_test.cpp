@@ -1,5 +1,3 @@
-#include "screens/recycle_list/base_recycle_list.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +11,7 @@
 #include "engine/testing/world_test.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "screens/recycle_list/base_recycle_list.h"
 
 namespace screens_test {
 
@@ -66,7 +65,8 @@ class RecycleListTest : public engine::testing::WorldTest {
 
   std::vector<int> Shown() const {
     std::vector<int> out;
-    for (engine::RecyclingListCell* c : scroller->ActiveCells()) out.push_back(static_cast<NumberCell*>(c)->shown);
+    for (engine::RecyclingListCell* c : scroller->ActiveCells())
+      out.push_back(static_cast<NumberCell*>(c)->shown);
     return out;
   }
 
