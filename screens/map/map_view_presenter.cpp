@@ -1,5 +1,7 @@
 #include "screens/map/map_view_presenter.h"
 
+#include <memory>
+
 #include "engine/tasks/tasks.h"
 #include "framework/presentation/base_scene_presenter.h"
 #include "screens/select_level/select_level_presenter.h"
@@ -29,6 +31,8 @@ void MapViewPresenter::HomeClickHandler() {
 }
 
 engine::Task<> MapViewPresenter::MapFinishHandler() {
+  // The wait outlives the call: a shared owner keeps the presenter until the handler ends.
+  const std::shared_ptr<BaseViewPresenter> keepAlive = weak_from_this().lock();
   if (MapView* view = mapView_.get()) view->PlayFinishMapParticle();
   co_await engine::Tasks::Delay(kFinishCelebrationMs);
   if (gameData_ != nullptr)
