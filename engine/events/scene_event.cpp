@@ -1,6 +1,7 @@
 #include "engine/events/scene_event.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/log/log.h"
 
@@ -132,12 +133,18 @@ void SceneEventBase::RunCall(const PersistentCall& call, const MethodArg* runtim
   if (target == nullptr || call.info == nullptr) return;
   void* self = call.owner != nullptr ? call.owner->Cast(target) : nullptr;
   if (self == nullptr) return;
-  if (call.dynamic) {
-    call.info->invoke(self, runtimeArg ? *runtimeArg : MethodArg{});
-  } else if (call.info->arg == ArgKind::Object) {
-    call.info->invoke(self, MethodArg(call.objectArg.get()));
-  } else {
-    call.info->invoke(self, call.arg);
+  // A bound call that fails is a content or programming fault of that one listener: it is logged
+  // and the others still run, so a button press never ends the game.
+  try {
+    if (call.dynamic) {
+      call.info->invoke(self, runtimeArg ? *runtimeArg : MethodArg{});
+    } else if (call.info->arg == ArgKind::Object) {
+      call.info->invoke(self, MethodArg(call.objectArg.get()));
+    } else {
+      call.info->invoke(self, call.arg);
+    }
+  } catch (const std::exception& e) {
+    Log::Error("Bound call " + target->name() + "." + call.info->name + " failed: " + e.what());
   }
 }
 

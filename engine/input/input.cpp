@@ -89,7 +89,12 @@ Touch Input::GetTouch(int index) {
   return t;
 }
 
-Vector3 Input::mousePosition() { return Vector3(I().lastPointer); }
+// Read live, so that finger handlers raised in this frame's touch phase see this frame's point.
+Vector3 Input::mousePosition() {
+  if (auto on = TouchInput::fingers(); !on.empty()) return Vector3(on.front()->screenPosition);
+  if (auto all = TouchInput::allFingers(); !all.empty()) return Vector3(all.front()->screenPosition);
+  return Vector3(I().lastPointer);
+}
 
 bool Input::GetMouseButton(int button) { return button == 0 && !TouchInput::fingers().empty(); }
 
