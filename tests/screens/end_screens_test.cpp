@@ -299,6 +299,25 @@ TEST_P(EndScreenBannerTest, ACollapsibleBannerOrAnMrecShowsWhileAnEndScreenIsUp)
 
 INSTANTIATE_TEST_SUITE_P(ShowCollapAd, EndScreenBannerTest, ::testing::Bool());
 
+TEST_F(EndScreenTest, InTheEditorTheCollapsibleBannerIsLeftAloneAndTheMrecWaitsForTheViewsHide) {
+  Start(true);
+  SetEditor(true);
+  Forget();
+  Win()->Show();
+  collapsible->OnLoadSuccess.Invoke();
+  EXPECT_TRUE(collapsible->log.empty());
+  EXPECT_TRUE(ads->bannerCalls.empty());
+  // The MREC goes once the view has finished hiding, checked each frame.
+  Win()->View()->SetIsInHidingProcess(true);
+  Win()->Hide();
+  EXPECT_TRUE(collapsible->log.empty());
+  Step(3);
+  EXPECT_TRUE(ads->mrecCalls.empty());
+  Win()->View()->SetIsInHidingProcess(false);
+  Step(2);
+  EXPECT_EQ(ads->mrecCalls, Lines{"Hide()"});
+}
+
 TEST_F(EndScreenTest, TheLoseScreenCountsEachLevelsLossesUpToTheLastLevel) {
   Start();
   const int last = Context()->LevelRepository()->LevelNumber();
