@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/events/subscription.h"
+#include "engine/ui/event_system.h"
 #include "framework/events/disposable.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
@@ -265,6 +266,12 @@ TEST_F(EndScreenTest, TheWinScreenShowsItsTitleParticlesAndNextAsTheProgressAllo
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::string& line) {
     return line.rfind("WinViewPresenter shown: ", 0) == 0 && line.find("nextBtn") != std::string::npos;
   }));
+  // A press of Next on the screen starts the next level (the ad list has none due here).
+  ShowAdLevels({});
+  sent.clear();
+  EXPECT_EQ(engine::UI::ClickAt({540, 560}), view->nextBtn->gameObject());
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.front(), "playlv " + std::to_string(Data().CurrentLevelOrder()));
 }
 
 class EndScreenBannerTest : public EndScreenTest, public ::testing::WithParamInterface<bool> {};
