@@ -43,10 +43,6 @@ void LoseViewPresenter::AddViews() {
   if (view == nullptr) return;
   view->gameData = &ads_.Data();
   view->GetTotalLevels(levelCount_);
-  // The buttons are bound once; a hidden screen gets no presses.
-  view->OnBackHomeAction.Add([this] { OnBackHomeAction(); });
-  view->OnClickReplay.Add([this] { OnClickReplay(); });
-  view->OnClickNextLevel.Add([this] { OnClickNextLevel(); });
 }
 
 int LoseViewPresenter::GetCurrentLevelLoseCount() const {
@@ -68,6 +64,11 @@ void LoseViewPresenter::OnShow() {
   ScreenShell::OnShow();
   HandleNextButtonVisible();
   engine::LifetimeScope& life = whileShown();
+  if (LoseView* view = view_.get()) {
+    life.Listen(view->OnBackHomeAction, [this] { OnBackHomeAction(); });
+    life.Listen(view->OnClickReplay, [this] { OnClickReplay(); });
+    life.Listen(view->OnClickNextLevel, [this] { OnClickNextLevel(); });
+  }
   framework::IInterstitialAdapter& interstitial = ads_.Interstitial();
   life.Listen(interstitial.OnShowFailed, [this](framework::AdPlacement p, framework::AdError e) {
     OnInterstitialShowFailed(std::move(p), std::move(e));

@@ -34,15 +34,7 @@ WinViewPresenter::WinViewPresenter(framework::BaseScenePresenter* scenePresenter
   PlaceView(transform, kViewAddress, ScreenLayer::FullScreen);
 }
 
-void WinViewPresenter::AddViews() {
-  view_ = AddView<WinView>("default", true);
-  WinView* view = view_.get();
-  if (view == nullptr) return;
-  // The buttons are bound once; a hidden screen gets no presses.
-  view->OnClickNextLevel.Add([this] { OnClickNextLevel(); });
-  view->OnClickReplay.Add([this] { OnClickReplay(); });
-  view->OnClickHome.Add([this] { OnClickHome(); });
-}
+void WinViewPresenter::AddViews() { view_ = AddView<WinView>("default", true); }
 
 void WinViewPresenter::OnShow() {
   ScreenShell::OnShow();
@@ -57,6 +49,12 @@ void WinViewPresenter::OnShow() {
   life.Listen(interstitial.OnShowSucceeded, [this](framework::AdPlacement) { ads_.StartStopwatch(); });
   life.Listen(ads_.RewardVideo().OnVideoOpened, [this](framework::AdReward) { ads_.StartStopwatch(); });
   life.Listen(ads_.Offline().OnShowCompleted, [this] { OnOfflineShowCompleted(); });
+  // A hidden screen takes no presses.
+  if (WinView* view = view_.get()) {
+    life.Listen(view->OnClickNextLevel, [this] { OnClickNextLevel(); });
+    life.Listen(view->OnClickReplay, [this] { OnClickReplay(); });
+    life.Listen(view->OnClickHome, [this] { OnClickHome(); });
+  }
   HandleNextButtonVisible();
   ads_.ListenCollapsible(life);
   framework::Messenger::Broadcast(framework::MessageNames::PlayWinParticle);

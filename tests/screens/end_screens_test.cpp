@@ -230,6 +230,13 @@ TEST_F(EndScreenTest, TheWinScreenGoesOnOnlyAfterTheAdsItAskedFor) {
   ads->interstitial->OnClosed.Invoke(AdPlacement("LevelComplete"));
   EXPECT_EQ(sent, kNextLevel);
   EXPECT_TRUE(records.empty());
+
+  // A hidden screen takes no presses.
+  Forget();
+  Win()->View()->OnClickHome.Invoke();
+  Lose()->View()->OnClickReplay.Invoke();
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(ads->interstitialCalls.empty());
 }
 
 TEST_F(EndScreenTest, TheWinScreenShowsItsTitleParticlesAndNextAsTheProgressAllows) {
