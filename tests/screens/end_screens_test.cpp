@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animator.h"
 #include "engine/events/subscription.h"
 #include "engine/ui/event_system.h"
 #include "framework/events/disposable.h"
@@ -279,6 +280,28 @@ TEST_F(EndScreenTest, TheWinScreenShowsItsTitleParticlesAndNextAsTheProgressAllo
   EXPECT_EQ(engine::UI::ClickAt({540, 560}), view->nextBtn->gameObject());
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), "playlv " + std::to_string(Data().CurrentLevelOrder()));
+}
+
+TEST_F(EndScreenTest, TheWinViewTellsItsEndingsLengthAndKeepsItsTitleWithoutPictures) {
+  Start();
+  screens::WinView* view = Win()->View();
+  auto controller = engine::RuntimeAnimatorController::Create("Win");
+  controller->clips.push_back(
+      engine::AssetRef<engine::AnimationClip>("", engine::AnimationClip::Create("ending", 1.5f)));
+  controller->states = {{"ending", "ending", 1.f, ""}};
+  auto* animator = view->titleImage->gameObject()->AddComponent<engine::Animator>();
+  animator->SetRuntimeAnimatorController(controller);
+  view->endingAnim = engine::Ref<engine::Animator>(animator);
+  view->titleSprites.clear();
+  engine::Sprite* before = view->titleImage->sprite();
+  engine::Vector2 sizeBefore = view->titleImage->rectTransform()->sizeDelta();
+
+  Win()->Show();
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Animation Length: 1.5 seconds"));
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("ending"));
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "no title sprites"));
+  EXPECT_EQ(view->titleImage->sprite(), before);
+  EXPECT_EQ(view->titleImage->rectTransform()->sizeDelta(), sizeBefore);
 }
 
 class EndScreenBannerTest : public EndScreenTest, public ::testing::WithParamInterface<bool> {};
