@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/skeleton.h"
+#include "engine/animation/skeleton_animation.h"
 #include "engine/events/subscription.h"
 #include "engine/ui/event_system.h"
 #include "framework/events/disposable.h"
@@ -383,6 +385,33 @@ TEST_F(EndScreenTest, TheLoseScreenCountsEachLevelsLossesUpToTheLastLevel) {
     EXPECT_EQ(Lose()->View()->nextBtn->gameObject()->activeSelf(), c.skip) << c.order << " " << c.unlockAll;
     Lose()->Hide();
   }
+}
+
+TEST_F(EndScreenTest, TheLoseViewFadesInAndLoopsTheSecondPartOfItsAnimationAfterTheFirst) {
+  Start();
+  screens::LoseView* view = Lose()->View();
+  std::string error;
+  auto data = engine::SkeletonData::FromJson(
+      R"({"animations": {"action1": {"duration": 0.5}, "action2": {"duration": 1}}})", &error);
+  ASSERT_TRUE(data) << error;
+  auto* skeleton = view->bgFade->gameObject()->AddComponent<engine::SkeletonGraphic>();
+  skeleton->SetSkeletonData(data);
+  view->anim = engine::Ref<engine::BaseSkeletonAnimation>(skeleton);
+
+  ShowLose(1);
+  ASSERT_NE(skeleton->state()->GetCurrent(0), nullptr);
+  EXPECT_EQ(skeleton->state()->GetCurrent(0)->animationName(), "action1");
+  EXPECT_FALSE(skeleton->state()->GetCurrent(0)->loop);
+  EXPECT_FLOAT_EQ(view->canvasGroup->alpha, 1.f);
+  EXPECT_TRUE(view->canvasGroup->interactable);
+  Step(40);
+  EXPECT_EQ(skeleton->state()->GetCurrent(0)->animationName(), "action2");
+  EXPECT_TRUE(skeleton->state()->GetCurrent(0)->loop);
+  EXPECT_FLOAT_EQ(view->bgFade->color().a, 0.8f);
+
+  // Hiding takes the group's fingers at once and fades it out.
+  Lose()->Hide();
+  EXPECT_FALSE(view->canvasGroup->interactable);
 }
 
 TEST_F(EndScreenTest, LoseReplayAndHomeGoOnAfterTheirInterstitials) {
