@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -86,5 +88,60 @@ void BM_LoadAndInstantiateLevelTree200(benchmark::State& state) {
   engine::Runtime::ResetAll();
 }
 BENCHMARK(BM_LoadAndInstantiateLevelTree200)->Unit(benchmark::kMicrosecond);
+
+// A shipped level grown by copying its objects: copy k of each of the root's children is named
+// "<name>~k", and the references inside it ("Pile/Top") point at the copy ("Pile~k/Top").
+nlohmann::json GrownLevel(const std::string& address, int copies, std::string& error) {
+  const char* env = std::getenv("PUZZLE_CONTENT");
+  std::ifstream in(std::string(env != nullptr ? env : "content") + "/levels/" + address + ".json");
+  nlohmann::json level = nlohmann::json::parse(in, nullptr, false);
+  if (level.is_discarded() || !level.contains("children")) {
+    error = "can't read the level " + address + " (set PUZZLE_CONTENT)";
+    return {};
+  }
+  const nlohmann::json original = level["children"];
+  auto rename = [](nlohmann::json& j, const std::string& suffix, auto& self) -> void {
+    if (j.is_object()) {
+      if (auto ref = j.find("ref"); ref != j.end() && ref->is_string() && !ref->get<std::string>().empty()) {
+        std::string path = *ref;
+        const size_t slash = path.find('/');
+        *ref =
+            slash == std::string::npos ? path + suffix : path.substr(0, slash) + suffix + path.substr(slash);
+      }
+      for (auto& [key, value] : j.items()) self(value, suffix, self);
+    } else if (j.is_array()) {
+      for (auto& value : j) self(value, suffix, self);
+    }
+  };
+  for (int k = 1; k < copies; ++k)
+    for (nlohmann::json child : original) {
+      const std::string suffix = "~" + std::to_string(k);
+      rename(child, suffix, rename);
+      child["name"] = child["name"].get<std::string>() + suffix;
+      level["children"].push_back(std::move(child));
+    }
+  return level;
+}
+
+// The build of a level template from its parsed JSON, the level grown 1x, 10x and 100x: a build
+// should grow with the level, not with its square.
+void BM_BuildGrownLevel(benchmark::State& state) {
+  engine::Runtime::ResetAll();
+  std::string error;
+  const nlohmann::json level = GrownLevel("L_134", static_cast<int>(state.range(0)), error);
+  if (!error.empty()) state.SkipWithError(error.c_str());
+  for (auto _ : state) {
+    if (!error.empty()) break;
+    auto tree = engine::ContentLoader::LoadTree(level, "L_134.json", error);
+    if (!tree) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(tree);
+    // Taking a tree down has a measure of its own.
+    state.PauseTiming();
+    tree.reset();
+    state.ResumeTiming();
+  }
+  engine::Runtime::ResetAll();
+}
+BENCHMARK(BM_BuildGrownLevel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+#include "engine/content/assets.h"
 #include "engine/content/scene_loader.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
@@ -12,6 +14,7 @@
 #include "engine/storage/player_prefs.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
+#include "game/autoplay/level_runner.h"
 #include "game/scene/game_scene.h"
 
 namespace {
@@ -74,5 +77,32 @@ void BM_RunningLevelFrame(benchmark::State& state) {
   std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_RunningLevelFrame)->Unit(benchmark::kMicrosecond);
+
+// One idle frame of a shipped level played as `puzzle --level` plays it, two seconds after its
+// start, nobody touching it: the eraser level's against the first level's.
+void BM_IdleLevelFrame(benchmark::State& state, const char* address) {
+  const char* env = std::getenv("PUZZLE_CONTENT");
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / (std::string("puzzle-bench-idle-") + address);
+  std::filesystem::create_directories(data);
+  engine::Runtime::ResetAll();
+  engine::Log::ClearSinks();
+  engine::DataDirectory::Set(data.string());
+  engine::PlayerPrefs::DeleteAll();
+  engine::Assets::SetRoot(env != nullptr ? env : "content");
+  std::ostringstream out;
+  game::LevelRunOptions options{address, "", 2.0, env != nullptr ? env : "content"};
+  bool stepped = false;
+  options.atEnd = [&] {
+    for (auto _ : state) engine::Runtime::Step(kFrame);
+    stepped = true;
+  };
+  const game::LevelRunResult result = game::PlayLevel(options, out);
+  if (!stepped) state.SkipWithError(("the level can't be played: " + result.error).c_str());
+  engine::Runtime::ResetAll();
+  std::filesystem::remove_all(data);
+}
+BENCHMARK_CAPTURE(BM_IdleLevelFrame, New_006, "New_006")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_IdleLevelFrame, New_039, "New_039")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

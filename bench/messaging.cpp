@@ -54,4 +54,49 @@ void BM_MessengerBroadcastTyped(benchmark::State& state) {
 }
 BENCHMARK(BM_MessengerBroadcastTyped);
 
+// Real traffic: two names in turn, as the game sends them (a broadcast of each per iteration),
+// against calling each of two vectors of std::function in turn.
+constexpr framework::MessageName<int> kOtherName{"benchmark.another.longer.name"};
+
+void BM_TwoPlainFunctionVectors(benchmark::State& state) {
+  std::vector<std::function<void(int)>> first{Listen}, second{Listen};
+  for (auto _ : state) {
+    for (auto& f : first) f(1);
+    benchmark::ClobberMemory();
+    for (auto& f : second) f(1);
+  }
+  benchmark::DoNotOptimize(g_sink);
+}
+BENCHMARK(BM_TwoPlainFunctionVectors);
+
+void BM_MessengerTwoNamesTyped(benchmark::State& state) {
+  framework::Messenger::Cleanup(true);
+  framework::Messenger::AddListener<int>(std::string(kLongName.name), Listen);
+  framework::Messenger::AddListener<int>(std::string(kOtherName.name), Listen);
+  long long before = bench::allocations.load();
+  for (auto _ : state) {
+    framework::Messenger::Broadcast(kLongName, 1);
+    framework::Messenger::Broadcast(kOtherName, 1);
+  }
+  CountAllocations(state, before);
+  benchmark::DoNotOptimize(g_sink);
+  framework::Messenger::Cleanup(true);
+}
+BENCHMARK(BM_MessengerTwoNamesTyped);
+
+void BM_MessengerTwoNamesByName(benchmark::State& state) {
+  framework::Messenger::Cleanup(true);
+  framework::Messenger::AddListener<int>("lvcomplete", Listen);
+  framework::Messenger::AddListener<int>("closemenuview", Listen);
+  long long before = bench::allocations.load();
+  for (auto _ : state) {
+    framework::Messenger::Broadcast<int>("lvcomplete", 1);
+    framework::Messenger::Broadcast<int>("closemenuview", 1);
+  }
+  CountAllocations(state, before);
+  benchmark::DoNotOptimize(g_sink);
+  framework::Messenger::Cleanup(true);
+}
+BENCHMARK(BM_MessengerTwoNamesByName);
+
 }  // namespace

@@ -20,12 +20,30 @@ namespace {
 constexpr int kTweens = 10000;
 constexpr float kFrame = 1.f / 60.f;
 
+// The object a tween moves: a root, or (as level objects are) a child of one of 100 turned and
+// scaled parents.
+engine::GameObject* Target(int i, bool child) {
+  engine::GameObject* go = engine::GameObject::Create("t");
+  if (!child) return go;
+  static std::vector<engine::GameObject*> parents;
+  if (i == 0) parents.clear();
+  if (parents.size() < 100) {
+    engine::GameObject* parent = engine::GameObject::Create("parent");
+    parent->transform()->SetPosition({1.f, 2.f, 0.f});
+    parent->transform()->SetLocalEulerAngles({0.f, 0.f, 10.f});
+    parent->transform()->SetLocalScale({1.5f, 1.5f, 1.f});
+    parents.push_back(parent);
+  }
+  go->transform()->SetParent(parents[static_cast<size_t>(i) % parents.size()]->transform(), false);
+  return go;
+}
+
 // 10,000 running world-position tweens (endless, back and forth, the default ease) advanced by
 // one frame: the tween phase alone, as the frame loop runs it.
-void BM_Update10000PositionTweens(benchmark::State& state) {
+void UpdatePositionTweens(benchmark::State& state, bool children) {
   engine::Runtime::ResetAll();
   for (int i = 0; i < kTweens; ++i) {
-    engine::GameObject* go = engine::GameObject::Create("t");
+    engine::GameObject* go = Target(i, children);
     go->transform()->SetPosition({static_cast<float>(i % 100), static_cast<float>(i / 100), 0.f});
     engine::Tweens::Move(go->transform(), {static_cast<float>(i % 100) + 5.f, 3.f, 1.f}, 1.f)
         .SetLoops(-1, engine::LoopType::Yoyo);
@@ -46,7 +64,10 @@ void BM_Update10000PositionTweens(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   engine::Runtime::ResetAll();
 }
+void BM_Update10000PositionTweens(benchmark::State& state) { UpdatePositionTweens(state, false); }
 BENCHMARK(BM_Update10000PositionTweens)->Unit(benchmark::kMicrosecond);
+void BM_Update10000ChildPositionTweens(benchmark::State& state) { UpdatePositionTweens(state, true); }
+BENCHMARK(BM_Update10000ChildPositionTweens)->Unit(benchmark::kMicrosecond);
 
 // The same, with the tweens inside one endless sequence each (what hint loops do).
 void BM_Update10000SequencedPositionTweens(benchmark::State& state) {
@@ -69,7 +90,7 @@ BENCHMARK(BM_Update10000SequencedPositionTweens)->Unit(benchmark::kMicrosecond);
 // 10,000 three-component tweens with the out-quad ease stepped by one 16 ms frame, each result
 // written to a transform's world position as the engine's tweens do. Tweeny has no endless
 // back-and-forth loop; each tween turns round at its ends by switching direction.
-void BM_Tweeny10000PositionTweens(benchmark::State& state) {
+void TweenyPositionTweens(benchmark::State& state, bool children) {
   engine::Runtime::ResetAll();
   using Tween = tweeny::tween<float, float, float>;
   std::vector<Tween> tweens;
@@ -77,7 +98,7 @@ void BM_Tweeny10000PositionTweens(benchmark::State& state) {
   tweens.reserve(kTweens);
   transforms.reserve(kTweens);
   for (int i = 0; i < kTweens; ++i) {
-    engine::GameObject* go = engine::GameObject::Create("t");
+    engine::GameObject* go = Target(i, children);
     float x = static_cast<float>(i % 100), y = static_cast<float>(i / 100);
     go->transform()->SetPosition({x, y, 0.f});
     transforms.push_back(go->transform());
@@ -103,7 +124,10 @@ void BM_Tweeny10000PositionTweens(benchmark::State& state) {
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   engine::Runtime::ResetAll();
 }
+void BM_Tweeny10000PositionTweens(benchmark::State& state) { TweenyPositionTweens(state, false); }
 BENCHMARK(BM_Tweeny10000PositionTweens)->Unit(benchmark::kMicrosecond);
+void BM_Tweeny10000ChildPositionTweens(benchmark::State& state) { TweenyPositionTweens(state, true); }
+BENCHMARK(BM_Tweeny10000ChildPositionTweens)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

@@ -31,6 +31,7 @@ pairs = [
     ("physics: 200 triggers / raw Box2D", "physics", "BM_Wrapper200Triggers", "BM_Raw200Triggers", None),
     ("physics: 10,000 ray casts / raw Box2D", "physics", "BM_Wrapper10000Rays", "BM_Raw10000Rays", 1.5),
     ("tweens: 10,000 position tweens / tweeny", "tween", "BM_Update10000PositionTweens", "BM_Tweeny10000PositionTweens", 0.7),
+    ("tweens: 10,000 child position tweens / tweeny", "tween", "BM_Update10000ChildPositionTweens", "BM_Tweeny10000ChildPositionTweens", 0.4),
     ("tasks: 100,000 never-waiting tasks / plain calls", "tasks", "BM_TasksThatNeverWait/100000", "BM_PlainCallsFloor/100000", 15),
     ("tasks: frame of 10,000 waits / polling", "tasks", "BM_FrameWithWaitingTasks/10000", "BM_PollPredicatesFloor/10000", 1.5),
     ("frame: 100 objects, mixed work / plain loops", "scene", "BM_MixedFrame/100", "BM_MixedFrameFloor/100", 3),
@@ -42,6 +43,10 @@ pairs = [
     ("scene: unload 10,000 roots / 1,000 roots", "scene", "BM_UnloadSceneOfRoots/10000", "BM_UnloadSceneOfRoots/1000", 12),
     ("messenger: typed broadcast, 1 listener / std::function", "messaging", "BM_MessengerBroadcastTyped", "BM_PlainFunctionCall", 3),
     ("messenger: broadcast by string / std::function", "messaging", "BM_MessengerBroadcastByName", "BM_PlainFunctionCall", 3),
+    ("messenger: two names in turn, typed / two vectors", "messaging", "BM_MessengerTwoNamesTyped", "BM_TwoPlainFunctionVectors", 4),
+    ("messenger: two names in turn, by string / two vectors", "messaging", "BM_MessengerTwoNamesByName", "BM_TwoPlainFunctionVectors", 4),
+    ("level: eraser level's idle frame / first level's", "level_session", "BM_IdleLevelFrame/New_039", "BM_IdleLevelFrame/New_006", 10),
+    ("content: level build, grown 100x / grown 10x", "content", "BM_BuildGrownLevel/100", "BM_BuildGrownLevel/10", 12),
 ]
 
 def run(program, names):

@@ -32,8 +32,39 @@ const bool kBindableEngineMethods = [] {
 
 }  // namespace
 
-ContentReadScope::ContentReadScope(GameObject* root, const std::vector<GameObject*>* sceneRoots)
-    : root_(root), sceneRoots_(sceneRoots), previous_(current) {
+// A parent with this few children is searched: an index would cost more than it saves.
+constexpr size_t kIndexedChildren = 8;
+
+Transform* ChildNameIndex::Child(Transform& parent, std::string_view name) {
+  const std::vector<std::shared_ptr<GameObject>>& children = parent.children();
+  if (children.size() >= kIndexedChildren) {
+    auto [it, made] = byParent_.try_emplace(&parent);
+    if (made)
+      for (const std::shared_ptr<GameObject>& c : children) it->second.try_emplace(c->name(), c);
+    if (auto hit = it->second.find(name); hit != it->second.end())
+      if (const std::shared_ptr<GameObject> c = hit->second.lock();
+          c != nullptr && !c->IsDestroyed() && c->transform()->parent() == &parent && c->name() == name)
+        return c->transform();
+  }
+  for (const std::shared_ptr<GameObject>& c : children)
+    if (c->name() == name) return c->transform();
+  return nullptr;
+}
+
+Transform* ChildNameIndex::Find(Transform& from, std::string_view path) {
+  Transform* t = &from;
+  while (t != nullptr && !path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (!part.empty()) t = Child(*t, part);
+  }
+  return t;
+}
+
+ContentReadScope::ContentReadScope(GameObject* root, const std::vector<GameObject*>* sceneRoots,
+                                   ChildNameIndex* names)
+    : root_(root), sceneRoots_(sceneRoots), names_(names), previous_(current) {
   (void)kBindableEngineMethods;
   current = this;
 }
@@ -64,12 +95,14 @@ bool ContentReadScope::Resolve(const std::string& path, const nlohmann::json* co
         break;
       }
     if (go != nullptr && slash != std::string_view::npos) {
-      Transform* t = go->transform()->Find(rest.substr(slash + 1));
+      const std::string_view below = rest.substr(slash + 1);
+      Transform* t = names_ != nullptr ? names_->Find(*go->transform(), below) : go->transform()->Find(below);
       go = t ? t->gameObject() : nullptr;
     }
   } else {
     if (root_ == nullptr) return ctx.Fail("object references need an object tree; this file has none");
-    Transform* t = root_->transform()->Find(path);
+    Transform* t =
+        names_ != nullptr ? names_->Find(*root_->transform(), path) : root_->transform()->Find(path);
     go = t ? t->gameObject() : nullptr;
   }
   if (go == nullptr) return ctx.Fail("no object at path \"" + path + "\"");

@@ -17,8 +17,11 @@
 //
 // A type that registers an asset field includes this header; without it the field does not compile.
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/asset.h"
@@ -31,13 +34,35 @@
 
 namespace engine {
 
+// Children by name, made once per parent the first time a reference passes through it and kept for
+// one build: a build resolves every reference of its tree, and a search of a wide parent's children
+// for each one made a level of N copied objects cost N^2. The tree does not change while its
+// references are read; a hit is still checked, and a miss falls back to the search.
+class ChildNameIndex {
+ public:
+  // As Transform::Find: the first child of each name along "a/b", inactive ones included.
+  Transform* Find(Transform& from, std::string_view path);
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Weak: a child destroyed after the index was made is gone, not dangling.
+  using Names = std::unordered_map<std::string, std::weak_ptr<GameObject>, Hash, std::equal_to<>>;
+  Transform* Child(Transform& parent, std::string_view name);
+  std::unordered_map<const Transform*, Names> byParent_;
+};
+
 // The tree whose references are being read. Scopes nest (a tree may load another through an asset
 // reference); the innermost one is current.
 class ContentReadScope {
  public:
   // `root`: the tree's root (null for data assets, which have no tree); `sceneRoots`: the roots of
-  // the scene file being read, for "/" paths.
-  ContentReadScope(GameObject* root, const std::vector<GameObject*>* sceneRoots = nullptr);
+  // the scene file being read, for "/" paths; `names`: the build's index of child names (null: a
+  // plain search for each reference).
+  ContentReadScope(GameObject* root, const std::vector<GameObject*>* sceneRoots = nullptr,
+                   ChildNameIndex* names = nullptr);
   ~ContentReadScope();
   ContentReadScope(const ContentReadScope&) = delete;
   ContentReadScope& operator=(const ContentReadScope&) = delete;
@@ -53,6 +78,7 @@ class ContentReadScope {
  private:
   GameObject* root_;
   const std::vector<GameObject*>* sceneRoots_;
+  ChildNameIndex* names_;
   ContentReadScope* previous_;
 };
 

@@ -130,7 +130,7 @@ class Builder {
   // Pass 2: every component's fields, with the whole tree (or scene) in place for references.
   bool ReadFields(const std::vector<GameObject*>* sceneRoots) {
     for (const PendingFields& p : pending_.list) {
-      ContentReadScope scope(p.root, sceneRoots);
+      ContentReadScope scope(p.root, sceneRoots, &names_);
       // The component's part of each registered type is found once, not once per field.
       const TypeInfo* castFor = nullptr;
       void* part = nullptr;
@@ -354,6 +354,7 @@ class Builder {
   const std::string& file_;
   std::string& error_;
   ScratchList<PendingFields> pending_;
+  ChildNameIndex names_;
   GameObject* root_ = nullptr;
   std::shared_ptr<GameObject> rootOwner_;
   std::string lastTypeName_;

@@ -215,49 +215,67 @@ std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int 
 }
 
 bool RenderTexture::Create() {
-  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32(0, 0, 0, 0));
+  pixels_.reset();  // clear until written
   created_ = true;
   return true;
 }
 
 void RenderTexture::Release() {
-  pixels_.clear();
-  pixels_.shrink_to_fit();
+  pixels_.reset();
   created_ = false;
+}
+
+RenderTexture::Pixels& RenderTexture::Own(bool keep, Color32 fill) {
+  if (pixels_ == nullptr || pixels_.use_count() > 1) {
+    if (keep && pixels_ != nullptr)
+      pixels_ = std::make_shared<Pixels>(*pixels_);
+    else
+      pixels_ = std::make_shared<Pixels>(Size(), keep ? Color32(0, 0, 0, 0) : fill);
+  } else if (!keep) {
+    std::fill(pixels_->begin(), pixels_->end(), fill);
+  }
+  return *pixels_;
 }
 
 void RenderTexture::Clear(const Color& c) {
   if (!created_) Create();
-  std::fill(pixels_.begin(), pixels_.end(), Color32(c));
+  const Color32 fill(c);
+  if (fill == Color32(0, 0, 0, 0))
+    pixels_.reset();
+  else
+    Own(false, fill);
 }
 
 Color RenderTexture::GetPixel(int x, int y) const {
   if (!created_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-  return Color(pixels_[static_cast<size_t>(y * width_ + x)]);
+  if (pixels_ == nullptr) return Color::clear();
+  return Color((*pixels_)[static_cast<size_t>(y * width_ + x)]);
 }
 
 void RenderTexture::SetPixel(int x, int y, const Color& c) {
   if (!created_) Create();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<size_t>(y * width_ + x)] = Color32(c);
+  Own(true)[static_cast<size_t>(y * width_ + x)] = Color32(c);
 }
 
 void RenderTexture::CopyFrom(const RenderTexture& source) {
   if (&source == this) return;
   if (!created_) Create();
-  if (!source.created_ || source.width_ <= 0 || source.height_ <= 0) {
-    std::fill(pixels_.begin(), pixels_.end(), Color32(0, 0, 0, 0));
+  if (!source.created_ || source.width_ <= 0 || source.height_ <= 0 || source.pixels_ == nullptr) {
+    pixels_.reset();
     return;
   }
   if (source.width_ == width_ && source.height_ == height_) {
     pixels_ = source.pixels_;
     return;
   }
+  const std::shared_ptr<const Pixels> from = source.pixels_;  // kept alive while ours is replaced
+  Pixels& to = Own(false);
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x)
-      pixels_[static_cast<size_t>(y) * width_ + x] =
-          source.pixels_[static_cast<size_t>(y * source.height_ / height_) * source.width_ +
-                         x * source.width_ / width_];
+      to[static_cast<size_t>(y) * width_ + x] =
+          (*from)[static_cast<size_t>(y * source.height_ / height_) * source.width_ +
+                  x * source.width_ / width_];
 }
 
 RenderTexture* RenderTexture::active() {

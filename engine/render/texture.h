@@ -74,6 +74,8 @@ class Texture2D : public Texture {
 
 // A texture a camera can render into. Headless cameras draw nothing, so its pixels are whatever
 // the game wrote (SetPixel, Clear); ReadPixels copies them out.
+// A screen-size texture is 8 MB and a post-process copies it several times a frame: a copy of the
+// same size shares the pixels until one side writes, and a texture nobody wrote holds no pixels.
 class RenderTexture : public Texture {
  public:
   RenderTexture() = default;
@@ -96,8 +98,20 @@ class RenderTexture : public Texture {
   static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt);
   static void ResetStatics();
 
+  // Whether this texture and `other` hold the very same pixel memory (a copy nobody wrote to since).
+  bool SharesPixelsWith(const RenderTexture& other) const {
+    return pixels_ != nullptr && pixels_ == other.pixels_;
+  }
+
  private:
-  std::vector<Color32> pixels_;
+  using Pixels = std::vector<Color32>;
+  // The pixels, alone to this texture from here on; a fresh buffer when they were shared or
+  // never written, filled with `fill` unless `keep` asks for the present pixels.
+  Pixels& Own(bool keep, Color32 fill = Color32(0, 0, 0, 0));
+  size_t Size() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_); }
+
+  // Null: every pixel clear. Shared with other textures until one of them writes.
+  std::shared_ptr<Pixels> pixels_;
   int depth_ = 0;
   bool created_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/scene/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -155,11 +156,44 @@ void Transform::DetachChildren() {
 Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
 void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+namespace {
+// Bitwise: a pose written with the same values (or -0 for 0) must give the same matrix bits.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+}  // namespace
+
+const Transform::WorldCache& Transform::World() const {
+  const WorldCache* parent = parent_ != nullptr ? &parent_->World() : nullptr;
+  const uint64_t parentStamp = parent != nullptr ? parent->stamp : 0;
+  if (!world_) world_ = std::make_unique<WorldCache>();
+  WorldCache& c = *world_;
+  if (c.stamp == 0 || c.parent != parent_ || c.parentStamp != parentStamp ||
+      !SameBits(c.position, localPosition_) || !SameBits(c.rotation, localRotation_) ||
+      !SameBits(c.scale, localScale_)) {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    c.world = parent != nullptr ? parent->world * local : local;
+    c.position = localPosition_;
+    c.rotation = localRotation_;
+    c.scale = localScale_;
+    c.parent = parent_;
+    c.parentStamp = parentStamp;
+    c.stamp = ++worldStamps_;
+    c.hasInverse = false;
+  }
+  return c;
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const { return World().world; }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+  const WorldCache& c = World();
+  if (!c.hasInverse) {
+    world_->inverse = c.world.inverse();
+    world_->hasInverse = true;
+  }
+  return c.inverse;
+}
 
 Vector3 Transform::position() const {
   return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;

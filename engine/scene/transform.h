@@ -130,6 +130,23 @@ class Transform : public Component {
 
  private:
   void SetChildPosition(const Vector3& p);
+  // The world matrix (and its inverse), kept from the last time it was asked for with the local
+  // pose and the parent's matrix it came from: tweens write a child's position every frame, and
+  // each write needs its parent's inverse. Reads check the chain up, so no write has to notify.
+  struct WorldCache {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    const Transform* parent = nullptr;  // compared, never followed
+    uint64_t parentStamp = 0;
+    uint64_t stamp = 0;  // which computation this is (0: none yet)
+    Matrix4x4 world;
+    bool hasInverse = false;
+    Matrix4x4 inverse;
+  };
+  const WorldCache& World() const;
+  mutable std::unique_ptr<WorldCache> world_;
+  static inline uint64_t worldStamps_ = 0;
 
   static inline uint64_t poseChanges_ = 0;
   static inline FreedListener freedListener_ = nullptr;

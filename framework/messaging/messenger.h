@@ -291,12 +291,15 @@ class Messenger {
   }
   [[noreturn]] static void ThrowMismatch(std::string_view eventType);
 
-  // The last name broadcast with a signature and the listeners it reaches in each table (scene,
-  // permanent); any change to the tables (tableVersion_) makes it stale. A typed name's text is a
+  // Names broadcast with a signature and the listeners each reaches in each table (scene,
+  // permanent), in a small table of slots per signature picked by the name, so that names sent in
+  // turn (as the game sends them) each keep their own; any change to the tables (tableVersion_)
+  // makes them stale, and two names that meet in a slot take it in turn. A typed name's text is a
   // constant, so its address stands for it; a name given as text is kept as a copy (when short
   // enough). The listeners are held as the bounds of the list they were in: a list is never
   // changed in place, only replaced.
   static constexpr std::size_t kCachedText = 48;
+  static constexpr std::size_t kCacheSlots = 32;  // a power of two
   template <typename... A>
   struct CachedName {
     const char* name = nullptr;
@@ -307,9 +310,24 @@ class Messenger {
     char text[kCachedText] = {};
   };
   template <typename... A>
-  static inline CachedName<A...> NameCache;
+  static inline CachedName<A...> NameCache[kCacheSlots];
   template <typename... A>
-  static inline CachedName<A...> TextCache;
+  static inline CachedName<A...> TextCache[kCacheSlots];
+  // The slot of a typed name: constants lie apart by at least a few bytes.
+  static std::size_t SlotOf(const char* name) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(name);
+    return static_cast<std::size_t>((bits ^ (bits >> 5) ^ (bits >> 11)) & (kCacheSlots - 1));
+  }
+  // The slot of a name given as text, from its length and three of its letters (a full hash of
+  // the text would cost more than the broadcast it saves).
+  static std::size_t SlotOf(std::string_view name) {
+    const std::size_t n = name.size();
+    if (n == 0) return 0;
+    const auto at = [&name](std::size_t i) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(name[i]));
+    };
+    return (n * 7 + at(n - 1) * 31 + at(n / 2) * 5 + at(n - 1 - n / 3)) & (kCacheSlots - 1);
+  }
   static inline uint64_t tableVersion_ = 1;
   // Counts table changes and cache refreshes alike: while it stays put, a cache read before a
   // listener ran still holds what it held.
@@ -335,7 +353,7 @@ class Messenger {
 
   template <typename... A>
   static const CachedName<A...>& Cached(const MessageName<A...>& name, int table) {
-    CachedName<A...>& cache = NameCache<A...>;
+    CachedName<A...>& cache = NameCache<A...>[SlotOf(name.name)];
     if (cache.name != name.name || cache.version != tableVersion_) {
       cache.name = name.name;
       Refresh<A...>(cache, name.view(), table);
@@ -344,7 +362,7 @@ class Messenger {
   }
   template <typename... A>
   static const CachedName<A...>& CachedByText(std::string_view name, int table) {
-    CachedName<A...>& cache = TextCache<A...>;
+    CachedName<A...>& cache = TextCache<A...>[SlotOf(name)];
     if (cache.version != tableVersion_ || std::string_view(cache.text, cache.length) != name) {
       std::char_traits<char>::copy(cache.text, name.data(), name.size());
       cache.length = name.size();

@@ -171,6 +171,7 @@ LevelRunResult PlayLevel(const LevelRunOptions& options, std::ostream& out) {
     Step(kWinPathFrames, [] { return false; });
   else
     out << fmt::format("{:7.2f} s  time ran out: level {} not won\n", now(), options.address);
+  if (options.atEnd) options.atEnd();
   return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -35,6 +36,9 @@ struct LevelRunOptions {
   double seconds = 0.0;
   // The game's content folder, whose start scene boots the game.
   std::string content = "content";
+  // Called once at the end of the run (the time is up, or the win has played out), with the game
+  // still in place (a benchmark steps the level's idle frames there).
+  std::function<void()> atEnd = nullptr;
 };
 
 struct LevelRunResult {

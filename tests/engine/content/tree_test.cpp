@@ -1,6 +1,7 @@
 #include <string>
 
 #include "engine/content/assets.h"
+#include "engine/content/content_fields.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/render/texture.h"
 #include "engine/scene/rect_transform.h"
@@ -301,6 +302,52 @@ TEST_F(TreeTest, AnAssetThatNeedsItselfIsAnError) {
   EXPECT_TRUE(Assets::LoadNow<GameObject>("levels/Self", error)) << error;
   EXPECT_FALSE(Assets::LoadNow<GameObject>("levels/Loop", error));
   EXPECT_NE(error.find("refers back to itself"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace content_test
+
+namespace content_test {
+namespace {
+
+// A root of many children, so that references pass through the build's name index.
+std::string WideLevel(const std::string& targetPath) {
+  std::string children;
+  for (int i = 0; i < 12; ++i) children += R"({"name": "C)" + std::to_string(i) + R"("},)";
+  return R"({"name": "Wide", "components": [{"type": "ContentProbe", "fields": {"target": {"ref": ")" +
+         targetPath + R"("}}}], "children": [)" + children + R"({"name": "C3", "tag": "Second"}]})";
+}
+
+TEST_F(TreeTest, ReferencesIntoWideParentsFindTheFirstChildOfTheirNameOrFailByPath) {
+  Write("levels/Wide.json", WideLevel("C3"));
+  auto tree = Load("levels/Wide");
+  ASSERT_TRUE(tree);
+  GameObject* target = tree->GetComponent<Probe>()->target.get();
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target, tree->transform()->Find("C3")->gameObject());
+  EXPECT_EQ(target->tag(), "Untagged") << "the first of two children of one name";
+
+  Write("levels/Broken.json", WideLevel("C12"));
+  std::string error;
+  EXPECT_FALSE(Assets::LoadNow<GameObject>("levels/Broken", error));
+  EXPECT_NE(error.find("no object at path \"C12\""), std::string::npos) << error;
+}
+
+TEST_F(TreeTest, TheNameIndexSeesChildrenRenamedOrDestroyedAfterItWasMade) {
+  GameObject* root = GameObject::Create("Root");
+  for (int i = 0; i < 10; ++i)
+    GameObject::Create("C" + std::to_string(i))->transform()->SetParent(root->transform());
+  engine::ChildNameIndex names;
+  engine::Transform* c4 = names.Find(*root->transform(), "C4");
+  ASSERT_NE(c4, nullptr);
+  c4->gameObject()->SetName("Renamed");
+  EXPECT_EQ(names.Find(*root->transform(), "C4"), nullptr);
+  EXPECT_EQ(names.Find(*root->transform(), "Renamed"), c4);
+  Object::Destroy(root->transform()->Find("C5")->gameObject());
+  Step();
+  EXPECT_EQ(names.Find(*root->transform(), "C5"), nullptr);
+  EXPECT_EQ(names.Find(*root->transform(), "C6/C7"), nullptr);
+  EXPECT_EQ(names.Find(*root->transform(), "C6")->parent(), root->transform());
 }
 
 }  // namespace

@@ -71,4 +71,27 @@ TEST_F(ImageEffectTest, BlitScalesToTheDestinationByNearestPixel) {
   EXPECT_EQ(wide->GetPixel(2, 0), Color::clear()) << "a released source gives a clear frame";
 }
 
+TEST_F(ImageEffectTest, ACopyOfTheSameSizeSharesPixelsUntilEitherSideWrites) {
+  auto a = RenderTexture::Create(3, 2);
+  a->SetPixel(1, 1, Color::red());
+  auto b = RenderTexture::Create(3, 2);
+  engine::Graphics::Blit(*a, *b);
+  EXPECT_TRUE(b->SharesPixelsWith(*a));
+  b->SetPixel(0, 0, Color::blue());
+  EXPECT_FALSE(b->SharesPixelsWith(*a));
+  EXPECT_EQ(a->GetPixel(0, 0), Color::clear()) << "a write to the copy leaves the source as it was";
+  EXPECT_EQ(b->GetPixel(1, 1), Color::red()) << "the copy keeps what it shared";
+
+  auto c = RenderTexture::Create(3, 2);
+  c->CopyFrom(*a);
+  a->Clear(Color::green());
+  EXPECT_EQ(c->GetPixel(1, 1), Color::red()) << "a clear of the source leaves the copy as it was";
+  EXPECT_EQ(a->GetPixel(1, 1), Color::green());
+  a->Clear(Color::clear());
+  EXPECT_EQ(c->GetPixel(1, 1), Color::red());
+  c->Release();
+  EXPECT_EQ(b->GetPixel(1, 1), Color::red()) << "a release of one side leaves the other";
+  EXPECT_EQ(a->GetPixel(2, 1), Color::clear());
+}
+
 }  // namespace

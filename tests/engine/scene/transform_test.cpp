@@ -3,6 +3,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/testing/world_test.h"
+#include "engine/tween/tweens.h"
 
 namespace {
 
@@ -80,6 +81,39 @@ TEST_F(TransformTest, RectTransformAnchoredPosition) {
   r->SetSizeDelta({-20, 100});
   EXPECT_FLOAT_EQ(r->rect().width, 1060.f);
   EXPECT_EQ(r->offsetMin(), engine::Vector2(110, 0));
+}
+
+// World poses are kept between reads: each must still follow every change up the chain.
+TEST_F(TransformTest, WorldPosesFollowChangesAnywhereUpTheChain) {
+  GameObject* g = GameObject::Create("G");
+  GameObject* p = GameObject::Create("P");
+  GameObject* c = GameObject::Create("C");
+  p->transform()->SetParent(g->transform(), false);
+  c->transform()->SetParent(p->transform(), false);
+  c->transform()->SetLocalPosition({1, 0, 0});
+  ExpectNear(c->transform()->position(), {1, 0, 0});
+  g->transform()->SetPosition({10, 0, 0});
+  ExpectNear(c->transform()->position(), {11, 0, 0});
+  p->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+  ExpectNear(c->transform()->position(), {10, 1, 0});
+  g->transform()->SetLocalScale({2, 2, 2});
+  ExpectNear(c->transform()->position(), {10, 2, 0});
+  ExpectNear(p->transform()->InverseTransformPoint({10, 2, 0}), {1, 0, 0});
+  GameObject* other = GameObject::Create("Other");
+  other->transform()->SetPosition({0, -5, 0});
+  c->transform()->SetParent(other->transform(), false);
+  ExpectNear(c->transform()->position(), {1, -5, 0});
+  c->transform()->SetParent(p->transform(), true);
+  ExpectNear(c->transform()->position(), {1, -5, 0});  // the world pose kept across a new parent
+
+  // A child's world-position tween whose parent moves while it runs still ends on its target.
+  c->transform()->SetPosition({0, 0, 0});
+  engine::Tweens::Move(c->transform(), {4, 4, 0}, 1.f);
+  Step(30);
+  g->transform()->SetPosition({-3, 7, 0});
+  p->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 45));
+  Step(40);
+  ExpectNear(c->transform()->position(), {4, 4, 0});
 }
 
 }  // namespace
