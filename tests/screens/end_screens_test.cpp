@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "framework/events/disposable.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
+#include "game/autoplay/level_runner.h"
 #include "game/catalogue/level_config.h"
 #include "game/catalogue/level_repository.h"
 #include "game/progress/game_data.h"
@@ -21,6 +24,7 @@
 #include "screens/gameplay/gameplay_view_presenter.h"
 #include "screens/lose/lose_view_presenter.h"
 #include "screens/select_level/select_level_presenter.h"
+#include "screens/splash/splash_view_presenter.h"
 #include "screens/win/win_view_presenter.h"
 #include "tests/screens/screen_fixture.h"
 
@@ -48,6 +52,8 @@ class EndScreenTest : public ScreenTest {
     platform::RemoteConfigSdk::SetServerValues({{"show_collap_ad", collapsibleAds}});
     Boot();
     ASSERT_TRUE(StepUntil([this] { return Screen<screens::GameplayViewPresenter>()->IsShowing(); }, 600));
+    // The splash goes a moment after the first level starts.
+    ASSERT_TRUE(StepUntil([this] { return !Screen<screens::SplashViewPresenter>()->IsShowing(); }, 600));
     Data().SetIsConnectedInternet(true);
     Listen(framework::MessageNames::PlayLevel, "playlv");
     Listen(framework::MessageNames::PlayAgain, "playAgain");
@@ -304,6 +310,30 @@ TEST_F(EndScreenTest, TheWinViewTellsItsEndingsLengthAndKeepsItsTitleWithoutPict
   EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "no title sprites"));
   EXPECT_EQ(view->titleImage->sprite(), before);
   EXPECT_EQ(view->titleImage->rectTransform()->sizeDelta(), sizeBefore);
+}
+
+TEST_F(ScreenTest, WinningTheFirstLevelShowsTheWinScreenWhoseNextStartsTheSecond) {
+  game::LevelRunOptions options;
+  options.address = "New_006";
+  options.content = std::getenv("PUZZLE_CONTENT");
+  options.inputFile = options.content + "/levels/New_006.fingers";
+  bool shown = false;
+  Lines played;
+  options.atEnd = [&] {
+    Step(60);
+    auto* win = Screen<screens::WinViewPresenter>();
+    ASSERT_NE(win, nullptr);
+    shown = win->IsShowing();
+    engine::Subscription s = framework::Messenger::Subscribe(
+        framework::MessageNames::PlayLevel,
+        [&played](int order) { played.push_back("playlv " + std::to_string(order)); });
+    if (shown) engine::UI::ClickAt({540, 560});
+  };
+  std::ostringstream out;
+  game::LevelRunResult result = game::PlayLevel(options, out);
+  ASSERT_TRUE(result.won) << result.error << out.str();
+  EXPECT_TRUE(shown) << out.str();
+  EXPECT_EQ(played, Lines{"playlv 2"});
 }
 
 class EndScreenBannerTest : public EndScreenTest, public ::testing::WithParamInterface<bool> {};
