@@ -34,16 +34,16 @@ P ScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, game::GameContext&
 P ScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::SelectLevelPresenter>(s, r);
 }
-P ScreenPresenterFactory::WinViewPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::WinViewPresenter>(s, r);
+P ScreenPresenterFactory::WinViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::WinViewPresenter>(s, r, context);
 }
 P ScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, game::GameContext& context) {
   return MakeScreen<screens::TimerViewPresenter>(s, r, context.AudioService(), context.DialogManager(),
                                                  context.Ads(), context.GameData(), context.SaveManager(),
                                                  context.EventPublisher());
 }
-P ScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::LoseViewPresenter>(s, r);
+P ScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::LoseViewPresenter>(s, r, context);
 }
 P ScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, game::GameContext& context) {
   return MakeScreen<screens::ResultViewPresenter>(s, r, context.AudioService());

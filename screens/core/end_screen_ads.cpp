@@ -1,0 +1,115 @@
+#include "screens/core/end_screen_ads.h"
+
+#include "framework/ads/ad_records.h"
+#include "game/context/game_context.h"
+#include "game/progress/game_data.h"
+#include "game/records/records.h"
+#include "platform/device/device.h"
+
+namespace screens {
+
+EndScreenAds::EndScreenAds(game::GameContext& context, std::string mrecPlacement)
+    : gameData_(context.GameDataShared()),
+      ads_(context.Ads()),
+      collapsible_(context.CollapsibleBanner()),
+      config_(context.Config()),
+      publisher_(context.EventPublisher()),
+      mrecPlacement_(std::move(mrecPlacement)) {
+  if (!ads_) ads_ = game::NullAdAdapter::Create();
+}
+
+bool EndScreenAds::Online() const { return gameData_->IsConnectedInternet(); }
+
+bool EndScreenAds::InEditor() const { return platform::Device::IsEditor(); }
+
+bool EndScreenAds::InterstitialCanShow() const {
+  return Interstitial().IsReady() && !gameData_->IsAdCoolDowning;
+}
+
+void EndScreenAds::ShowInterstitial(const std::string& placement) {
+  interstitialRequest_ = placement;
+  Interstitial().Show(framework::AdPlacement(placement));
+}
+
+bool EndScreenAds::TakeInterstitial(const framework::AdPlacement& placement) {
+  if (interstitialRequest_ != placement.location) return false;
+  interstitialRequest_.reset();
+  return true;
+}
+
+void EndScreenAds::AskOfflineInterstitial(game::PlayGapAdPlacement placement) {
+  offlineRequest_ = placement;
+  Offline().ShowInterstitial();
+}
+
+void EndScreenAds::AskOfflineRewarded(game::PlayGapAdPlacement placement) {
+  offlineRequest_ = placement;
+  Offline().ShowRewarded();
+}
+
+std::optional<game::PlayGapAdPlacement> EndScreenAds::TakeOfflineRequest() {
+  std::optional<game::PlayGapAdPlacement> request = offlineRequest_;
+  offlineRequest_.reset();
+  return request;
+}
+
+void EndScreenAds::ListenCollapsible(engine::LifetimeScope& scope) {
+  if (InEditor() || !collapsible_) return;
+  std::shared_ptr<framework::ICollapsible> banner = collapsible_;
+  scope.Listen(banner->OnLoadSuccess, [this, banner] {
+    ads_->Banner()->Hide();
+    banner->Show();
+    if (!Online()) Offline().HideBanner();
+  });
+}
+
+bool EndScreenAds::ShowCollapsibleAd() const {
+  return config_ != nullptr && config_->GetValue("show_collap_ad")->Boolean();
+}
+
+void EndScreenAds::ShowBannerOrMrec() {
+  if (ShowCollapsibleAd()) {
+    if (!InEditor() && collapsible_) collapsible_->Load();
+    return;
+  }
+  std::shared_ptr<framework::IMrecAdapter> mrec = ads_->Mrec();
+  if (mrec->IsReady()) {
+    mrec->Show(framework::AdPlacement(mrecPlacement_));
+    HideOtherAdsTypeIfMrecReady();
+  }
+}
+
+void EndScreenAds::HideOtherAdsTypeIfMrecReady() {
+  if (ShowCollapsibleAd()) DestroyCollapsible();
+}
+
+void EndScreenAds::ShowBottomBanners() {
+  ads_->Banner()->Show();
+  if (!Online()) Offline().ShowBanner();
+}
+
+void EndScreenAds::DestroyCollapsible() {
+  if (!InEditor() && collapsible_) collapsible_->Destroy();
+}
+
+void EndScreenAds::HideMrec() { ads_->Mrec()->Hide(); }
+
+int EndScreenAds::TakeDuration() {
+  auto ms = static_cast<int>(stopWatch_.ElapsedMilliseconds());
+  stopWatch_ = scripting::Stopwatch();
+  return ms;
+}
+
+void EndScreenAds::PublishInterstitial(const std::string& placement) {
+  game::AdsCompleted record(framework::ToString(framework::AdFormat::Interstitial), "ApplovinMax", "", "",
+                            TakeDuration(), placement);
+  if (publisher_ != nullptr) publisher_->PublishAsync(record).Forget();
+}
+
+void EndScreenAds::PublishRewarded(const std::string& endType, const std::string& placement) {
+  game::AdsCompleted record(framework::ToString(framework::AdFormat::RewardedVideo), "ApplovinMax", "",
+                            endType, TakeDuration(), placement);
+  if (publisher_ != nullptr) publisher_->PublishAsync(record).Forget();
+}
+
+}  // namespace screens
