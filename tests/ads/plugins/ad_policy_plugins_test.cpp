@@ -118,7 +118,7 @@ TEST_F(AdPluginTest, EveryInterstitialCloseOrFailedShowBringsTheWinScreenWhateve
   MakeContext();
   auto* scene = engine::GameObject::Create("Canvas")->AddComponent<TestScenePresenter>();
   scene->Initialize(nullptr);
-  auto win = std::make_shared<screens::WinViewPresenter>(scene, scene->Transform());
+  auto win = std::make_shared<screens::WinViewPresenter>(scene, scene->Transform(), *context);
   scene->AddViewPresenter(win, "default");
   int shown = 0;
   win->OnShowing.Add([&] { ++shown; });
