@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "puzzle: can't play the input: %s\n", error.c_str());
     return 1;
   }
-  // A session's finger script counts from the start of the run; a level's from the level's start:
-  // it begins with the first level spawned.
+  // A session's finger script counts from the start of the run; a level's from the level's start
+  // (once the splash that covers a first session's level has gone): it begins with the first
+  // level spawned.
   auto scriptStart = std::make_shared<double>(-1.0);
   const bool session = script && script->session();
   if (session) {

@@ -5,6 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
+#include "game/context/null_boot_services.h"
 #include "platform/ads/offline_ads_sdk.h"
 
 namespace ads {
@@ -52,8 +53,17 @@ void PlaygapOfflineAds::Hook() {
                    [this](std::vector<std::string> rewardIds) { OnUserClaimedRewards.Invoke(rewardIds); });
   sdkHooks_.Listen(OfflineAdsSdk::OnBannerShowFailed(),
                    [this](std::string error) { OnBannerShowFailed.Invoke(error); });
-  sdkHooks_.Listen(OfflineAdsSdk::OnBannerShowImpression(),
-                   [this](std::string info) { OnBannerShowImpression.Invoke(info); });
+  sdkHooks_.Listen(OfflineAdsSdk::OnBannerShowImpression(), [this](std::string info) {
+    TellBanner(true);
+    OnBannerShowImpression.Invoke(info);
+  });
+  bannerTold_ = false;
+}
+
+void PlaygapOfflineAds::TellBanner(bool visible) {
+  if (visible == bannerTold_) return;
+  bannerTold_ = visible;
+  game::PlayerView::Show(visible ? kBannerShownLine : kBannerHiddenLine);
 }
 
 void PlaygapOfflineAds::InitializationCompleted(const std::optional<std::string>& error) {
@@ -88,6 +98,7 @@ void PlaygapOfflineAds::ShowBanner() {
 void PlaygapOfflineAds::HideBanner() {
   Hook();
   OfflineAdsSdk::HideBanner();
+  TellBanner(false);
 }
 
 void PlaygapOfflineAds::ShowInterstitial() {

@@ -18,6 +18,10 @@ namespace ads {
 // and drops the handlers of the game's events with the run they were added in.
 class PlaygapOfflineAds final : public game::IOfflineAds {
  public:
+  // What the player is told when the offline banner comes on screen and leaves it.
+  static constexpr const char* kBannerShownLine = "Offline banner shown";
+  static constexpr const char* kBannerHiddenLine = "Offline banner hidden";
+
   PlaygapOfflineAds();
   // The one the game installs: its event handlers are dropped at every reset of the runtime.
   static std::shared_ptr<PlaygapOfflineAds> Create();
@@ -44,9 +48,12 @@ class PlaygapOfflineAds final : public game::IOfflineAds {
  private:
   void Hook();
   void InitializationCompleted(const std::optional<std::string>& error);
+  void TellBanner(bool visible);
 
   int hookedGeneration_ = -1;
   bool bootInitialization_ = false;
+  // Whether the player was last told the offline banner is on screen.
+  bool bannerTold_ = false;
   engine::LifetimeScope sdkHooks_;
 };
 

@@ -63,6 +63,8 @@ void Step(int frames, const std::function<bool()>& done) {
 
 void LevelInputSource::Poll(double time, std::vector<engine::InputEvent>& out) {
   if (!started_) {
+    // A first session's level starts under the splash: its fingers wait until the splash is gone.
+    if (GameScene* scene = FindGameScene(); scene != nullptr && !scene->EntryCompleted()) return;
     started_ = true;
     start_ = time;
   }

@@ -11,8 +11,9 @@
 
 namespace game {
 
-// A finger script whose times count from the level's start: the first frame that polls it is
-// its time 0, however long the level took to load.
+// A finger script whose times count from the level's start: the first frame that polls it once
+// the game scene has finished its entry (the splash gone) is its time 0, however long the level
+// took to load.
 class LevelInputSource : public engine::IInputSource {
  public:
   explicit LevelInputSource(std::shared_ptr<engine::IInputSource> script) : script_(std::move(script)) {}

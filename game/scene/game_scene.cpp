@@ -457,10 +457,13 @@ void GameScene::ShowLevelComplete() {
 void GameScene::ShowRate() {
   GameContext* context = Context();
   framework::DialogManager* dialogs = context != nullptr ? context->DialogManager() : nullptr;
+  if (dialogs == nullptr) return;
+  // The table names the contract class and its template holds the screens' own dialog, which the
+  // manager's exact-class test does not see as shown: the scene keeps to one itself.
+  for (framework::BaseModalDialog* shown : dialogs->CurrentShowDialogs())
+    if (shown->DialogId == framework::DialogId::Rate && dynamic_cast<RateDialog*>(shown) != nullptr) return;
   RateDialog* dialog = nullptr;
-  if (dialogs == nullptr || !dialogs->TryShowModalDialogOnce(framework::DialogId::Rate, dialog) ||
-      dialog == nullptr)
-    return;
+  if (!dialogs->TryShowModalDialogOnce(framework::DialogId::Rate, dialog) || dialog == nullptr) return;
   // The dialog is shown again later: its listeners of an earlier show end first.
   rateDialog_.End();
   rateDialog_.Listen(dialog->OnHiding, this, &GameScene::CloseRateHandler);

@@ -4,6 +4,6 @@
 
 namespace game {
 
-ENGINE_REGISTER(RateDialog).Base<framework::BaseModalDialog>();
+ENGINE_REGISTER(RateDialog).Base<framework::SimpleAnimModalDialog>();
 
 }  // namespace game

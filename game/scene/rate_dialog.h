@@ -5,9 +5,9 @@
 
 namespace game {
 
-// The rating dialog (dialog id Rate) as the game scene sees it: the screens give it its view and
-// raise OnRated with the stars the player submitted.
-class RateDialog : public framework::BaseModalDialog {
+// The rating dialog (dialog id Rate) as the game scene sees it: the dialog table names this class,
+// and the screens' dialog derived from it raises OnRated with the stars the player submitted.
+class RateDialog : public framework::SimpleAnimModalDialog {
  public:
   engine::Event<int> OnRated;
 

@@ -23,8 +23,10 @@ P ScreenPresenterFactory::SplashViewPresenter(Scene s, Root r, game::GameContext
 P ScreenPresenterFactory::GameplayViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::GameplayViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::SettingViewPresenter>(s, r);
+P ScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::SettingViewPresenter>(s, r, context.AudioService(), context.GameData(),
+                                                   context.SaveManager(), context.VibrationService(),
+                                                   context.Ads(), context.EventPublisher());
 }
 P ScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::PauseViewPresenter>(s, r);
@@ -35,14 +37,16 @@ P ScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, game::GameContex
 P ScreenPresenterFactory::WinViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::WinViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::TimerViewPresenter>(s, r);
+P ScreenPresenterFactory::TimerViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::TimerViewPresenter>(s, r, context.AudioService(), context.DialogManager(),
+                                                 context.Ads(), context.GameData(), context.SaveManager(),
+                                                 context.EventPublisher());
 }
 P ScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::LoseViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::ResultViewPresenter>(s, r);
+P ScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::ResultViewPresenter>(s, r, context.AudioService());
 }
 P ScreenPresenterFactory::UnlockLevelPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::UnlockLevelPresenter>(s, r);

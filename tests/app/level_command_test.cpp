@@ -52,10 +52,6 @@ std::string Problems(const engine::CaptureLogSink& log) {
       continue;
     // A first session starts level 1 by itself; asking for another level cancels it, and says so.
     if (line.text == "engine::OperationCanceledException: The operation was cancelled.") continue;
-    // The win of the level the settings name shows the rate dialog, which the content lacks so far.
-    if (line.text == "Modal Dialog Type does not exist game::RateDialog" ||
-        line.text == "No Modal Dialog Data with IdRate")
-      continue;
     out += line.text + "\n";
   }
   return out;

@@ -50,8 +50,10 @@ TEST_F(ScreenTest, TheFirstSessionPlaysTheTopLevelBehindTheGameplayOverlay) {
   Boot();
   ASSERT_TRUE(StepUntil([this] { return Screen<screens::GameplayViewPresenter>()->IsShowing(); }, 600));
   Step();
+  // A line starting so (a screen with controls lists them after ": ").
   auto shown = [this](const std::string& line) {
-    return std::find(seen.begin(), seen.end(), line) != seen.end();
+    return std::any_of(seen.begin(), seen.end(),
+                       [&line](const std::string& l) { return l.rfind(line, 0) == 0; });
   };
   EXPECT_TRUE(shown("GameplayViewPresenter shown"));
   EXPECT_TRUE(shown("ResultViewPresenter shown"));

@@ -128,7 +128,8 @@ TEST_P(OfflineBannerTest, TheEntryShowsTheOfflineBannerBesideTheBottomBannerOnly
         return scene != nullptr && scene->EntryCompleted();
       },
       240));
-  Calls expected = {"Banner.Load Bottom Adaptive Bottom"};
+  // The offline-ads plugin below the scene's installer starts observing the network before the entry.
+  Calls expected = {"Offline.ObserveNetwork", "Banner.Load Bottom Adaptive Bottom"};
   if (!connected) expected.push_back("Offline.ShowBanner");
   EXPECT_EQ(calls, expected);
 }
