@@ -65,7 +65,7 @@ void SelectLevelView::Show() {
     listCallbacks_.Listen(list->scrolled, [this](engine::Vector2 position) { OnScrolled(position); });
   }
   Fade(bgFade, kFadeAlpha, 0.f);
-  if (engine::Behaviour* shake = tweenShake.get()) shake->SetEnabled(true);
+  if (TweenShake* shake = tweenShake.get()) shake->DoShake();
 }
 
 void SelectLevelView::Hide() { HideAsync(showGeneration_).Forget(); }
@@ -83,7 +83,7 @@ engine::Task<> SelectLevelView::HideAsync(int generation) {
     group->interactable = false;
   }
   self->listCallbacks_.End();
-  if (engine::Behaviour* shake = self->tweenShake.get()) shake->SetEnabled(false);
+  if (TweenShake* shake = self->tweenShake.get()) shake->StopShake();
 }
 
 int SelectLevelView::GetNumberOfCells(engine::RecyclingList*) { return totalPages; }

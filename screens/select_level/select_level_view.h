@@ -16,6 +16,7 @@
 #include "engine/ui/selectable.h"
 #include "framework/presentation/base_view.h"
 #include "screens/select_level/level_cells.h"
+#include "screens/tweens/looping_tweens.h"
 
 namespace screens {
 
@@ -39,7 +40,7 @@ class SelectLevelView : public framework::BaseView, public engine::IRecyclingLis
   engine::Ref<engine::Button> nextButton;
   engine::Ref<engine::Button> settingButton;
   engine::Ref<engine::Button> unlockAllButton;
-  engine::Ref<engine::Behaviour> tweenShake;  // played while shown: enabled on show, disabled on hide
+  engine::Ref<TweenShake> tweenShake;
   engine::Ref<engine::RecyclingList> scroller;
   engine::Ref<NormalPageCell> cellViewPrefab;
   engine::Ref<PremiumPageCell> premiumCellViewPrefab;  // not used

@@ -33,6 +33,10 @@ class SelectLevelTest : public ScreenTest {
     Context()->GameData()->SetLevelTop(levelTop);
     Context()->GameData()->SetCurrentLevelOrder(currentLevel);
     levelCount = static_cast<int>(Select()->Levels().size());
+    // As in a later session, level select is the only screen up.
+    for (const auto& presenter : Presenter()->Presenters())
+      if (presenter.get() != Select() && presenter->IsShowing()) presenter->Hide();
+    Step(30);
     ASSERT_GT(levelCount, 15) << "the shipped levels fill more than one page";
   }
   SelectLevelPresenter* Select() const { return Screen<SelectLevelPresenter>(); }
