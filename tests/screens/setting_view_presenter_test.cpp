@@ -105,6 +105,7 @@ TEST_F(SettingTest, EachToggleIsAppliedAndSavedAtOnceUntilTheScreenCloses) {
 
 TEST_F(SettingTest, NoReadyMrecShowsNone) {
   ads->mrec->ready = false;
+  ads->mrecCalls.clear();  // the ad policy's first loads, from the boot
   setting->Show();
   EXPECT_TRUE(ads->mrecCalls.empty());
 }

@@ -161,7 +161,10 @@ TEST_F(TimerTest, TheTimeOutDialogRevivesOrLoses) {
     ASSERT_NE(dialog, nullptr);
     Press(c.yes ? dialog->yesButton : dialog->noButton);
     if (c.shownAd != nullptr) {
-      ASSERT_EQ(ads->rewardCalls, std::vector<std::string>{c.shownAd});
+      // Which video is shown; the ad policy's own loads may come between.
+      std::vector<std::string> shows = ads->rewardCalls;
+      std::erase(shows, std::string("Load()"));
+      ASSERT_EQ(shows, std::vector<std::string>{c.shownAd});
       if (c.granted) ads->rewardVideo->OnRewarded.Invoke(framework::AdReward("TimeOutRevive"));
     }
     if (!c.connected) {

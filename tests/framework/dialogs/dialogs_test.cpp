@@ -192,8 +192,10 @@ TEST_F(DialogsTest, YesAnswerRunsTheYesCallbacksAndHidesOnlyWhereTheTemplateSays
     DialogManager* manager;
     bool hides;
   };
+  // The shipped skip dialog leaves its hiding to the gameplay overlay, which hides it once the
+  // player's answer is served.
   const std::vector<Case> cases = {{"unwired template", manager, false},
-                                   {"shipped template", ShippedManager(), true}};
+                                   {"shipped template", ShippedManager(), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     YesNoDialog* d = nullptr;
