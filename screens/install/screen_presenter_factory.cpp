@@ -31,8 +31,8 @@ P ScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, game::GameContex
 P ScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, game::GameContext&) {
   return MakeScreen<screens::PauseViewPresenter>(s, r);
 }
-P ScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::SelectLevelPresenter>(s, r);
+P ScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::SelectLevelPresenter>(s, r, context);
 }
 P ScreenPresenterFactory::WinViewPresenter(Scene s, Root r, game::GameContext& context) {
   return MakeScreen<screens::WinViewPresenter>(s, r, context);
