@@ -91,7 +91,9 @@ def main():
           and banner[0].get("is_load") == "1" and banner[0].get("ad_network", "") == "",
           f"the banner's first load is an ad_request: {requests}")
     revenue = [a["ad_revenue"] for a in attribution if "ad_revenue" in a]
-    check(revenue and all(r["ad_platform"] == "Applovin" and r["currency"] == "USD" for r in revenue),
+    # The bottom banner's impressions come through the mediation, the end screens' collapsible banner
+    # through the mobile-ads SDK; all in USD.
+    check(any(r["ad_platform"] == "Applovin" for r in revenue) and all(r["currency"] == "USD" for r in revenue),
           f"the banner's impressions as Applovin revenue in USD: {revenue}")
     ids = [line["value"] for line in analytics if line.get("user_property") == "attribution_id"]
     check(len(ids) == 1 and re.fullmatch(r"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}", ids[0]),

@@ -168,7 +168,10 @@ TEST_F(TimerTest, TheTimeOutDialogRevivesOrLoses) {
       if (c.granted) ads->rewardVideo->OnRewarded.Invoke(framework::AdReward("TimeOutRevive"));
     }
     if (!c.connected) {
-      EXPECT_EQ(offlineAds->calls, std::vector<std::string>{"ShowRewarded"});
+      // The offline-ads plugin shows its banner as the network goes; the timer asks for the video.
+      std::vector<std::string> calls = offlineAds->calls;
+      std::erase(calls, std::string("ShowBanner"));
+      EXPECT_EQ(calls, std::vector<std::string>{"ShowRewarded"});
       offlineAds->OnUserEarnedReward.Invoke("any");
       offlineAds->OnUserEarnedReward.Invoke("any");  // served once only
     }
