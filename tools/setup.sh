@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs. Sourced by ./test and ./play.
-PUZZLE_PACKAGES="g++ cmake ninja-build pkg-config nlohmann-json3-dev libbox2d-dev libmuparser-dev libfmt-dev libcli11-dev googletest libgtest-dev libbenchmark-dev libstb-dev libtweeny-dev python3 lld"
+PUZZLE_PACKAGES="g++ cmake ninja-build pkg-config nlohmann-json3-dev libbox2d-dev libmuparser-dev libfmt-dev libcli11-dev googletest libgtest-dev libbenchmark-dev libstb-dev libtweeny-dev python3 mold"
 # Only tools/fuzz.sh needs these: clang with libFuzzer and its sanitizer runtimes.
 PUZZLE_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
