@@ -112,4 +112,17 @@ void EndScreenAds::PublishRewarded(const std::string& endType, const std::string
   if (publisher_ != nullptr) publisher_->PublishAsync(record).Forget();
 }
 
+bool EndScreenAds::AskInterstitialFirst(game::PlayGapAdPlacement offline, const std::string& placement,
+                                        bool due) {
+  if (!Online()) {
+    AskOfflineInterstitial(offline);
+    return true;
+  }
+  if (due && InterstitialCanShow()) {
+    ShowInterstitial(placement);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace screens

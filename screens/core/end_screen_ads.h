@@ -46,6 +46,11 @@ class EndScreenAds {
   void AskOfflineInterstitial(game::PlayGapAdPlacement placement);
   void AskOfflineRewarded(game::PlayGapAdPlacement placement);
   std::optional<game::PlayGapAdPlacement> TakeOfflineRequest();
+
+  // The interstitial before a button's action: offline, the offline one at `offline`; online and
+  // `due`, a showable one at `placement`. True when an ad was asked for (the screen goes on when it
+  // ends), false when the action is to run now.
+  bool AskInterstitialFirst(game::PlayGapAdPlacement offline, const std::string& placement, bool due = true);
   const std::optional<game::PlayGapAdPlacement>& PeekOfflineRequest() const { return offlineRequest_; }
 
   // While shown: the collapsible banner's arrival hides the bottom banner (and the offline one when

@@ -97,27 +97,11 @@ void LoseViewPresenter::OnHide() {
 }
 
 void LoseViewPresenter::OnClickReplay() {
-  if (!ads_.Online()) {
-    ads_.AskOfflineInterstitial(game::PlayGapAdPlacement::Replay);
-    return;
-  }
-  if (ads_.InterstitialCanShow()) {
-    ads_.ShowInterstitial(kReplayPlacement);
-    return;
-  }
-  Replay();
+  if (!ads_.AskInterstitialFirst(game::PlayGapAdPlacement::Replay, kReplayPlacement)) Replay();
 }
 
 void LoseViewPresenter::OnBackHomeAction() {
-  if (!ads_.Online()) {
-    ads_.AskOfflineInterstitial(game::PlayGapAdPlacement::Home);
-    return;
-  }
-  if (!ads_.InterstitialCanShow()) {
-    ProcessBackToSelectLevel();
-    return;
-  }
-  ads_.ShowInterstitial(kHomePlacement);
+  if (!ads_.AskInterstitialFirst(game::PlayGapAdPlacement::Home, kHomePlacement)) ProcessBackToSelectLevel();
 }
 
 void LoseViewPresenter::OnClickNextLevel() {

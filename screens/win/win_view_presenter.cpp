@@ -98,27 +98,12 @@ void WinViewPresenter::OnClickNextLevel() {
   bool cooling = data.IsAdCoolDowning;
   bool due = showAdLevels_->HasLevel(std::to_string(completed)) ||
              (completed > showAdLevels_->MaxLevel() && !cooling);
-  if (!ads_.Online()) {
-    ads_.AskOfflineInterstitial(game::PlayGapAdPlacement::NextLevel);
-    return;
-  }
-  if (due && ads_.InterstitialCanShow()) {
-    ads_.ShowInterstitial(kNextPlacement);
-    return;
-  }
-  ProcessNextLevel();
+  if (!ads_.AskInterstitialFirst(game::PlayGapAdPlacement::NextLevel, kNextPlacement, due))
+    ProcessNextLevel();
 }
 
 void WinViewPresenter::OnClickHome() {
-  if (!ads_.Online()) {
-    ads_.AskOfflineInterstitial(game::PlayGapAdPlacement::Home);
-    return;
-  }
-  if (!ads_.InterstitialCanShow()) {
-    ProcessBackToSelectLevel();
-    return;
-  }
-  ads_.ShowInterstitial(kHomePlacement);
+  if (!ads_.AskInterstitialFirst(game::PlayGapAdPlacement::Home, kHomePlacement)) ProcessBackToSelectLevel();
 }
 
 void WinViewPresenter::OnClickReplay() {
