@@ -78,6 +78,44 @@ void BM_DestroyRootsInOneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DestroyRootsInOneFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Destroying n objects in trees of ten (a root, three branches, two leaves on each branch), each
+// object with a behaviour, in one frame: each object gets its own Destroy call, leaves first, so
+// most calls reach objects whose parents still stand. The figure per object should not grow with n.
+void BM_DestroyTreesInOneFrame(benchmark::State& state) {
+  engine::Runtime::ResetAll();
+  const int count = static_cast<int>(state.range(0));
+  std::vector<engine::GameObject*> order;  // leaves, then branches, then roots, tree by tree
+  order.reserve(static_cast<size_t>(count));
+  for (auto _ : state) {
+    state.PauseTiming();
+    order.clear();
+    for (int tree = 0; tree < count / 10; ++tree) {
+      engine::GameObject* root = engine::GameObject::Create("root");
+      root->AddComponent<Spinner>();
+      for (int b = 0; b < 3; ++b) {
+        engine::GameObject* branch = engine::GameObject::Create("branch");
+        branch->AddComponent<Spinner>();
+        branch->transform()->SetParent(root->transform(), false);
+        for (int l = 0; l < 2; ++l) {
+          engine::GameObject* leaf = engine::GameObject::Create("leaf");
+          leaf->AddComponent<Spinner>();
+          leaf->transform()->SetParent(branch->transform(), false);
+          order.push_back(leaf);
+        }
+        order.push_back(branch);
+      }
+      order.push_back(root);
+    }
+    engine::Runtime::Step(1.f / 60.f);
+    state.ResumeTiming();
+    for (auto* go : order) engine::Object::Destroy(go);
+    engine::Runtime::Step(1.f / 60.f);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  engine::Runtime::ResetAll();
+}
+BENCHMARK(BM_DestroyTreesInOneFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // Unloading a scene of n roots at once.
 void BM_UnloadSceneOfRoots(benchmark::State& state) {
   engine::Runtime::ResetAll();

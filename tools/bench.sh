@@ -9,6 +9,7 @@
 # Each run is pinned to one CPU (BENCH_CPU, by default the highest one this shell may use; BENCH_CPU=none
 # lets the scheduler move it): a process moved between cores mid-run loses its caches, and the 10,000 / 1,000
 # pairs would then measure the migrations rather than the code. BENCH_MIN_TIME: seconds per side per round.
+# BENCH_ONLY: run only the pairs whose text contains it.
 # Build first: cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPUZZLE_TESTS=OFF
 #              -DPUZZLE_BENCH=ON && cmake --build build/release -j 3
 set -euo pipefail
@@ -20,10 +21,10 @@ PIN=""
 if [[ $CPU != none ]] && command -v taskset >/dev/null; then PIN=$CPU; fi
 export PUZZLE_CONTENT=${PUZZLE_CONTENT:-$PWD/content}
 
-exec python3 - "$BUILD" "$ROUNDS" "$PIN" "${BENCH_MIN_TIME:-0.2}" <<'PY'
+exec python3 - "$BUILD" "$ROUNDS" "$PIN" "${BENCH_MIN_TIME:-0.2}" "${BENCH_ONLY:-}" <<'PY'
 import json, os, random, statistics, subprocess, sys
 
-build, rounds, pin, min_time = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+build, rounds, pin, min_time, only = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
 
 # (what, benchmark program, ours, floor or peer, the bound to meet[, how many times more work ours does])
 pairs = [
@@ -39,8 +40,9 @@ pairs = [
     ("frame: 10,000 objects, mixed work / plain loops", "scene", "BM_MixedFrame/10000", "BM_MixedFrameFloor/10000", 3),
     ("frame: cost per object, 10,000 / 100 objects", "scene", "BM_MixedFrame/10000", "BM_MixedFrame/100", 1.2, 100),
     ("content: 200-object level loaded and made / JSON parse", "content", "BM_LoadAndInstantiateLevelTree200", "BM_ParseLevelJson200", 1.5),
-    ("scene: destroy 10,000 roots / 1,000 roots", "scene", "BM_DestroyRootsInOneFrame/10000", "BM_DestroyRootsInOneFrame/1000", 12),
-    ("scene: unload 10,000 roots / 1,000 roots", "scene", "BM_UnloadSceneOfRoots/10000", "BM_UnloadSceneOfRoots/1000", 12),
+    ("scene: destroy 10,000 roots / 1,000 roots", "scene", "BM_DestroyRootsInOneFrame/10000", "BM_DestroyRootsInOneFrame/1000", 11),
+    ("scene: unload 10,000 roots / 1,000 roots", "scene", "BM_UnloadSceneOfRoots/10000", "BM_UnloadSceneOfRoots/1000", 11),
+    ("scene: destroy 10,000 objects in trees / 1,000", "scene", "BM_DestroyTreesInOneFrame/10000", "BM_DestroyTreesInOneFrame/1000", 11),
     ("messenger: typed broadcast, 1 listener / std::function", "messaging", "BM_MessengerBroadcastTyped", "BM_PlainFunctionCall", 3),
     ("messenger: broadcast by string / std::function", "messaging", "BM_MessengerBroadcastByName", "BM_PlainFunctionCall", 3),
     ("messenger: two names in turn, typed / two vectors", "messaging", "BM_MessengerTwoNamesTyped", "BM_TwoPlainFunctionVectors", 4),
@@ -65,6 +67,7 @@ def run(program, names):
     return {b["run_name"]: b["real_time"] * scale[b["time_unit"]] for b in data.get("benchmarks", [])
             if b.get("run_type") == "iteration" and not b.get("error_occurred")}
 
+pairs = [p for p in pairs if only in p[0]]
 missing = sorted({p[1] for p in pairs if not os.access(os.path.join(build, "bench_" + p[1]), os.X_OK)})
 for program in missing:
     print(f"missing {build}/bench_{program} (build the benchmarks first)", file=sys.stderr)

@@ -1,5 +1,7 @@
 #include "engine/content/content_fields.h"
 
+#include <algorithm>
+
 #include "engine/scene/rect_transform.h"
 #include "engine/core/type_registry.h"
 
@@ -38,13 +40,23 @@ constexpr size_t kIndexedChildren = 8;
 Transform* ChildNameIndex::Child(Transform& parent, std::string_view name) {
   const std::vector<std::shared_ptr<GameObject>>& children = parent.children();
   if (children.size() >= kIndexedChildren) {
-    auto [it, made] = byParent_.try_emplace(&parent);
-    if (made)
-      for (const std::shared_ptr<GameObject>& c : children) it->second.try_emplace(c->name(), c);
-    if (auto hit = it->second.find(name); hit != it->second.end())
-      if (const std::shared_ptr<GameObject> c = hit->second.lock();
-          c != nullptr && !c->IsDestroyed() && c->transform()->parent() == &parent && c->name() == name)
-        return c->transform();
+    Names& names = byParent_[&parent];
+    // Made (again) when the list is new or changed length: every entry then points at a child.
+    if (names.count != children.size() || names.entries.empty()) {
+      names.count = children.size();
+      names.entries.clear();
+      names.entries.reserve(children.size());
+      for (size_t i = 0; i < children.size(); ++i)
+        names.entries.push_back({std::hash<std::string_view>{}(children[i]->name()), static_cast<uint32_t>(i)});
+      std::sort(names.entries.begin(), names.entries.end());
+    }
+    const size_t hash = std::hash<std::string_view>{}(name);
+    // Entries of one hash lie in child order: the first one whose child still has the name wins.
+    for (auto it = std::lower_bound(names.entries.begin(), names.entries.end(), Entry{hash, 0});
+         it != names.entries.end() && it->hash == hash; ++it) {
+      const GameObject& c = *children[it->index];
+      if (c.name() == name && !c.IsDestroyed()) return c.transform();
+    }
   }
   for (const std::shared_ptr<GameObject>& c : children)
     if (c->name() == name) return c->transform();

@@ -44,12 +44,17 @@ class ChildNameIndex {
   Transform* Find(Transform& from, std::string_view path);
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // A child's name hash and its place in the list, sorted: no copy of any name, and a hit is
+  // checked against the child itself, so a renamed one is not found by its old name.
+  struct Entry {
+    size_t hash;
+    uint32_t index;
+    auto operator<=>(const Entry&) const = default;
   };
-  // Weak: a child destroyed after the index was made is gone, not dangling.
-  using Names = std::unordered_map<std::string, std::weak_ptr<GameObject>, Hash, std::equal_to<>>;
+  struct Names {
+    size_t count = 0;  // the length of the children's list the entries were made from
+    std::vector<Entry> entries;
+  };
   Transform* Child(Transform& parent, std::string_view name);
   std::unordered_map<const Transform*, Names> byParent_;
 };
