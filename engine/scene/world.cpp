@@ -306,7 +306,10 @@ void World::ProcessDestroyQueue() {
     auto& batch = batchList.list;
     batch.swap(s.destroyQueue);
     BeginDestroyBatch();
-    for (auto& o : batch) DestroyNow(o.get(), true);
+    for (auto& o : batch) {
+      DestroyNow(o.get(), true);
+      o.reset();
+    }
     EndDestroyBatch();
     // Keep the queue's capacity for the next frame.
     if (s.destroyQueue.empty()) {
@@ -373,7 +376,11 @@ void World::DestroyGameObject(GameObject* root, bool held) {
   if (Transform* parent = root->transform_->parent_) {
     auto& siblings = parent->children_;
     if (s.batchDepth > 0) {
-      if (!parent->childrenStale_) s.staleParents.push_back(parent->gameObject()->WeakFromThis());
+      // A parent queued for destruction itself drops its whole list before the queue is done:
+      // only a parent that stays needs a compaction when the batch ends, which would otherwise
+      // visit every parent of a big tree once more.
+      if (!parent->childrenStale_ && !parent->gameObject()->IsDestroyPending())
+        s.staleParents.push_back(parent->gameObject()->WeakFromThis());
       parent->childrenStale_ = true;
     } else {
       std::erase_if(siblings, [root](const std::shared_ptr<GameObject>& c) { return c.get() == root; });
