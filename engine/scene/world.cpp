@@ -306,10 +306,7 @@ void World::ProcessDestroyQueue() {
     auto& batch = batchList.list;
     batch.swap(s.destroyQueue);
     BeginDestroyBatch();
-    for (auto& o : batch) {
-      DestroyNow(o.get(), true);
-      o.reset();
-    }
+    for (auto& o : batch) DestroyNow(o.get(), true);
     EndDestroyBatch();
     // Keep the queue's capacity for the next frame.
     if (s.destroyQueue.empty()) {
