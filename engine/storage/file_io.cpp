@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -21,7 +22,12 @@ int StorageErrorFromErrno(int err) {
 namespace file_io {
 namespace {
 
-void SyncDirectory(const std::filesystem::path& dir) {
+thread_local int batchDepth = 0;
+thread_local std::vector<std::filesystem::path> batchFolders;
+thread_local SyncCounts counts;
+
+void SyncDirectoryNow(const std::filesystem::path& dir) {
+  ++counts.folders;
   int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   // Some file systems cannot sync a directory; the rename itself has already happened.
@@ -29,7 +35,29 @@ void SyncDirectory(const std::filesystem::path& dir) {
   ::close(fd);
 }
 
+void SyncDirectory(const std::filesystem::path& dir) {
+  if (batchDepth == 0) return SyncDirectoryNow(dir);
+  if (std::find(batchFolders.begin(), batchFolders.end(), dir) == batchFolders.end())
+    batchFolders.push_back(dir);
+}
+
+int SyncFile(int fd) {
+  ++counts.files;
+  return ::fsync(fd);
+}
+
 }  // namespace
+
+FolderSyncBatch::FolderSyncBatch() { ++batchDepth; }
+
+FolderSyncBatch::~FolderSyncBatch() {
+  if (--batchDepth > 0) return;
+  std::vector<std::filesystem::path> folders;
+  folders.swap(batchFolders);
+  for (const std::filesystem::path& dir : folders) SyncDirectoryNow(dir);
+}
+
+SyncCounts Syncs() { return counts; }
 
 std::string DescribeCode(int code) {
   if (IsDiskFullCode(code)) return "disk full";
@@ -75,7 +103,7 @@ StorageResult AtomicWrite(const std::filesystem::path& target, std::string_view 
   if (int code = fault ? fault(WriteStage::Write) : 0)
     return abandon(StorageResult::Failure(
         code, fmt::format("{}: write failed: {} (code {})", label, DescribeCode(code), code)));
-  if (::fsync(fd) != 0) return abandon(ErrnoFailure(errno, label, "flush"));
+  if (SyncFile(fd) != 0) return abandon(ErrnoFailure(errno, label, "flush"));
   int closed = ::close(fd);
   fd = -1;
   if (closed != 0) return abandon(ErrnoFailure(errno, label, "close"));

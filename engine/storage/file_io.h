@@ -21,6 +21,25 @@ using WriteFault = std::function<int(WriteStage)>;
 StorageResult AtomicWrite(const std::filesystem::path& target, std::string_view data,
                           const std::string& label, const WriteFault& fault = {});
 
+// While one lives (on this thread), the folder syncs that renames and removals ask for are made
+// once per folder, when the outermost one ends: a save of several files (a copy, a backup, the
+// file itself) then syncs its folder once. Each file's own content is still synced before it is
+// renamed into place, so a crash before the folder sync leaves each file whole, old or new.
+class FolderSyncBatch {
+ public:
+  FolderSyncBatch();
+  ~FolderSyncBatch();
+  FolderSyncBatch(const FolderSyncBatch&) = delete;
+  FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+};
+
+// How many times a file's content and a folder were synced on this thread (for tests and benchmarks).
+struct SyncCounts {
+  long files = 0;
+  long folders = 0;
+};
+SyncCounts Syncs();
+
 // Removes the temporary files that writes interrupted by a crash or a kill left in `dir`: those of
 // `target` (a file name) or, when it is empty, of any file. Returns how many were removed.
 int RemoveStaleTemporaries(const std::filesystem::path& dir, std::string_view target = {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
+#include "engine/storage/file_io.h"
 #include "engine/storage/save_files.h"
 #include "framework/save/save_support.h"
 #include "framework/utilities/device/disk_util.h"
@@ -75,6 +76,9 @@ void ConvertibleSaveManager::Save() {
     Log::Error("Game cannot be saved. There is no game saver. Require at least one");
     return;
   }
+  // The recovery copy, the backup and the file each sync their content before they are renamed
+  // into place; their folder is synced once, when all three are there.
+  engine::file_io::FolderSyncBatch folderSync;
   const auto saver = savers_.back();
   const int version = saver->SaveFileVersion();
   const std::string main = FileName(version);

@@ -86,6 +86,7 @@ engine::Task<> GameScene::EnterScene() {
 
   const bool firstSession = context->GameSession() && context->GameSession()->IsFirstSession();
   if (firstSession && context->GameData() != nullptr) {
+    SaveOnce once(*this);
     PlayLevelHandler(context->GameData()->LevelTop());
     LogLevelStart(StartLevelLocation::home);
   }
@@ -118,7 +119,17 @@ void GameScene::AddListeners() {
   scope.OnEnd([this] { rateDialog_.End(); });
 }
 
+GameScene::SaveOnce::~SaveOnce() {
+  if (--scene_.saveBatch_ > 0 || !scene_.savePending_) return;
+  scene_.savePending_ = false;
+  scene_.Save();
+}
+
 void GameScene::Save() const {
+  if (saveBatch_ > 0) {
+    savePending_ = true;
+    return;
+  }
   if (GameContext* context = Context())
     if (const auto& save = context->SaveManager()) save->Save();
 }

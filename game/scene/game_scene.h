@@ -104,6 +104,18 @@ class GameScene : public framework::BaseSceneControllerOf<GameContext, GamePrese
   // forgets it with its players.
   void DespawnLevel();
   void Save() const;
+  // Saves asked for while one lives are made once, when it ends: a level start that both stores
+  // the current level and counts the play writes the save file once, with both.
+  class SaveOnce {
+   public:
+    explicit SaveOnce(const GameScene& scene) : scene_(scene) { ++scene_.saveBatch_; }
+    ~SaveOnce();
+    SaveOnce(const SaveOnce&) = delete;
+    SaveOnce& operator=(const SaveOnce&) = delete;
+
+   private:
+    const GameScene& scene_;
+  };
   void AddListeners();
   // Presenters by their role, through the scene presenter.
   template <typename T>
@@ -135,6 +147,8 @@ class GameScene : public framework::BaseSceneControllerOf<GameContext, GamePrese
   long wonSession_ = -1;
   // The rate dialog's listeners, of its last show; they end with the scene too.
   engine::LifetimeScope rateDialog_;
+  mutable int saveBatch_ = 0;
+  mutable bool savePending_ = false;
 
  public:
   // ---- Kept for the game's ad and analytics set-ups; the game itself does not call them.
