@@ -56,7 +56,11 @@ struct Matrix4x4 {
   // With the projective divide (skipped when w is 0).
   Vector3 MultiplyPoint(const Vector3& p) const;
   // Affine: ignores the bottom row.
-  Vector3 MultiplyPoint3x4(const Vector3& p) const;
+  Vector3 MultiplyPoint3x4(const Vector3& p) const {
+    // Inline: a child's world position write runs it once per write.
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+  }
   // Direction: ignores translation.
   Vector3 MultiplyVector(const Vector3& v) const;
 

@@ -75,7 +75,7 @@ void RectTransform::SetAnchoredPosition(const Vector2& v) {
   Vector2 ref = AnchorReference();
   localPosition_.x = ref.x + v.x;
   localPosition_.y = ref.y + v.y;
-  PoseChanged();
+  Moved();
 }
 Vector3 RectTransform::anchoredPosition3D() const {
   Vector2 a = anchoredPosition();
@@ -84,7 +84,7 @@ Vector3 RectTransform::anchoredPosition3D() const {
 void RectTransform::SetAnchoredPosition3D(const Vector3& v) {
   SetAnchoredPosition(Vector2(v.x, v.y));
   localPosition_.z = v.z;
-  PoseChanged();
+  Moved();
 }
 
 Rect RectTransform::rect() const {

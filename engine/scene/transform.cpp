@@ -1,7 +1,6 @@
 #include "engine/scene/transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/log/log.h"
 #include "engine/scene/game_object.h"
@@ -144,7 +143,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto div = [](float a, float b) { return b == 0.f ? 0.f : a / b; };
     localScale_ = Vector3(div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z));
   }
-  PoseChanged();
+  Moved();
   World::RefreshActivity(go);
 }
 
@@ -156,27 +155,15 @@ void Transform::DetachChildren() {
 Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
 void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-namespace {
-// Bitwise: a pose written with the same values (or -0 for 0) must give the same matrix bits.
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
 const Transform::WorldCache& Transform::World() const {
   const WorldCache* parent = parent_ != nullptr ? &parent_->World() : nullptr;
   const uint64_t parentStamp = parent != nullptr ? parent->stamp : 0;
   if (!world_) world_ = std::make_unique<WorldCache>();
   WorldCache& c = *world_;
-  if (c.stamp == 0 || c.parent != parent_ || c.parentStamp != parentStamp ||
-      !SameBits(c.position, localPosition_) || !SameBits(c.rotation, localRotation_) ||
-      !SameBits(c.scale, localScale_)) {
+  if (c.stamp == 0 || poseDirty_ || c.parent != parent_ || c.parentStamp != parentStamp) {
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     c.world = parent != nullptr ? parent->world * local : local;
-    c.position = localPosition_;
-    c.rotation = localRotation_;
-    c.scale = localScale_;
+    poseDirty_ = false;
     c.parent = parent_;
     c.parentStamp = parentStamp;
     c.stamp = ++worldStamps_;
@@ -185,21 +172,24 @@ const Transform::WorldCache& Transform::World() const {
   return c;
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const { return World().world; }
-Matrix4x4 Transform::worldToLocalMatrix() const {
+const Matrix4x4& Transform::WorldInverse() const {
   const WorldCache& c = World();
-  if (!c.hasInverse) {
+  if (!c.hasInverse) [[unlikely]] {
     world_->inverse = c.world.inverse();
     world_->hasInverse = true;
   }
   return c.inverse;
 }
 
+Matrix4x4 Transform::localToWorldMatrix() const { return World().world; }
+Matrix4x4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
+
 Vector3 Transform::position() const {
-  return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+  return parent_ ? parent_->World().world.MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 void Transform::SetChildPosition(const Vector3& p) {
-  SetLocalPosition(parent_->worldToLocalMatrix().MultiplyPoint3x4(p));
+  // The parent's cached inverse is read in place, not copied.
+  SetLocalPosition(parent_->WorldInverse().MultiplyPoint3x4(p));
 }
 Quaternion Transform::rotation() const {
   return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
@@ -221,9 +211,9 @@ Vector3 Transform::forward() const { return rotation() * Vector3::forward(); }
 Vector3 Transform::right() const { return rotation() * Vector3::right(); }
 Vector3 Transform::up() const { return rotation() * Vector3::up(); }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::TransformPoint(const Vector3& p) const { return World().world.MultiplyPoint3x4(p); }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-  return worldToLocalMatrix().MultiplyPoint3x4(p);
+  return WorldInverse().MultiplyPoint3x4(p);
 }
 Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
@@ -275,7 +265,7 @@ void Transform::CopyPoseFrom(const Transform& other) {
   localPosition_ = other.localPosition_;
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
-  PoseChanged();
+  Moved();
 }
 
 }  // namespace engine

@@ -40,17 +40,17 @@ class Transform : public Component {
   const Vector3& localPosition() const { return localPosition_; }
   void SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
-    PoseChanged();
+    Moved();
   }
   const Quaternion& localRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q) {
     localRotation_ = q;
-    PoseChanged();
+    Moved();
   }
   const Vector3& localScale() const { return localScale_; }
   void SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    PoseChanged();
+    Moved();
   }
   Vector3 localEulerAngles() const;
   void SetLocalEulerAngles(const Vector3& e);
@@ -59,6 +59,8 @@ class Transform : public Component {
   void SetPosition(const Vector3& p) {
     // A root's world position is its local one; tweens write it every frame.
     if (parent_ == nullptr) return SetLocalPosition(p);
+    // Level objects are children of roots: the root's inverse, when current, is read inline.
+    if (const Matrix4x4* inverse = parent_->RootInverse()) return SetLocalPosition(inverse->MultiplyPoint3x4(p));
     SetChildPosition(p);
   }
   Quaternion rotation() const;
@@ -108,7 +110,10 @@ class Transform : public Component {
   void ReportWhenFreed() const { reportFreed_ = true; }
   // For a facility writing many local positions in a row with no other code running between
   // (the tweens' shortcut): the write without its count, and the count added once after.
-  void SetLocalPositionUncounted(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPositionUncounted(const Vector3& p) {
+    localPosition_ = p;
+    poseDirty_ = true;
+  }
   static void CountPoseChanges(uint64_t n) { poseChanges_ += n; }
 
  protected:
@@ -118,25 +123,30 @@ class Transform : public Component {
   virtual void CopyPoseFrom(const Transform& other);
   void Compact() const;
   static void PoseChanged() { ++poseChanges_; }
+  // This transform's own pose was written.
+  void Moved() {
+    poseDirty_ = true;
+    PoseChanged();
+  }
 
   Transform* parent_ = nullptr;
   // Mutable for the const readers, which compact a list left stale by a destroy batch.
   mutable std::vector<std::shared_ptr<GameObject>> children_;
   mutable bool childrenStale_ = false;
   mutable bool reportFreed_ = false;
+  // The local pose changed since the world matrix was cached (set by every write of it).
+  mutable bool poseDirty_ = true;
   Vector3 localPosition_ = Vector3::zero();
   Quaternion localRotation_ = Quaternion::identity();
   Vector3 localScale_ = Vector3::one();
 
  private:
   void SetChildPosition(const Vector3& p);
-  // The world matrix (and its inverse), kept from the last time it was asked for with the local
-  // pose and the parent's matrix it came from: tweens write a child's position every frame, and
-  // each write needs its parent's inverse. Reads check the chain up, so no write has to notify.
+  // The world matrix (and its inverse), kept from the last time it was asked for until the local
+  // pose is written (poseDirty_) or the parent or the parent's matrix changes: tweens write a
+  // child's position every frame, and each write needs its parent's inverse. Reads check the
+  // chain up, so a write never has to visit the children.
   struct WorldCache {
-    Vector3 position;
-    Quaternion rotation;
-    Vector3 scale;
     const Transform* parent = nullptr;  // compared, never followed
     uint64_t parentStamp = 0;
     uint64_t stamp = 0;  // which computation this is (0: none yet)
@@ -145,6 +155,13 @@ class Transform : public Component {
     Matrix4x4 inverse;
   };
   const WorldCache& World() const;
+  const Matrix4x4& WorldInverse() const;
+  // A root's cached inverse while its pose is unchanged since it was made, else null.
+  const Matrix4x4* RootInverse() const {
+    const WorldCache* c = world_.get();
+    if (parent_ != nullptr || poseDirty_ || c == nullptr || !c->hasInverse || c->parent != nullptr) return nullptr;
+    return &c->inverse;
+  }
   mutable std::unique_ptr<WorldCache> world_;
   static inline uint64_t worldStamps_ = 0;
 

@@ -308,15 +308,9 @@ void Sweep() {
   m.freed.clear();
 }
 
-// A shortcut write other than a local position. Out of line, and given the value in registers,
-// so that the frame's step keeps its own there.
-[[gnu::noinline]] void WriteOther(FastTween::Write write, Transform* t, float x, float y, float z) {
-  if (write == FastTween::Write::LocalScale) {
-    t->SetLocalScale({x, y, z});
-  } else {
-    t->SetPosition({x, y, z});
-  }
-}
+// A shortcut's scale write. Out of line, and given the value in registers, so that the frame's
+// step keeps its own there.
+[[gnu::noinline]] void WriteScale(Transform* t, float x, float y, float z) { t->SetLocalScale({x, y, z}); }
 
 // One frame of the shortcut entries from `i` on, as GotoTime and Render would do it, up to the
 // first entry that needs the general step (the tween ends, or its object died; it is taken off
@@ -374,8 +368,11 @@ size_t FastRun(size_t i, size_t count, float scaledDelta, float unscaledDelta, u
                                               : f.write == FastTween::Write::LocalPosition) [[likely]] {
       t->SetLocalPositionUncounted(v);
       ++written;
+    } else if (f.write == FastTween::Write::Position) {
+      // A child's world position: through its parent's cached inverse, inline when that is current.
+      t->SetPosition(v);
     } else {
-      WriteOther(f.write, t, v.x, v.y, v.z);
+      WriteScale(t, v.x, v.y, v.z);
     }
   }
   poses += written;

@@ -2,10 +2,12 @@
 // make on disk; the next start must load the progress from before the win or after it, never half
 // of it and never older than the last save that completed, and leave no temporary file behind.
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +94,24 @@ class SaveKillTest : public boot_test::BootTest {
     return read;
   }
 };
+
+// A first session starts its top level at once: storing the current level and counting the play
+// are two saves in one call, written as one.
+TEST_F(SaveKillTest, AFirstSessionsLevelStartWritesItsSaveOnceWithTheLevelAndThePlay) {
+  std::vector<std::string> steps;
+  SaveFiles::SetStepHook([&steps](std::string_view step) { steps.emplace_back(step); });
+  Boot();
+  ASSERT_TRUE(StepUntil([this] { return Scene() != nullptr && Scene()->LevelRoot() != nullptr; }, 600));
+  Step(30);
+  SaveFiles::SetStepHook({});
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "write Save0"), 1) << fmt::format("{}", fmt::join(steps, ", "));
+  game::SaveRoot root;
+  ASSERT_TRUE(SaveFiles::Load("Save0", root).ok);
+  ASSERT_NE(root.PlayerSave, nullptr);
+  EXPECT_EQ(root.PlayerSave->CurrentLevel, 1);
+  ASSERT_NE(root.PlayerSave->levelPlayCounts, nullptr);
+  EXPECT_EQ(root.PlayerSave->levelPlayCounts->count(1), 1u) << "the play of the level started";
+}
 
 TEST_F(SaveKillTest, AWinKilledAtAnyStepOfItsSavesLoadsTheOldOrTheNewProgress) {
   Boot();
