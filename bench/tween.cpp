@@ -86,6 +86,36 @@ void BM_Update10000SequencedPositionTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_Update10000SequencedPositionTweens)->Unit(benchmark::kMicrosecond);
 
+// The general path: 10,000 position tweens of roots as above, each with an update callback (what
+// level steps and interface effects add), so that none runs on the shortcut.
+void BM_Update10000CallbackPositionTweens(benchmark::State& state) {
+  engine::Runtime::ResetAll();
+  long updates = 0;
+  for (int i = 0; i < kTweens; ++i) {
+    engine::GameObject* go = Target(i, false);
+    go->transform()->SetPosition({static_cast<float>(i % 100), static_cast<float>(i / 100), 0.f});
+    engine::Tweens::Move(go->transform(), {static_cast<float>(i % 100) + 5.f, 3.f, 1.f}, 1.f)
+        .SetLoops(-1, engine::LoopType::Yoyo)
+        .OnUpdate([&updates] { ++updates; });
+  }
+  engine::Tweens::Update(kFrame, kFrame);
+  long before = bench::allocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    engine::Tweens::Update(kFrame, kFrame);
+    ++frames;
+  }
+  long allocated = bench::allocations.load() - before;
+  benchmark::DoNotOptimize(updates);
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(frames));
+  state.counters["ns_per_tween"] =
+      benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(frames),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  engine::Runtime::ResetAll();
+}
+BENCHMARK(BM_Update10000CallbackPositionTweens)->Unit(benchmark::kMicrosecond);
+
 #ifdef PUZZLE_HAVE_TWEENY
 // 10,000 three-component tweens with the out-quad ease stepped by one 16 ms frame, each result
 // written to a transform's world position as the engine's tweens do. Tweeny has no endless
@@ -128,6 +158,44 @@ void BM_Tweeny10000PositionTweens(benchmark::State& state) { TweenyPositionTween
 BENCHMARK(BM_Tweeny10000PositionTweens)->Unit(benchmark::kMicrosecond);
 void BM_Tweeny10000ChildPositionTweens(benchmark::State& state) { TweenyPositionTweens(state, true); }
 BENCHMARK(BM_Tweeny10000ChildPositionTweens)->Unit(benchmark::kMicrosecond);
+
+// The same with tweeny's step callback, which writes the position and counts the update.
+void BM_Tweeny10000CallbackPositionTweens(benchmark::State& state) {
+  engine::Runtime::ResetAll();
+  using Tween = tweeny::tween<float, float, float>;
+  std::vector<Tween> tweens;
+  tweens.reserve(kTweens);
+  long updates = 0;
+  for (int i = 0; i < kTweens; ++i) {
+    engine::Transform* transform = Target(i, false)->transform();
+    float x = static_cast<float>(i % 100), y = static_cast<float>(i / 100);
+    transform->SetPosition({x, y, 0.f});
+    tweens.push_back(
+        tweeny::from(x, y, 0.f).to(x + 5.f, 3.f, 1.f).during(1000).via(tweeny::easing::quadraticOut));
+    tweens.back().onStep([transform, &updates](Tween&, float vx, float vy, float vz) {
+      transform->SetPosition({vx, vy, vz});
+      ++updates;
+      return false;
+    });
+  }
+  auto frame = [&] {
+    for (Tween& t : tweens) {
+      if (t.progress() >= 1.f)
+        t.backward();
+      else if (t.progress() <= 0.f)
+        t.forward();
+      t.step(16);
+    }
+  };
+  frame();
+  for (auto _ : state) frame();
+  benchmark::DoNotOptimize(updates);
+  state.counters["ns_per_tween"] =
+      benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  engine::Runtime::ResetAll();
+}
+BENCHMARK(BM_Tweeny10000CallbackPositionTweens)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

@@ -33,6 +33,7 @@ pairs = [
     ("physics: 10,000 ray casts / raw Box2D", "physics", "BM_Wrapper10000Rays", "BM_Raw10000Rays", 1.5),
     ("tweens: 10,000 position tweens / tweeny", "tween", "BM_Update10000PositionTweens", "BM_Tweeny10000PositionTweens", 0.7),
     ("tweens: 10,000 child position tweens / tweeny", "tween", "BM_Update10000ChildPositionTweens", "BM_Tweeny10000ChildPositionTweens", 0.4),
+    ("tweens: 10,000 tweens with update callbacks / tweeny's", "tween", "BM_Update10000CallbackPositionTweens", "BM_Tweeny10000CallbackPositionTweens", 1.0),
     ("tasks: 100,000 never-waiting tasks / plain calls", "tasks", "BM_TasksThatNeverWait/100000", "BM_PlainCallsFloor/100000", 15),
     ("tasks: frame of 10,000 waits / polling", "tasks", "BM_FrameWithWaitingTasks/10000", "BM_PollPredicatesFloor/10000", 1.5),
     ("frame: 100 objects, mixed work / plain loops", "scene", "BM_MixedFrame/100", "BM_MixedFrameFloor/100", 3),
