@@ -47,7 +47,8 @@ Transform* ChildNameIndex::Child(Transform& parent, std::string_view name) {
       names.entries.clear();
       names.entries.reserve(children.size());
       for (size_t i = 0; i < children.size(); ++i)
-        names.entries.push_back({std::hash<std::string_view>{}(children[i]->name()), static_cast<uint32_t>(i)});
+        names.entries.push_back(
+            {std::hash<std::string_view>{}(children[i]->name()), static_cast<uint32_t>(i)});
       std::sort(names.entries.begin(), names.entries.end());
     }
     const size_t hash = std::hash<std::string_view>{}(name);

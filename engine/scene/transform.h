@@ -60,7 +60,8 @@ class Transform : public Component {
     // A root's world position is its local one; tweens write it every frame.
     if (parent_ == nullptr) return SetLocalPosition(p);
     // Level objects are children of roots: the root's inverse, when current, is read inline.
-    if (const Matrix4x4* inverse = parent_->RootInverse()) return SetLocalPosition(inverse->MultiplyPoint3x4(p));
+    if (const Matrix4x4* inverse = parent_->RootInverse())
+      return SetLocalPosition(inverse->MultiplyPoint3x4(p));
     SetChildPosition(p);
   }
   Quaternion rotation() const;
@@ -159,7 +160,8 @@ class Transform : public Component {
   // A root's cached inverse while its pose is unchanged since it was made, else null.
   const Matrix4x4* RootInverse() const {
     const WorldCache* c = world_.get();
-    if (parent_ != nullptr || poseDirty_ || c == nullptr || !c->hasInverse || c->parent != nullptr) return nullptr;
+    if (parent_ != nullptr || poseDirty_ || c == nullptr || !c->hasInverse || c->parent != nullptr)
+      return nullptr;
     return &c->inverse;
   }
   mutable std::unique_ptr<WorldCache> world_;

@@ -1,3 +1,13 @@
+// The child's world pose from the poses themselves, not from any kept matrix.
+auto childWorld = [p, c] {
+  return p->transform()->localPosition() + p->transform()->localRotation() * c->transform()->localPosition();
+};
+Step(20);
+ExpectNear(childWorld(), c->transform()->position());
+Step(41);
+ExpectNear(p->transform()->position(), {6, -2, 0});
+ExpectNear(childWorld(), {4, 4, 0});
+
 #include <cmath>
 
 #include "engine/scene/game_object.h"
@@ -114,6 +124,43 @@ TEST_F(TransformTest, WorldPosesFollowChangesAnywhereUpTheChain) {
   p->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 45));
   Step(40);
   ExpectNear(c->transform()->position(), {4, 4, 0});
+}
+
+// A root's kept inverse serves its children's world writes only while no write of any kind moved
+// the root since: a tween of the root's own (the tweens' shortcut), an anchored position, a copy.
+TEST_F(TransformTest, ChildWritesSeeTheirRootMovedInAnyWay) {
+  GameObject* p = GameObject::Create("P");
+  GameObject* c = GameObject::Create("C");
+  c->transform()->SetParent(p->transform(), false);
+  p->transform()->SetLocalRotation(Quaternion::Euler(0, 0, 30));
+  engine::Tweens::Move(p->transform(), {6, -2, 0}, 0.5f);  // updated before the child's, each frame
+  engine::Tweens::Move(c->transform(), {4, 4, 0}, 1.f);
+  for (int frame = 0; frame < 61; ++frame) {
+    Step(1);
+    // Written last in the frame, after its root moved: the child is where its tween put it.
+    const Vector3 written = c->transform()->position();
+    c->transform()->SetPosition(written);
+    ExpectNear(c->transform()->position(), written);
+  }
+  ExpectNear(p->transform()->position(), {6, -2, 0});
+  ExpectNear(c->transform()->position(), {4, 4, 0});
+
+  GameObject* canvas = GameObject::CreateUI("Canvas");
+  GameObject* item = GameObject::Create("Item");
+  item->transform()->SetParent(canvas->transform(), false);
+  item->transform()->SetPosition({1, 1, 0});
+  auto* rect = static_cast<engine::RectTransform*>(canvas->transform());
+  rect->SetAnchoredPosition({5, 0});
+  item->transform()->SetPosition({1, 1, 0});
+  ExpectNear(item->transform()->localPosition(),
+             {1 - rect->localPosition().x, 1 - rect->localPosition().y, 0});
+
+  GameObject* copy = engine::Object::Instantiate(p);
+  copy->transform()->GetChild(0)->SetPosition({0, 0, 0});
+  ExpectNear(copy->transform()->GetChild(0)->position(), {0, 0, 0});
+  p->transform()->SetLocalScale({2, 2, 2});
+  c->transform()->SetPosition({1, 1, 0});
+  ExpectNear(c->transform()->position(), {1, 1, 0});
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ TEST_F(SaveKillTest, AFirstSessionsLevelStartWritesItsSaveOnceWithTheLevelAndThe
   ASSERT_TRUE(StepUntil([this] { return Scene() != nullptr && Scene()->LevelRoot() != nullptr; }, 600));
   Step(30);
   SaveFiles::SetStepHook({});
-  EXPECT_EQ(std::count(steps.begin(), steps.end(), "write Save0"), 1) << fmt::format("{}", fmt::join(steps, ", "));
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), "write Save0"), 1)
+      << fmt::format("{}", fmt::join(steps, ", "));
   game::SaveRoot root;
   ASSERT_TRUE(SaveFiles::Load("Save0", root).ok);
   ASSERT_NE(root.PlayerSave, nullptr);
