@@ -94,6 +94,8 @@ void SelectLevelPresenter::OnShow() {
     life.Listen(view->OnClickNext, [this] { NextHandler(); });
     life.Listen(view->OnClickSetting, [this] { OnClickSettingHandler(); });
     life.Listen(view->OnClickUnlockButton, [this] { OnClickUnlockHandler(); });
+    if (engine::RecyclingList* list = view->scroller.get())
+      life.Listen(list->snapped, [this](int page) { TellPageIfNew(page); });
   }
   life.Hold(framework::Messenger::Subscribe(framework::MessageNames::SelectLevel, this,
                                             &SelectLevelPresenter::SelectLevel));
@@ -123,7 +125,7 @@ void SelectLevelPresenter::ReloadLevelSelectionPage() {
   CheckUnlockingAllState();
   LoadLevelPageData();
   JumpToCurrentPage();
-  TellPage();
+  TellPage(currentPageOrder);
 }
 
 void SelectLevelPresenter::LoadLevelPageData() {
@@ -143,11 +145,17 @@ void SelectLevelPresenter::JumpToCurrentPage() {
 }
 
 void SelectLevelPresenter::PreviousHandler() {
-  if (SelectLevelView* view = selectLevelView.get()) view->ChangePage(false);
+  if (SelectLevelView* view = selectLevelView.get()) {
+    view->ChangePage(false);
+    TellPageIfNew(view->currentPage);
+  }
 }
 
 void SelectLevelPresenter::NextHandler() {
-  if (SelectLevelView* view = selectLevelView.get()) view->ChangePage(true);
+  if (SelectLevelView* view = selectLevelView.get()) {
+    view->ChangePage(true);
+    TellPageIfNew(view->currentPage);
+  }
 }
 
 void SelectLevelPresenter::OnClickSettingHandler() {
@@ -195,7 +203,7 @@ void SelectLevelPresenter::UnlockAllLevel() {
   RestartCountDown();
   LoadLevelPageData();
   JumpToCurrentPage();
-  TellPage();
+  TellPage(currentPageOrder);
   if (auto* unlock = Screen<UnlockLevelPresenter>()) unlock->Hide();
 }
 
@@ -279,10 +287,9 @@ void SelectLevelPresenter::SetCanShowPlayGap() {
   if (IsShowing()) CheckAndClaimPlayGap();
 }
 
-std::string SelectLevelPresenter::PageLine() const {
+std::string SelectLevelPresenter::PageLine(int page) const {
   SelectLevelView* view = selectLevelView.get();
   if (view == nullptr) return {};
-  int page = currentPageOrder;
   std::string line =
       "Level select page " + std::to_string(page + 1) + " of " + std::to_string(view->totalPages) + ": ";
   // The same statuses the page's buttons show.
@@ -302,6 +309,14 @@ std::string SelectLevelPresenter::PageLine() const {
   return line;
 }
 
-void SelectLevelPresenter::TellPage() const { game::PlayerView::Show(PageLine()); }
+void SelectLevelPresenter::TellPage(int page) {
+  toldPage_ = page;
+  game::PlayerView::Show(PageLine(page));
+}
+
+void SelectLevelPresenter::TellPageIfNew(int page) {
+  // The player is told a page once it comes to rest, and only when it is another page.
+  if (page != toldPage_) TellPage(page);
+}
 
 }  // namespace screens

@@ -57,8 +57,8 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   void SetUnlockAllDate(game::DateTicks date) { game::GameData::SetUnlockAllDate(date); }
   void ReloadLevelSelectionPage();
 
-  // "Level select page P of T: N Status, ..." as the player is told it.
-  std::string PageLine() const;
+  // "Level select page P of T: N Status, ..." for the 0-based page, as the player is told it.
+  std::string PageLine(int page) const;
 
  protected:
   void AddViews() override;
@@ -76,7 +76,8 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   void HandleRewardAdsClickingTime();
   void PlaySelectedLevel();
   void CheckAndClaimPlayGap();
-  void TellPage() const;
+  void TellPage(int page);
+  void TellPageIfNew(int page);
   engine::Routine CountDownUnlockAll();
   engine::Routine WaitForDayChange();
   engine::Task<> ClaimPlayGapLater();
@@ -88,6 +89,8 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   int currentPageOrder = 1;
   int currentSelectedLevel = 1;
   bool isShowPlayGap = false;
+  // The page the player was last told of.
+  int toldPage_ = -1;
   engine::CoroutineHandle countDownHandle_;
   engine::CoroutineHandle dayChangeHandle_;
   game::GameData* gameData_;
