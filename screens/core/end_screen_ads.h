@@ -11,6 +11,10 @@
 #include "game/context/boot_services.h"
 #include "scripting/presentation/stopwatch.h"
 
+namespace framework {
+class DialogManager;
+}
+
 namespace game {
 class GameContext;
 class GameData;
@@ -23,6 +27,9 @@ namespace screens {
 // records. Each screen holds one.
 class EndScreenAds {
  public:
+  // The ad platform every screen's ad record names.
+  static constexpr const char* kAdPlatform = "ApplovinMax";
+
   EndScreenAds(game::GameContext& context, std::string mrecPlacement);
 
   game::GameData& Data() const { return *gameData_; }
@@ -70,6 +77,10 @@ class EndScreenAds {
   // AdsCompleted, not awaited; the duration is the stopwatch's, which is reset.
   void PublishInterstitial(const std::string& placement);
   void PublishRewarded(const std::string& endType, const std::string& placement);
+  // AdsImpression of a rewarded video that failed to show, not awaited.
+  void PublishRewardedShowFailed(const std::string& placement);
+  // AdsRequested of a load result, not awaited.
+  void PublishRequested(framework::AdFormat format, const std::string& placement, bool loaded);
 
  private:
   bool ShowCollapsibleAd() const;
@@ -85,6 +96,9 @@ class EndScreenAds {
   std::optional<std::string> interstitialRequest_;
   scripting::Stopwatch stopWatch_;
 };
+
+// The auto-hiding "AdNetworkError" notice, once: none while one is up.
+void ShowAdNetworkError(framework::DialogManager* dialogs);
 
 // The placements of interstitials and rewarded videos as their events carry them.
 inline bool IsPlacement(const framework::AdPlacement& placement, const char* location) {
