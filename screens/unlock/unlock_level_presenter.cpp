@@ -31,7 +31,7 @@ UnlockLevelPresenter::UnlockLevelPresenter(framework::BaseScenePresenter* sceneP
 }
 
 void UnlockLevelPresenter::AddViews() {
-  if (PlaceView(Transform(), kViewAddress, ScreenLayer::FullScreen) == nullptr) return;
+  if (PlaceView(Transform(), kViewAddress, ScreenLayer::Popup) == nullptr) return;
   unlockLevelView = AddView<UnlockLevelView>("default", true);
 }
 
