@@ -158,8 +158,10 @@ TEST_F(UnlockTest, UnlockAllCountsThreeVideosADayAndTheThirdOpensEveryLevel) {
     EXPECT_FALSE(LevelPanel().gameObject()->activeSelf());
     EXPECT_EQ(CountText(), "Watch\n" + std::to_string(c.stored) + "/3");
 
+    game::GameData::SetCanShowResumeAds(true);
     AllPanel().rewardAdsButton->Press();
     EXPECT_EQ(ads->rewardCalls, Lines{"Show(UnlockAllLevel,unlock_level)"});
+    EXPECT_TRUE(game::GameData::CanShowResumeAds()) << "unlock videos leave the resume ads alone";
     ads->rewardVideo->OnVideoOpened.Invoke(AdReward("UnlockAllLevel"));
     AdvanceClock(std::chrono::milliseconds(1500));
     Reward("UnlockAllLevel");
