@@ -361,6 +361,12 @@ TEST_F(UnlockTest, ShowingFadesAPanelInAndHidingUndoesExactlyWhatShowingAdded) {
   EXPECT_FLOAT_EQ(View().bgFade->color().a, 0.8f);
   EXPECT_FLOAT_EQ(LevelPanel().transform()->localScale().x, 1.f);
 
+  // An order past the list opens the panel without an icon, and says so.
+  framework::Messenger::Broadcast(names::OpenUnlockLevelPanel, 999);
+  EXPECT_EQ(LevelPanel().levelText->text(), "Unlock by beating level 999");
+  EXPECT_EQ(LevelPanel().levelImage->sprite(), nullptr);
+  Step(40);
+
   // The panel's close hides the screen.
   LevelPanel().closeButton->Press();
   EXPECT_FALSE(Unlock()->IsShowing());
