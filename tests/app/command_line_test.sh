@@ -65,6 +65,12 @@ rm -rf "$tmp/data"
 expect 0 "" --content "$content" --seconds 5
 expect 0 "Level select shows" --content "$content"
 
+# In that later session level 2 is locked: its button opens the unlock screen with its buttons.
+printf '{"session": true}\n{"t": 22, "finger": 0, "phase": "down", "x": 540, "y": 1460}\n{"t": 22.1, "finger": 0, "phase": "up"}\n' \
+  >"$tmp/locked.fingers"
+expect 0 'UnlockLevelPresenter shown: UnlockLevelVideo "Watch video" (540, 740), UnlockLevelClose "Close" (540, 570)' \
+  --content "$content" --input "$tmp/locked.fingers"
+
 # A level that is not won ends with status 1 and a clean exit (its waiting steps end before the
 # engine's tables go; under the sanitizers a leak would change the status).
 out=$("$puzzle" --data-dir "$tmp/data" --content "$content" --level New_038 --seconds 1 2>&1)
