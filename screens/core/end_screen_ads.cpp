@@ -1,6 +1,10 @@
 #include "screens/core/end_screen_ads.h"
 
 #include "framework/ads/ad_records.h"
+#include "framework/dialogs/dialog_id.h"
+#include "framework/dialogs/dialog_manager.h"
+#include "framework/dialogs/modal_dialogs.h"
+#include "framework/localization/localization_service.h"
 #include "game/context/game_context.h"
 #include "game/progress/game_data.h"
 #include "game/records/records.h"
@@ -72,11 +76,14 @@ void EndScreenAds::ShowBannerOrMrec() {
     if (!InEditor() && collapsible_) collapsible_->Load();
     return;
   }
+  if (ShowMrec()) HideOtherAdsTypeIfMrecReady();
+}
+
+bool EndScreenAds::ShowMrec() {
   std::shared_ptr<framework::IMrecAdapter> mrec = ads_->Mrec();
-  if (mrec->IsReady()) {
-    mrec->Show(framework::AdPlacement(mrecPlacement_));
-    HideOtherAdsTypeIfMrecReady();
-  }
+  if (!mrec->IsReady()) return false;
+  mrec->Show(framework::AdPlacement(mrecPlacement_));
+  return true;
 }
 
 void EndScreenAds::HideOtherAdsTypeIfMrecReady() {
@@ -123,6 +130,13 @@ bool EndScreenAds::AskInterstitialFirst(game::PlayGapAdPlacement offline, const 
     return true;
   }
   return false;
+}
+
+void ShowAdNetworkError(framework::DialogManager* dialogs) {
+  framework::AutoHideNotificationDialog* toast = nullptr;
+  if (dialogs != nullptr && dialogs->TryShowModalDialogOnce(framework::DialogId::GenericAutoHide, toast) &&
+      toast != nullptr)
+    toast->SetText(framework::LocalizeExtensions::Localize("AdNetworkError"));
 }
 
 }  // namespace screens
