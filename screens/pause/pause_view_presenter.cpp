@@ -130,6 +130,9 @@ void PauseViewPresenter::SkipHandler() {
 }
 
 void PauseViewPresenter::SkipLevel() {
+  // The skipped level's countdown goes before the next level starts: hidden, the next start
+  // shows it afresh for a timed level (an offline skip reaches here with it still up).
+  HideTimer();
   Messenger::Broadcast(names::SkipLevel);
   Messenger::Broadcast(names::LogEventPlayLevel, game::StartLevelLocation::next);
   Hide();
