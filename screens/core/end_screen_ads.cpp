@@ -76,11 +76,14 @@ void EndScreenAds::ShowBannerOrMrec() {
     if (!InEditor() && collapsible_) collapsible_->Load();
     return;
   }
+  if (ShowMrec()) HideOtherAdsTypeIfMrecReady();
+}
+
+bool EndScreenAds::ShowMrec() {
   std::shared_ptr<framework::IMrecAdapter> mrec = ads_->Mrec();
-  if (mrec->IsReady()) {
-    mrec->Show(framework::AdPlacement(mrecPlacement_));
-    HideOtherAdsTypeIfMrecReady();
-  }
+  if (!mrec->IsReady()) return false;
+  mrec->Show(framework::AdPlacement(mrecPlacement_));
+  return true;
 }
 
 void EndScreenAds::HideOtherAdsTypeIfMrecReady() {
@@ -127,13 +130,6 @@ void EndScreenAds::PublishRequested(framework::AdFormat format, const std::strin
   if (publisher_ != nullptr) publisher_->PublishAsync(record).Forget();
 }
 
-void ShowAdNetworkError(framework::DialogManager* dialogs) {
-  framework::AutoHideNotificationDialog* toast = nullptr;
-  if (dialogs != nullptr && dialogs->TryShowModalDialogOnce(framework::DialogId::GenericAutoHide, toast) &&
-      toast != nullptr)
-    toast->SetText(framework::LocalizeExtensions::Localize("AdNetworkError"));
-}
-
 bool EndScreenAds::AskInterstitialFirst(game::PlayGapAdPlacement offline, const std::string& placement,
                                         bool due) {
   if (!Online()) {
@@ -145,6 +141,13 @@ bool EndScreenAds::AskInterstitialFirst(game::PlayGapAdPlacement offline, const 
     return true;
   }
   return false;
+}
+
+void ShowAdNetworkError(framework::DialogManager* dialogs) {
+  framework::AutoHideNotificationDialog* toast = nullptr;
+  if (dialogs != nullptr && dialogs->TryShowModalDialogOnce(framework::DialogId::GenericAutoHide, toast) &&
+      toast != nullptr)
+    toast->SetText(framework::LocalizeExtensions::Localize("AdNetworkError"));
 }
 
 }  // namespace screens

@@ -22,8 +22,8 @@ class GameData;
 
 namespace screens {
 
-// What the win and lose screens have alike around their ads: the interstitial gate, the offline
-// ad a screen asked for, the collapsible banner or the MREC while shown, and the completion
+// What the win, lose and pause screens have alike around their ads: the interstitial gate, the
+// offline ad a screen asked for, the collapsible banner or the MREC while shown, and the completion
 // records. Each screen holds one.
 class EndScreenAds {
  public:
@@ -66,6 +66,8 @@ class EndScreenAds {
   // With "show_collap_ad" the collapsible banner loads (outside the editor), else a ready MREC
   // shows at the screen's placement.
   void ShowBannerOrMrec();
+  // A ready MREC shows at the screen's placement; true when it did.
+  bool ShowMrec();
   // Kept as the game always had it: called only where "show_collap_ad" is off, so it does nothing.
   void HideOtherAdsTypeIfMrecReady();
   void ShowBottomBanners();
@@ -97,7 +99,7 @@ class EndScreenAds {
   scripting::Stopwatch stopWatch_;
 };
 
-// The auto-hiding "AdNetworkError" notice, once: none while one is up.
+// The "AdNetworkError" notice that hides by itself, unless it is up already.
 void ShowAdNetworkError(framework::DialogManager* dialogs);
 
 // The placements of interstitials and rewarded videos as their events carry them.

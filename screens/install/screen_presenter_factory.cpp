@@ -28,8 +28,8 @@ P ScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, game::GameContex
                                                    context.SaveManager(), context.VibrationService(),
                                                    context.Ads(), context.EventPublisher());
 }
-P ScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::PauseViewPresenter>(s, r);
+P ScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::PauseViewPresenter>(s, r, context);
 }
 P ScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, game::GameContext& context) {
   return MakeScreen<screens::SelectLevelPresenter>(s, r, context);

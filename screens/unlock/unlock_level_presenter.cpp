@@ -162,10 +162,7 @@ void UnlockLevelPresenter::LogAdsRequested(framework::AdFormat format, const std
   ads_.PublishRequested(format, placement, value);
 }
 
-void UnlockLevelPresenter::ShowMrecAds() {
-  std::shared_ptr<framework::IMrecAdapter> mrec = ads_.Ads().Mrec();
-  if (mrec->IsReady()) mrec->Show(framework::AdPlacement(kMrecPlacement));
-}
+void UnlockLevelPresenter::ShowMrecAds() { ads_.ShowMrec(); }
 
 void UnlockLevelPresenter::HideMrecAds() { ads_.HideMrec(); }
 
