@@ -12,7 +12,7 @@
 #include "platform/device/device.h"
 #include "platform/remote_config/remote_config_sdk.h"
 #include "screens/install/screen_presenter_factory.h"
-#include "screens/unlock_level/unlock_level_presenter.h"
+#include "screens/unlock/unlock_level_presenter.h"
 
 namespace screens_test {
 
