@@ -55,7 +55,10 @@ screens::SelectLevelPresenter* BootToLevelSelect(benchmark::State& state, const 
       select->Hide();
       for (int f = 0; f < 30; ++f) engine::Runtime::Step(kFrame);
       auto* context = dynamic_cast<game::GameContext*>(framework::BaseContext::Instance());
-      if (context == nullptr || context->GameData() == nullptr) break;
+      if (context == nullptr || context->GameData() == nullptr) {
+        state.SkipWithError("the game has no player data");
+        return nullptr;
+      }
       context->GameData()->SetCurrentLevelOrder(100);
       select->Show();
       for (int f = 0; f < 60; ++f) engine::Runtime::Step(kFrame);
