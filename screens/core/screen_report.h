@@ -15,8 +15,8 @@ namespace screens {
 // dialogs. A shown screen with pressable controls goes on with ": " and the controls, comma
 // separated: the object's name, " on" or " off" for a toggle, the text it shows in double quotes,
 // and its centre " (x, y)" in whole screen pixels from the bottom-left corner. While anything of a
-// view is still tweening the line waits; when what a shown screen offers changes later, its line
-// is told again.
+// view is still tweening (a scroll list gliding to rest or dragged by a finger too) the line waits;
+// when what a shown screen offers changes later, its line is told again.
 class ScreenReport {
  public:
   // Tells from now on, each frame until the next reset (watching a presenter starts it too).

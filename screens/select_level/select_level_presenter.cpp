@@ -18,14 +18,11 @@
 #include "platform/analytics/analytics_sdk.h"
 #include "screens/core/screen_views.h"
 #include "screens/setting/setting_view_presenter.h"
-#include "screens/unlock_level/unlock_level_presenter.h"
+#include "screens/unlock/unlock_level_presenter.h"
 
 namespace screens {
 
 namespace {
-
-// Ticks from the start of year 1 to the Unix epoch.
-constexpr game::DateTicks kEpochTicks = 621355968000000000LL;
 
 game::DateTicks NowTicks() { return DateTicksOf(engine::Clock::Now()); }
 
@@ -37,17 +34,6 @@ std::tuple<int, int, int> DayOf(game::DateTicks ticks) {
 std::chrono::milliseconds SpanOf(game::DateTicks ticks) { return std::chrono::milliseconds(ticks / 10000); }
 
 }  // namespace
-
-game::DateTicks DateTicksOf(std::chrono::system_clock::time_point time) {
-  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
-  return kEpochTicks + micros * 10;
-}
-
-std::chrono::system_clock::time_point TimeOfDateTicks(game::DateTicks ticks) {
-  return std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(
-          std::chrono::microseconds((ticks - kEpochTicks) / 10)));
-}
 
 SelectLevelPresenter::SelectLevelPresenter(framework::BaseScenePresenter* scenePresenter,
                                            engine::Transform* transform, game::GameContext& context)
@@ -94,6 +80,8 @@ void SelectLevelPresenter::OnShow() {
     life.Listen(view->OnClickNext, [this] { NextHandler(); });
     life.Listen(view->OnClickSetting, [this] { OnClickSettingHandler(); });
     life.Listen(view->OnClickUnlockButton, [this] { OnClickUnlockHandler(); });
+    if (engine::RecyclingList* list = view->scroller.get())
+      life.Listen(list->snapped, [this](int page) { TellPageIfNew(page); });
   }
   life.Hold(framework::Messenger::Subscribe(framework::MessageNames::SelectLevel, this,
                                             &SelectLevelPresenter::SelectLevel));
@@ -123,7 +111,7 @@ void SelectLevelPresenter::ReloadLevelSelectionPage() {
   CheckUnlockingAllState();
   LoadLevelPageData();
   JumpToCurrentPage();
-  TellPage();
+  TellPage(currentPageOrder);
 }
 
 void SelectLevelPresenter::LoadLevelPageData() {
@@ -143,11 +131,17 @@ void SelectLevelPresenter::JumpToCurrentPage() {
 }
 
 void SelectLevelPresenter::PreviousHandler() {
-  if (SelectLevelView* view = selectLevelView.get()) view->ChangePage(false);
+  if (SelectLevelView* view = selectLevelView.get()) {
+    view->ChangePage(false);
+    TellPageIfNew(view->currentPage);
+  }
 }
 
 void SelectLevelPresenter::NextHandler() {
-  if (SelectLevelView* view = selectLevelView.get()) view->ChangePage(true);
+  if (SelectLevelView* view = selectLevelView.get()) {
+    view->ChangePage(true);
+    TellPageIfNew(view->currentPage);
+  }
 }
 
 void SelectLevelPresenter::OnClickSettingHandler() {
@@ -195,7 +189,7 @@ void SelectLevelPresenter::UnlockAllLevel() {
   RestartCountDown();
   LoadLevelPageData();
   JumpToCurrentPage();
-  TellPage();
+  TellPage(currentPageOrder);
   if (auto* unlock = Screen<UnlockLevelPresenter>()) unlock->Hide();
 }
 
@@ -279,10 +273,9 @@ void SelectLevelPresenter::SetCanShowPlayGap() {
   if (IsShowing()) CheckAndClaimPlayGap();
 }
 
-std::string SelectLevelPresenter::PageLine() const {
+std::string SelectLevelPresenter::PageLine(int page) const {
   SelectLevelView* view = selectLevelView.get();
   if (view == nullptr) return {};
-  int page = currentPageOrder;
   std::string line =
       "Level select page " + std::to_string(page + 1) + " of " + std::to_string(view->totalPages) + ": ";
   // The same statuses the page's buttons show.
@@ -302,6 +295,14 @@ std::string SelectLevelPresenter::PageLine() const {
   return line;
 }
 
-void SelectLevelPresenter::TellPage() const { game::PlayerView::Show(PageLine()); }
+void SelectLevelPresenter::TellPage(int page) {
+  toldPage_ = page;
+  game::PlayerView::Show(PageLine(page));
+}
+
+void SelectLevelPresenter::TellPageIfNew(int page) {
+  // The player is told a page once it comes to rest, and only when it is another page.
+  if (page != toldPage_) TellPage(page);
+}
 
 }  // namespace screens

@@ -9,6 +9,7 @@
 #include "engine/tasks/task.h"
 #include "game/context/boot_services.h"
 #include "game/progress/game_data.h"
+#include "screens/core/date_ticks.h"
 #include "screens/core/screen_shell.h"
 #include "screens/select_level/select_level_view.h"
 
@@ -22,10 +23,6 @@ class GameContext;
 }
 
 namespace screens {
-
-// Ticks of 100 ns since the start of year 1, as the stored dates count them.
-game::DateTicks DateTicksOf(std::chrono::system_clock::time_point time);
-std::chrono::system_clock::time_point TimeOfDateTicks(game::DateTicks ticks);
 
 // Level select, the home screen: the level pages, unlocking by rewarded videos and the daily
 // reset of the unlock-all videos.
@@ -57,8 +54,8 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   void SetUnlockAllDate(game::DateTicks date) { game::GameData::SetUnlockAllDate(date); }
   void ReloadLevelSelectionPage();
 
-  // "Level select page P of T: N Status, ..." as the player is told it.
-  std::string PageLine() const;
+  // "Level select page P of T: N Status, ..." for the 0-based page, as the player is told it.
+  std::string PageLine(int page) const;
 
  protected:
   void AddViews() override;
@@ -76,7 +73,8 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   void HandleRewardAdsClickingTime();
   void PlaySelectedLevel();
   void CheckAndClaimPlayGap();
-  void TellPage() const;
+  void TellPage(int page);
+  void TellPageIfNew(int page);
   engine::Routine CountDownUnlockAll();
   engine::Routine WaitForDayChange();
   engine::Task<> ClaimPlayGapLater();
@@ -88,6 +86,8 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   int currentPageOrder = 1;
   int currentSelectedLevel = 1;
   bool isShowPlayGap = false;
+  // The page the player was last told of.
+  int toldPage_ = -1;
   engine::CoroutineHandle countDownHandle_;
   engine::CoroutineHandle dayChangeHandle_;
   game::GameData* gameData_;
