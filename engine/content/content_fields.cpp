@@ -1,7 +1,5 @@
 #include "engine/content/content_fields.h"
 
-#include <algorithm>
-
 #include "engine/scene/rect_transform.h"
 #include "engine/core/type_registry.h"
 
@@ -41,21 +39,26 @@ Transform* ChildNameIndex::Child(Transform& parent, std::string_view name) {
   const std::vector<std::shared_ptr<GameObject>>& children = parent.children();
   if (children.size() >= kIndexedChildren) {
     Names& names = byParent_[&parent];
-    // Made (again) when the list is new or changed length: every entry then points at a child.
-    if (names.count != children.size() || names.entries.empty()) {
+    // Made (again) when the list is new or changed length: every slot then names a child.
+    if (names.count != children.size() || names.slots.empty()) {
       names.count = children.size();
-      names.entries.clear();
-      names.entries.reserve(children.size());
-      for (size_t i = 0; i < children.size(); ++i)
-        names.entries.push_back(
-            {std::hash<std::string_view>{}(children[i]->name()), static_cast<uint32_t>(i)});
-      std::sort(names.entries.begin(), names.entries.end());
+      size_t size = 16;
+      while (size < children.size() * 2) size *= 2;
+      names.slots.assign(size, Slot{});
+      // Open addressing in child order: of two children of one name, the first lies earlier on
+      // the probe path, so a lookup meets it first.
+      for (size_t i = 0; i < children.size(); ++i) {
+        const size_t hash = std::hash<std::string_view>{}(children[i]->name());
+        size_t at = hash & (size - 1);
+        while (names.slots[at].place != 0) at = (at + 1) & (size - 1);
+        names.slots[at] = {hash, static_cast<uint32_t>(i + 1)};
+      }
     }
+    const size_t mask = names.slots.size() - 1;
     const size_t hash = std::hash<std::string_view>{}(name);
-    // Entries of one hash lie in child order: the first one whose child still has the name wins.
-    for (auto it = std::lower_bound(names.entries.begin(), names.entries.end(), Entry{hash, 0});
-         it != names.entries.end() && it->hash == hash; ++it) {
-      const GameObject& c = *children[it->index];
+    for (size_t at = hash & mask; names.slots[at].place != 0; at = (at + 1) & mask) {
+      if (names.slots[at].hash != hash) continue;
+      const GameObject& c = *children[names.slots[at].place - 1];
       if (c.name() == name && !c.IsDestroyed()) return c.transform();
     }
   }

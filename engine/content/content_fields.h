@@ -28,9 +28,9 @@
 #include "engine/content/assets.h"
 #include "engine/core/field_json.h"
 #include "engine/core/ref.h"
+#include "engine/core/type_registry.h"
 #include "engine/events/scene_event.h"
 #include "engine/scene/game_object.h"
-#include "engine/core/type_registry.h"
 
 namespace engine {
 
@@ -44,16 +44,16 @@ class ChildNameIndex {
   Transform* Find(Transform& from, std::string_view path);
 
  private:
-  // A child's name hash and its place in the list, sorted: no copy of any name, and a hit is
-  // checked against the child itself, so a renamed one is not found by its old name.
-  struct Entry {
-    size_t hash;
-    uint32_t index;
-    auto operator<=>(const Entry&) const = default;
+  // A table of children's name hashes and places in the list (open addressing): no copy of any
+  // name, and a hit is checked against the child itself, so a renamed one is not found by its old
+  // name.
+  struct Slot {
+    size_t hash = 0;
+    uint32_t place = 0;  // the child's index + 1; 0: an empty slot
   };
   struct Names {
-    size_t count = 0;  // the length of the children's list the entries were made from
-    std::vector<Entry> entries;
+    size_t count = 0;  // the length of the children's list the table was made from
+    std::vector<Slot> slots;
   };
   Transform* Child(Transform& parent, std::string_view name);
   std::unordered_map<const Transform*, Names> byParent_;
