@@ -68,8 +68,12 @@ SessionRunResult PlaySession(const SessionRunOptions& options, std::ostream& out
   run.Listen(PlayerView::Lines(), [&](const std::string& line) {
     out << line << '\n';
     script->Heard(line);
-    if (result.expectsMet < expect.size() && line.find(expect[result.expectsMet]) != std::string::npos)
-      ++result.expectsMet;
+    // One line may hold several expected texts, in their order along it.
+    for (size_t from = 0; result.expectsMet < expect.size();) {
+      const size_t at = line.find(expect[result.expectsMet], from);
+      if (at == std::string::npos) break;
+      from = at + expect[result.expectsMet++].size();
+    }
     if (IsScreenLine(line)) result.lastScreenLine = line;
   });
   engine::Input::SetSource(script);

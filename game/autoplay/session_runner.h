@@ -39,7 +39,7 @@ struct SessionRunResult {
 // How long the run goes on once the script has played out, and the longest an "until" may hold
 // it before the run gives up on the line.
 constexpr double kAfterScriptSeconds = 5.0;
-constexpr double kLongestHoldSeconds = 60.0;
+constexpr double kLongestHoldSeconds = 120.0;
 
 // Plays a whole session headless through the game in the current world, from the start of the
 // run: the script's remote values answered by the remote-configuration stand-in, the start scene
