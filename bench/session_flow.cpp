@@ -1,0 +1,58 @@
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app/compose.h"
+#include "engine/log/log.h"
+#include "engine/runtime/runtime.h"
+#include "engine/storage/data_directory.h"
+#include "game/autoplay/session_runner.h"
+
+namespace {
+
+// The shipped first_session flow (boot, splash, level 1 won, the win screen, Next into level 2)
+// played as `puzzle --input` plays it, from a fresh data directory, in virtual time: frames per
+// second of wall time, and the process's peak memory.
+void BM_FirstSessionFlow(benchmark::State& state) {
+  const char* env = std::getenv("PUZZLE_CONTENT");
+  const std::string content = env != nullptr ? env : "content";
+  const std::string flow = (std::filesystem::path(content) / "sessions" / "first_session.fingers").string();
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "puzzle-bench-first-session";
+  long frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Runtime::ResetAll();
+    engine::Log::ClearSinks();
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    engine::DataDirectory::Set(data.string());
+    app::Compose();
+    std::ostringstream out;
+    state.ResumeTiming();
+
+    const game::SessionRunResult result = game::PlaySession({flow, content}, out);
+    engine::Runtime::Quit();
+    frames += result.frames;
+    if (!result.error.empty() || !result.missed.empty()) {
+      state.SkipWithError(
+          ("the flow failed: " + (result.error.empty() ? result.missed : result.error)).c_str());
+      break;
+    }
+  }
+  engine::Runtime::ResetAll();
+  std::filesystem::remove_all(data);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["frames_per_s"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["frames_per_flow"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_FirstSessionFlow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
