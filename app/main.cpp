@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   CLI::App cli{"puzzle: the puzzle game, headless in virtual time"};
   cli.add_option("--content", opt.content, "content folder");
   cli.add_option("--data-dir", opt.dataDir, "where saves and preferences go");
-  cli.add_option("--input", opt.input, "a finger script to play");
+  cli.add_option("--input", opt.input,
+                 "a finger script to play: a level's, or a whole session's (content/sessions/)");
   cli.add_option("--level", opt.level, "play one level by its address, headless");
   // A range passes NaN (it compares false both ways), whose frame count would be undefined.
   const CLI::Validator finite(

@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "app/compose.h"
+#include "bench/frame_counters.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/storage/data_directory.h"
@@ -45,13 +45,7 @@ void BM_FirstSessionFlow(benchmark::State& state) {
   }
   engine::Runtime::ResetAll();
   std::filesystem::remove_all(data);
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["frames_per_s"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["frames_per_flow"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  bench::CountFrames(state, frames, "frames_per_flow");
 }
 BENCHMARK(BM_FirstSessionFlow)->Unit(benchmark::kMillisecond);
 

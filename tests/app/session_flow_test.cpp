@@ -22,22 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ShippedContent() {
-  const char* root = std::getenv("PUZZLE_CONTENT");
-  return root != nullptr && *root != '\0' ? fs::path(root) : fs::path("content");
-}
-
 fs::path FlowFile(const std::string& flow) { return ShippedContent() / "sessions" / (flow + ".fingers"); }
 
 // Every shipped flow: content/sessions/<name>.fingers.
-std::vector<std::string> ShippedFlows() {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(ShippedContent() / "sessions", ec))
-    if (entry.path().extension() == ".fingers") out.push_back(entry.path().stem().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+std::vector<std::string> ShippedFlows() { return ShippedNames("sessions", ".fingers"); }
 
 // Each flow is played in a process of its own, as `puzzle --input FLOW --data-dir DIR` plays it:
 // the world reset and the game composed afresh, the data directory its own folder, and the
