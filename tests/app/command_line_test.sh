@@ -57,7 +57,7 @@ printf '{"session": true, "expect": ["SplashViewPresenter shown", "Boot complete
   >"$tmp/expect.fingers"
 rm -rf "$tmp/data"
 expect 0 "All 2 expected lines were printed." --content "$content" --input "$tmp/expect.fingers"
-printf '{"session": true, "expect": ["Boot complete at", "No such line"]}\n{"t": 1, "pause": false}\n' >"$tmp/missed.fingers"
+printf '{"session": true, "expect": ["Boot complete at", "No such line"]}\n{"until": "Boot complete"}\n' >"$tmp/missed.fingers"
 rm -rf "$tmp/data"
 expect fail 'Expected line 2 of 2 never printed: "No such line"' --content "$content" --input "$tmp/missed.fingers"
 printf '{"session": true, "expect": "Boot complete"}\n' >"$tmp/header.fingers"
