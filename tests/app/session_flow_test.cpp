@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -12,7 +10,6 @@
 #include "app/compose.h"
 #include "engine/runtime/runtime.h"
 #include "engine/storage/data_directory.h"
-#include "engine/testing/fingers.h"
 #include "engine/ui/event_system.h"
 #include "game/autoplay/session_runner.h"
 #include "tests/app/whole_game.h"
@@ -90,7 +87,6 @@ class ShippedFlowTest : public SessionFlowTest, public ::testing::WithParamInter
 // A flow that does not print its expected lines in their order fails here, naming the first line
 // it missed and the last screen line it printed.
 TEST_P(ShippedFlowTest, PrintsItsExpectedLinesInOrder) {
-  if (std::getenv("PUZZLE_CONTENT") == nullptr) GTEST_SKIP() << "PUZZLE_CONTENT is not set";
   const Played played = Play(GetParam());
   const game::SessionRunResult& r = played.result;
   ASSERT_EQ(r.error, "");
