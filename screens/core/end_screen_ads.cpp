@@ -1,6 +1,10 @@
 #include "screens/core/end_screen_ads.h"
 
 #include "framework/ads/ad_records.h"
+#include "framework/dialogs/dialog_id.h"
+#include "framework/dialogs/dialog_manager.h"
+#include "framework/dialogs/modal_dialogs.h"
+#include "framework/localization/localization_service.h"
 #include "game/context/game_context.h"
 #include "game/progress/game_data.h"
 #include "game/records/records.h"
@@ -72,11 +76,14 @@ void EndScreenAds::ShowBannerOrMrec() {
     if (!InEditor() && collapsible_) collapsible_->Load();
     return;
   }
+  if (ShowMrec()) HideOtherAdsTypeIfMrecReady();
+}
+
+bool EndScreenAds::ShowMrec() {
   std::shared_ptr<framework::IMrecAdapter> mrec = ads_->Mrec();
-  if (mrec->IsReady()) {
-    mrec->Show(framework::AdPlacement(mrecPlacement_));
-    HideOtherAdsTypeIfMrecReady();
-  }
+  if (!mrec->IsReady()) return false;
+  mrec->Show(framework::AdPlacement(mrecPlacement_));
+  return true;
 }
 
 void EndScreenAds::HideOtherAdsTypeIfMrecReady() {
@@ -101,14 +108,25 @@ int EndScreenAds::TakeDuration() {
 }
 
 void EndScreenAds::PublishInterstitial(const std::string& placement) {
-  game::AdsCompleted record(framework::ToString(framework::AdFormat::Interstitial), "ApplovinMax", "", "",
+  game::AdsCompleted record(framework::ToString(framework::AdFormat::Interstitial), kAdPlatform, "", "",
                             TakeDuration(), placement);
   if (publisher_ != nullptr) publisher_->PublishAsync(record).Forget();
 }
 
 void EndScreenAds::PublishRewarded(const std::string& endType, const std::string& placement) {
-  game::AdsCompleted record(framework::ToString(framework::AdFormat::RewardedVideo), "ApplovinMax", "",
-                            endType, TakeDuration(), placement);
+  game::AdsCompleted record(framework::ToString(framework::AdFormat::RewardedVideo), kAdPlatform, "", endType,
+                            TakeDuration(), placement);
+  if (publisher_ != nullptr) publisher_->PublishAsync(record).Forget();
+}
+
+void EndScreenAds::PublishRewardedShowFailed(const std::string& placement) {
+  game::AdsImpression record(framework::ToString(framework::AdFormat::RewardedVideo), kAdPlatform, "",
+                             placement, 0, 0);
+  if (publisher_ != nullptr) publisher_->PublishAsync(record).Forget();
+}
+
+void EndScreenAds::PublishRequested(framework::AdFormat format, const std::string& placement, bool loaded) {
+  game::AdsRequested record(framework::ToString(format), kAdPlatform, "", placement, loaded ? 1 : 0);
   if (publisher_ != nullptr) publisher_->PublishAsync(record).Forget();
 }
 
@@ -123,6 +141,13 @@ bool EndScreenAds::AskInterstitialFirst(game::PlayGapAdPlacement offline, const 
     return true;
   }
   return false;
+}
+
+void ShowAdNetworkError(framework::DialogManager* dialogs) {
+  framework::AutoHideNotificationDialog* toast = nullptr;
+  if (dialogs != nullptr && dialogs->TryShowModalDialogOnce(framework::DialogId::GenericAutoHide, toast) &&
+      toast != nullptr)
+    toast->SetText(framework::LocalizeExtensions::Localize("AdNetworkError"));
 }
 
 }  // namespace screens

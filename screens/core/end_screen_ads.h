@@ -11,6 +11,10 @@
 #include "game/context/boot_services.h"
 #include "scripting/presentation/stopwatch.h"
 
+namespace framework {
+class DialogManager;
+}
+
 namespace game {
 class GameContext;
 class GameData;
@@ -18,11 +22,14 @@ class GameData;
 
 namespace screens {
 
-// What the win and lose screens have alike around their ads: the interstitial gate, the offline
-// ad a screen asked for, the collapsible banner or the MREC while shown, and the completion
+// What the win, lose and pause screens have alike around their ads: the interstitial gate, the
+// offline ad a screen asked for, the collapsible banner or the MREC while shown, and the completion
 // records. Each screen holds one.
 class EndScreenAds {
  public:
+  // The ad platform every screen's ad record names.
+  static constexpr const char* kAdPlatform = "ApplovinMax";
+
   EndScreenAds(game::GameContext& context, std::string mrecPlacement);
 
   game::GameData& Data() const { return *gameData_; }
@@ -59,6 +66,8 @@ class EndScreenAds {
   // With "show_collap_ad" the collapsible banner loads (outside the editor), else a ready MREC
   // shows at the screen's placement.
   void ShowBannerOrMrec();
+  // A ready MREC shows at the screen's placement; true when it did.
+  bool ShowMrec();
   // Kept as the game always had it: called only where "show_collap_ad" is off, so it does nothing.
   void HideOtherAdsTypeIfMrecReady();
   void ShowBottomBanners();
@@ -70,6 +79,10 @@ class EndScreenAds {
   // AdsCompleted, not awaited; the duration is the stopwatch's, which is reset.
   void PublishInterstitial(const std::string& placement);
   void PublishRewarded(const std::string& endType, const std::string& placement);
+  // AdsImpression of a rewarded video that failed to show, not awaited.
+  void PublishRewardedShowFailed(const std::string& placement);
+  // AdsRequested of a load result, not awaited.
+  void PublishRequested(framework::AdFormat format, const std::string& placement, bool loaded);
 
  private:
   bool ShowCollapsibleAd() const;
@@ -85,6 +98,9 @@ class EndScreenAds {
   std::optional<std::string> interstitialRequest_;
   scripting::Stopwatch stopWatch_;
 };
+
+// The "AdNetworkError" notice that hides by itself, unless it is up already.
+void ShowAdNetworkError(framework::DialogManager* dialogs);
 
 // The placements of interstitials and rewarded videos as their events carry them.
 inline bool IsPlacement(const framework::AdPlacement& placement, const char* location) {

@@ -10,7 +10,7 @@
 #include "screens/setting/setting_view_presenter.h"
 #include "screens/splash/splash_view_presenter.h"
 #include "screens/timer/timer_view_presenter.h"
-#include "screens/unlock_level/unlock_level_presenter.h"
+#include "screens/unlock/unlock_level_presenter.h"
 #include "screens/win/win_view_presenter.h"
 
 namespace screens {
@@ -28,8 +28,8 @@ P ScreenPresenterFactory::SettingViewPresenter(Scene s, Root r, game::GameContex
                                                    context.SaveManager(), context.VibrationService(),
                                                    context.Ads(), context.EventPublisher());
 }
-P ScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::PauseViewPresenter>(s, r);
+P ScreenPresenterFactory::PauseViewPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::PauseViewPresenter>(s, r, context);
 }
 P ScreenPresenterFactory::SelectLevelPresenter(Scene s, Root r, game::GameContext& context) {
   return MakeScreen<screens::SelectLevelPresenter>(s, r, context);
@@ -48,8 +48,8 @@ P ScreenPresenterFactory::LoseViewPresenter(Scene s, Root r, game::GameContext& 
 P ScreenPresenterFactory::ResultViewPresenter(Scene s, Root r, game::GameContext& context) {
   return MakeScreen<screens::ResultViewPresenter>(s, r, context.AudioService());
 }
-P ScreenPresenterFactory::UnlockLevelPresenter(Scene s, Root r, game::GameContext&) {
-  return MakeScreen<screens::UnlockLevelPresenter>(s, r);
+P ScreenPresenterFactory::UnlockLevelPresenter(Scene s, Root r, game::GameContext& context) {
+  return MakeScreen<screens::UnlockLevelPresenter>(s, r, context);
 }
 
 void Install() {

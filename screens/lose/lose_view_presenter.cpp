@@ -2,9 +2,6 @@
 
 #include <string>
 
-#include "framework/dialogs/dialog_id.h"
-#include "framework/dialogs/modal_dialogs.h"
-#include "framework/localization/localization_service.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
 #include "framework/services/service.h"
@@ -114,10 +111,7 @@ void LoseViewPresenter::OnClickNextLevel() {
     ads_.RewardVideo().Show(framework::AdReward(kSkipReward), framework::AdPlacement(kSkipPlacement));
     return;
   }
-  framework::AutoHideNotificationDialog* toast = nullptr;
-  if (dialogs_ != nullptr && dialogs_->TryShowModalDialogOnce(framework::DialogId::GenericAutoHide, toast) &&
-      toast != nullptr)
-    toast->SetText(framework::LocalizeExtensions::Localize("AdNetworkError"));
+  ShowAdNetworkError(dialogs_);
 }
 
 void LoseViewPresenter::Replay() {

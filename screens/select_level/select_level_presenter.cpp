@@ -18,14 +18,11 @@
 #include "platform/analytics/analytics_sdk.h"
 #include "screens/core/screen_views.h"
 #include "screens/setting/setting_view_presenter.h"
-#include "screens/unlock_level/unlock_level_presenter.h"
+#include "screens/unlock/unlock_level_presenter.h"
 
 namespace screens {
 
 namespace {
-
-// Ticks from the start of year 1 to the Unix epoch.
-constexpr game::DateTicks kEpochTicks = 621355968000000000LL;
 
 game::DateTicks NowTicks() { return DateTicksOf(engine::Clock::Now()); }
 
@@ -37,17 +34,6 @@ std::tuple<int, int, int> DayOf(game::DateTicks ticks) {
 std::chrono::milliseconds SpanOf(game::DateTicks ticks) { return std::chrono::milliseconds(ticks / 10000); }
 
 }  // namespace
-
-game::DateTicks DateTicksOf(std::chrono::system_clock::time_point time) {
-  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
-  return kEpochTicks + micros * 10;
-}
-
-std::chrono::system_clock::time_point TimeOfDateTicks(game::DateTicks ticks) {
-  return std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(
-          std::chrono::microseconds((ticks - kEpochTicks) / 10)));
-}
 
 SelectLevelPresenter::SelectLevelPresenter(framework::BaseScenePresenter* scenePresenter,
                                            engine::Transform* transform, game::GameContext& context)

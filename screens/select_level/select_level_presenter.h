@@ -9,6 +9,7 @@
 #include "engine/tasks/task.h"
 #include "game/context/boot_services.h"
 #include "game/progress/game_data.h"
+#include "screens/core/date_ticks.h"
 #include "screens/core/screen_shell.h"
 #include "screens/select_level/select_level_view.h"
 
@@ -22,10 +23,6 @@ class GameContext;
 }
 
 namespace screens {
-
-// Ticks of 100 ns since the start of year 1, as the stored dates count them.
-game::DateTicks DateTicksOf(std::chrono::system_clock::time_point time);
-std::chrono::system_clock::time_point TimeOfDateTicks(game::DateTicks ticks);
 
 // Level select, the home screen: the level pages, unlocking by rewarded videos and the daily
 // reset of the unlock-all videos.

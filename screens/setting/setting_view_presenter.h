@@ -10,6 +10,7 @@
 #include "framework/services/service.h"
 #include "game/progress/game_data.h"
 #include "screens/core/screen_shell.h"
+#include "screens/setting/setting_toggles.h"
 #include "screens/setting/setting_view.h"
 
 namespace screens {
@@ -26,9 +27,9 @@ class SettingViewPresenter final : public ScreenShell {
                        framework::IAsyncPublisher* eventPublisher);
 
   void CloseHandler();
-  void ToggleSoundHandler(bool value);
-  void ToggleMusicHandler(bool value);
-  void ToggleVibrationHandler(bool value);
+  void ToggleSoundHandler(bool value) { toggles_.Sound(value); }
+  void ToggleMusicHandler(bool value) { toggles_.Music(value); }
+  void ToggleVibrationHandler(bool value) { toggles_.Vibration(value); }
 
   SettingView* View() const { return settingView.get(); }
   // Declared for the menu; nothing raises it.
@@ -40,13 +41,9 @@ class SettingViewPresenter final : public ScreenShell {
   void OnHide() override;
 
  private:
-  void Save();
   framework::IMrecAdapter* Mrec() const;
 
-  framework::IAudioService* audioService_;
-  game::GameData* gameData_;
-  std::shared_ptr<framework::ISaveManager> saveManager_;
-  framework::IVibrationService* vibrationService_;
+  SettingToggles toggles_;
   std::shared_ptr<framework::IAdAdapter> adAdapter_;
   framework::IAsyncPublisher* eventPublisher_;
   engine::Ref<SettingView> settingView;

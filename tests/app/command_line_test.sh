@@ -77,6 +77,23 @@ rm -rf "$tmp/data"
 expect 0 "" --content "$content" --seconds 5
 expect 0 "Level select shows" --content "$content"
 
+# In that later session level 2 is locked: its button opens the unlock screen with its buttons,
+# and the unlock-all button opens the unlock screen's other panel.
+out=$("$puzzle" --data-dir "$tmp/data" --content "$content" --input "$content/sessions/unlock_locked_level.fingers" 2>&1)
+if [ $? -ne 0 ]; then
+  echo "FAIL: unlock_locked_level.fingers: exit status not 0"
+  failures=$((failures + 1))
+fi
+for line in 'UnlockLevelPresenter shown: UnlockLevelVideo "Watch video" (540, 740), UnlockLevelClose "Close" (540, 570)' \
+  'UnlockLevelPresenter hidden' \
+  'UnlockLevelPresenter shown: UnlockAllVideo "Watch video" (540, 740), UnlockAllClose "Close" (540, 570)'; do
+  if [[ "$out" != *"$line"* ]]; then
+    echo "FAIL: unlock_locked_level.fingers: output lacks \"$line\":"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+done
+
 # A level that is not won ends with status 1 and a clean exit (its waiting steps end before the
 # engine's tables go; under the sanitizers a leak would change the status).
 out=$("$puzzle" --data-dir "$tmp/data" --content "$content" --level New_038 --seconds 1 2>&1)

@@ -42,7 +42,7 @@ using Lines = std::vector<std::string>;
 class EndScreenTest : public ScreenTest {
  protected:
   void TearDown() override {
-    subscriptions_.clear();
+    messages_.Stop();
     if (recordSubscription_) recordSubscription_->Dispose();
     game::GameData::SetUnlockAllLevel(false);
     ScreenTest::TearDown();
@@ -120,14 +120,10 @@ class EndScreenTest : public ScreenTest {
  private:
   template <typename... A>
   void Listen(const framework::MessageName<A...>& name, std::string label) {
-    subscriptions_.push_back(framework::Messenger::Subscribe(name, [this, label](A... args) {
-      std::string line = label;
-      ((line += " " + std::to_string(static_cast<int>(args))), ...);
-      sent.push_back(line);
-    }));
+    messages_.Listen(name, std::move(label));
   }
 
-  std::vector<engine::Subscription> subscriptions_;
+  SentMessages messages_{sent};
   std::shared_ptr<framework::IDisposable> recordSubscription_;
 };
 

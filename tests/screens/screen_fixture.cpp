@@ -10,7 +10,7 @@
 #include "game/scene/game_scene.h"
 #include "platform/device/device.h"
 #include "screens/install/screen_presenter_factory.h"
-#include "screens/unlock_level/unlock_level_presenter.h"
+#include "screens/unlock/unlock_level_presenter.h"
 
 namespace screens_test {
 

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/events/subscription.h"
 #include "engine/runtime/clock.h"
 #include "engine/testing/world_test.h"
 #include "framework/ads/ad_adapters.h"
+#include "framework/messaging/message_names.h"
+#include "framework/messaging/messenger.h"
 #include "game/context/boot_services.h"
 #include "game/context/game_context.h"
 #include "game/scene/game_presenter.h"
@@ -98,6 +101,26 @@ class RecordingOfflineAds final : public game::IOfflineAds {
   void TellConnected(bool connected) {
     for (auto& o : observers) o(connected);
   }
+};
+
+// Writes each broadcast of the names it listens to into `into`: the label, then each argument as a
+// whole number ("logeventendlevel 2 0").
+class SentMessages {
+ public:
+  explicit SentMessages(std::vector<std::string>& into) : into_(into) {}
+  template <typename... A>
+  void Listen(const framework::MessageName<A...>& name, std::string label) {
+    subscriptions_.push_back(framework::Messenger::Subscribe(name, [this, label](A... args) {
+      std::string line = label;
+      ((line += " " + std::to_string(static_cast<int>(args))), ...);
+      into_.push_back(line);
+    }));
+  }
+  void Stop() { subscriptions_.clear(); }
+
+ private:
+  std::vector<std::string>& into_;
+  std::vector<engine::Subscription> subscriptions_;
 };
 
 // The shipped game scene booted in virtual time with the game's screens, over the recording ad

@@ -13,7 +13,7 @@
 #include "screens/setting/setting_view_presenter.h"
 #include "screens/splash/splash_view_presenter.h"
 #include "screens/timer/timer_view_presenter.h"
-#include "screens/unlock_level/unlock_level_presenter.h"
+#include "screens/unlock/unlock_level_presenter.h"
 #include "screens/win/win_view_presenter.h"
 #include "tests/screens/screen_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "game/progress/game_data.h"
 #include "platform/analytics/analytics_sdk.h"
 #include "screens/select_level/select_level_presenter.h"
-#include "screens/unlock_level/unlock_level_presenter.h"
+#include "screens/unlock/unlock_level_presenter.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace screens_test {
