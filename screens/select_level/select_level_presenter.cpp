@@ -201,6 +201,7 @@ void SelectLevelPresenter::CheckUnlockingAllState() {
 
 void SelectLevelPresenter::RestartCountDown() {
   if (countDownHandle_.IsValid()) engine::Timing::KillCoroutines(countDownHandle_);
+  countDownShown_ = false;
   countDownHandle_ = engine::Timing::RunCoroutine(CountDownUnlockAll());
 }
 
@@ -215,6 +216,8 @@ engine::Routine SelectLevelPresenter::CountDownUnlockAll() {
       co_return;
     }
     if (SelectLevelView* view = selectLevelView.get()) view->SetTimeText(SpanOf(end - time));
+    countDownShown_ = true;
+    if (std::exchange(pageWaits_, false)) TellPage();
     time = NowTicks();
     co_yield engine::Timing::WaitForSeconds(0.1f);
   }
@@ -288,6 +291,13 @@ std::string SelectLevelPresenter::PageLine() const {
   return line;
 }
 
-void SelectLevelPresenter::TellPage() const { game::PlayerView::Show(PageLine()); }
+void SelectLevelPresenter::TellPage() {
+  // The unlock-all time left is set a frame after the window starts: the line waits for it.
+  if (game::GameData::UnlockAllLevel() && !countDownShown_ && countDownHandle_.IsValid()) {
+    pageWaits_ = true;
+    return;
+  }
+  game::PlayerView::Show(PageLine());
+}
 
 }  // namespace screens

@@ -73,7 +73,8 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   void HandleRewardAdsClickingTime();
   void PlaySelectedLevel();
   void CheckAndClaimPlayGap();
-  void TellPage() const;
+  // Tells the page line; while unlock all runs, not before the countdown has shown its time left.
+  void TellPage();
   engine::Routine CountDownUnlockAll();
   engine::Routine WaitForDayChange();
   engine::Task<> ClaimPlayGapLater();
@@ -86,6 +87,8 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   int currentSelectedLevel = 1;
   bool isShowPlayGap = false;
   engine::CoroutineHandle countDownHandle_;
+  bool countDownShown_ = false;  // the countdown's first pass has set its text
+  bool pageWaits_ = false;       // a page line waits for that pass
   engine::CoroutineHandle dayChangeHandle_;
   game::GameData* gameData_;
   framework::IAudioService* audio_;
