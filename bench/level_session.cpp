@@ -5,13 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "bench/shipped_game.h"
 #include "engine/content/assets.h"
-#include "engine/content/scene_loader.h"
-#include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
-#include "engine/storage/data_directory.h"
-#include "engine/storage/player_prefs.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
 #include "game/autoplay/level_runner.h"
@@ -23,17 +20,8 @@ constexpr float kFrame = 1.f / 60.f;
 
 // The shipped game booted as a first session, its first level running.
 game::GameScene* BootFirstSession(benchmark::State& state, const std::filesystem::path& data) {
-  const char* env = std::getenv("PUZZLE_CONTENT");
-  const std::string content = env != nullptr ? env : "content";
-  engine::Runtime::ResetAll();
-  engine::Log::ClearSinks();
-  engine::DataDirectory::Set(data.string());
-  engine::PlayerPrefs::DeleteAll();
-  std::string error;
-  if (!engine::LoadStartScene(content, error)) {
-    state.SkipWithError(("the game can't start: " + error).c_str());
-    return nullptr;
-  }
+  bench::FreshGame(data);
+  if (!bench::LoadShippedStartScene(state)) return nullptr;
   for (int i = 0; i < 60 * 120; ++i) {
     engine::Runtime::Step(kFrame);
     for (game::GameScene* scene : engine::GameObject::FindObjectsOfType<game::GameScene>())
@@ -85,10 +73,7 @@ void BM_IdleLevelFrame(benchmark::State& state, const char* address) {
   const std::filesystem::path data =
       std::filesystem::temp_directory_path() / (std::string("puzzle-bench-idle-") + address);
   std::filesystem::create_directories(data);
-  engine::Runtime::ResetAll();
-  engine::Log::ClearSinks();
-  engine::DataDirectory::Set(data.string());
-  engine::PlayerPrefs::DeleteAll();
+  bench::FreshGame(data);
   engine::Assets::SetRoot(env != nullptr ? env : "content");
   std::ostringstream out;
   game::LevelRunOptions options{address, "", 2.0, env != nullptr ? env : "content"};

@@ -20,6 +20,7 @@ namespace {
 struct Scratch {
   std::shared_ptr<RenderTexture> source;
   std::shared_ptr<RenderTexture> screen;
+  std::vector<Camera*> cameras;  // the frame's copy of the camera list
 };
 
 Scratch& S() {
@@ -56,7 +57,9 @@ const bool kHooks = [] {
   Runtime::AddHook(
       FrameStep::Render,
       [] {
-        const std::vector<Camera*> cameras = Camera::allCameras();  // an effect may enable or disable one
+        // An effect may enable or disable a camera: the walk is over a copy, whose storage is kept.
+        std::vector<Camera*>& cameras = S().cameras;
+        cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
         for (Camera* camera : cameras)
           if (camera->isActiveAndEnabled()) RenderCamera(*camera);
       },

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/type_registry.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/ui/canvas.h"
 #include "framework/extensions/transform_extension.h"
 #include "framework/presentation/base_view_presenter.h"
 #include "framework/scenes/pooled_objects.h"
-#include "engine/core/type_registry.h"
 
 namespace framework {
 
@@ -80,8 +80,13 @@ void BaseScenePresenter::Hide() {
 }
 
 void BaseScenePresenter::Execute() {
-  const auto presenters = _presenters;
+  // A presenter may add or remove presenters: the walk is over a copy. Its storage is reused, so
+  // a frame allocates nothing; a nested call finds it taken and makes its own.
+  std::vector<std::shared_ptr<BaseViewPresenter>> presenters = std::move(executing_);
+  presenters.assign(_presenters.begin(), _presenters.end());
   for (const auto& p : presenters) p->Execute();
+  presenters.clear();
+  executing_ = std::move(presenters);
 }
 
 void BaseScenePresenter::Exit() {

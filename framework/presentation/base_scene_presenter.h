@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/core/type_info.h"
 #include "engine/log/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
-#include "engine/core/ref.h"
 #include "engine/ui/canvas.h"
 #include "framework/presentation/base_scene_controller.h"
 
@@ -74,6 +74,8 @@ class BaseScenePresenter : public engine::Behaviour {
   static BaseViewPresenter* Lookup(const IdMap& ids, const std::type_info& type, const std::string& id);
 
   std::vector<std::shared_ptr<BaseViewPresenter>> _presenters;
+  // The copy that Execute walks, its storage kept from frame to frame.
+  std::vector<std::shared_ptr<BaseViewPresenter>> executing_;
   std::unordered_map<std::type_index, IdMap> _viewPresenterLookup;
   engine::Ref<engine::Canvas> canvas_;
   engine::Ref<engine::Transform> transform_;

@@ -14,6 +14,8 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/recycling_list.h"
+#include "engine/ui/scroll_area.h"
 #include "engine/ui/selectable.h"
 #include "framework/dialogs/modal_dialogs.h"
 #include "framework/presentation/base_view.h"
@@ -109,6 +111,11 @@ std::string Line(const std::string& name, const std::vector<engine::GameObject*>
   for (engine::GameObject* root : roots) {
     if (auto* group = root->GetComponent<engine::CanvasGroup>(); group && engine::Tweens::IsTweening(group))
       return {};
+    // A list gliding to rest or under a finger moves its controls every frame: it has not settled.
+    for (engine::RecyclingList* list : root->GetComponentsInChildren<engine::RecyclingList>())
+      if (list->IsTweening()) return {};
+    for (engine::ScrollArea* area : root->GetComponentsInChildren<engine::ScrollArea>())
+      if (area->IsDragging()) return {};
     for (engine::Selectable* control : root->GetComponentsInChildren<engine::Selectable>()) {
       if (Tweening(control->transform(), root->transform())) return {};
       auto* rt = dynamic_cast<engine::RectTransform*>(control->transform());

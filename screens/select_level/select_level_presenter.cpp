@@ -80,6 +80,8 @@ void SelectLevelPresenter::OnShow() {
     life.Listen(view->OnClickNext, [this] { NextHandler(); });
     life.Listen(view->OnClickSetting, [this] { OnClickSettingHandler(); });
     life.Listen(view->OnClickUnlockButton, [this] { OnClickUnlockHandler(); });
+    if (engine::RecyclingList* list = view->scroller.get())
+      life.Listen(list->snapped, [this](int page) { TellPageIfNew(page); });
   }
   life.Hold(framework::Messenger::Subscribe(framework::MessageNames::SelectLevel, this,
                                             &SelectLevelPresenter::SelectLevel));
@@ -109,7 +111,7 @@ void SelectLevelPresenter::ReloadLevelSelectionPage() {
   CheckUnlockingAllState();
   LoadLevelPageData();
   JumpToCurrentPage();
-  TellPage();
+  TellPage(currentPageOrder);
 }
 
 void SelectLevelPresenter::LoadLevelPageData() {
@@ -129,11 +131,17 @@ void SelectLevelPresenter::JumpToCurrentPage() {
 }
 
 void SelectLevelPresenter::PreviousHandler() {
-  if (SelectLevelView* view = selectLevelView.get()) view->ChangePage(false);
+  if (SelectLevelView* view = selectLevelView.get()) {
+    view->ChangePage(false);
+    TellPageIfNew(view->currentPage);
+  }
 }
 
 void SelectLevelPresenter::NextHandler() {
-  if (SelectLevelView* view = selectLevelView.get()) view->ChangePage(true);
+  if (SelectLevelView* view = selectLevelView.get()) {
+    view->ChangePage(true);
+    TellPageIfNew(view->currentPage);
+  }
 }
 
 void SelectLevelPresenter::OnClickSettingHandler() {
@@ -181,7 +189,7 @@ void SelectLevelPresenter::UnlockAllLevel() {
   RestartCountDown();
   LoadLevelPageData();
   JumpToCurrentPage();
-  TellPage();
+  TellPage(currentPageOrder);
   if (auto* unlock = Screen<UnlockLevelPresenter>()) unlock->Hide();
 }
 
@@ -217,7 +225,7 @@ engine::Routine SelectLevelPresenter::CountDownUnlockAll() {
     }
     if (SelectLevelView* view = selectLevelView.get()) view->SetTimeText(SpanOf(end - time));
     countDownShown_ = true;
-    if (std::exchange(pageWaits_, false)) TellPage();
+    if (const int page = std::exchange(pageWaits_, -1); page >= 0) TellPage(page);
     time = NowTicks();
     co_yield engine::Timing::WaitForSeconds(0.1f);
   }
@@ -268,10 +276,9 @@ void SelectLevelPresenter::SetCanShowPlayGap() {
   if (IsShowing()) CheckAndClaimPlayGap();
 }
 
-std::string SelectLevelPresenter::PageLine() const {
+std::string SelectLevelPresenter::PageLine(int page) const {
   SelectLevelView* view = selectLevelView.get();
   if (view == nullptr) return {};
-  int page = currentPageOrder;
   std::string line =
       "Level select page " + std::to_string(page + 1) + " of " + std::to_string(view->totalPages) + ": ";
   // The same statuses the page's buttons show.
@@ -291,13 +298,19 @@ std::string SelectLevelPresenter::PageLine() const {
   return line;
 }
 
-void SelectLevelPresenter::TellPage() {
+void SelectLevelPresenter::TellPage(int page) {
+  toldPage_ = page;
   // The unlock-all time left is set a frame after the window starts: the line waits for it.
   if (game::GameData::UnlockAllLevel() && !countDownShown_ && countDownHandle_.IsValid()) {
-    pageWaits_ = true;
+    pageWaits_ = page;
     return;
   }
-  game::PlayerView::Show(PageLine());
+  game::PlayerView::Show(PageLine(page));
+}
+
+void SelectLevelPresenter::TellPageIfNew(int page) {
+  // The player is told a page once it comes to rest, and only when it is another page.
+  if (page != toldPage_) TellPage(page);
 }
 
 }  // namespace screens

@@ -54,8 +54,8 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   void SetUnlockAllDate(game::DateTicks date) { game::GameData::SetUnlockAllDate(date); }
   void ReloadLevelSelectionPage();
 
-  // "Level select page P of T: N Status, ..." as the player is told it.
-  std::string PageLine() const;
+  // "Level select page P of T: N Status, ..." for the 0-based page, as the player is told it.
+  std::string PageLine(int page) const;
 
  protected:
   void AddViews() override;
@@ -74,7 +74,8 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   void PlaySelectedLevel();
   void CheckAndClaimPlayGap();
   // Tells the page line; while unlock all runs, not before the countdown has shown its time left.
-  void TellPage();
+  void TellPage(int page);
+  void TellPageIfNew(int page);
   engine::Routine CountDownUnlockAll();
   engine::Routine WaitForDayChange();
   engine::Task<> ClaimPlayGapLater();
@@ -86,9 +87,11 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   int currentPageOrder = 1;
   int currentSelectedLevel = 1;
   bool isShowPlayGap = false;
+  // The page the player was last told of.
+  int toldPage_ = -1;
   engine::CoroutineHandle countDownHandle_;
   bool countDownShown_ = false;  // the countdown's first pass has set its text
-  bool pageWaits_ = false;       // a page line waits for that pass
+  int pageWaits_ = -1;           // the page whose line waits for that pass
   engine::CoroutineHandle dayChangeHandle_;
   game::GameData* gameData_;
   framework::IAudioService* audio_;

@@ -1,6 +1,7 @@
 #include "tests/screens/screen_fixture.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/content/scene_loader.h"
 #include "engine/runtime/time.h"
@@ -9,6 +10,7 @@
 #include "game/context/null_boot_services.h"
 #include "game/scene/game_scene.h"
 #include "platform/device/device.h"
+#include "platform/remote_config/remote_config_sdk.h"
 #include "screens/install/screen_presenter_factory.h"
 #include "screens/unlock/unlock_level_presenter.h"
 
@@ -66,6 +68,13 @@ void ScreenTest::Boot() {
   ASSERT_TRUE(engine::LoadStartScene(std::getenv("PUZZLE_CONTENT"), error)) << error;
   ASSERT_TRUE(StepUntil([this] { return Screen<screens::UnlockLevelPresenter>() != nullptr; }, 60 * 30))
       << "the screens were not made";
+}
+
+void ScreenTest::GiveLevelList(const std::vector<std::string>& addresses) {
+  std::string rows = "Id,PrefabAddress";
+  for (std::size_t i = 0; i < addresses.size(); ++i)
+    rows += "\n" + std::to_string(i + 1) + "," + addresses[i];
+  platform::RemoteConfigSdk::SetServerValues({{"level_prod", rows}});
 }
 
 game::GameContext* ScreenTest::Context() const {

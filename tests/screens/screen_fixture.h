@@ -133,6 +133,10 @@ class ScreenTest : public engine::testing::WorldTest {
 
   // Loads the shipped start scene and steps until the nine screens exist.
   void Boot();
+  // The level list the boot builds, in place of the shipped one: one level per address, in order
+  // (an address may come again). It is the remote list the boot fetches before it reads the levels,
+  // so it is given before Boot.
+  void GiveLevelList(const std::vector<std::string>& addresses);
   game::GameContext* Context() const;
   game::GamePresenter* Presenter() const;
   template <typename T>

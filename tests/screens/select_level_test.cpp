@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/testing/fingers.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
 #include "game/catalogue/level_runtime.h"
@@ -140,6 +145,47 @@ TEST_F(SelectLevelTest, TheLastPageLeavesEmptySlotsThatCannotBePressed) {
   EXPECT_TRUE(View()->previousButton->gameObject()->activeSelf());
 }
 
+TEST_F(SelectLevelTest, AFullCatalogueOfNearlyTwoHundredLevelsMakesFourteenPages) {
+  const char* shipped[] = {"New_006", "New_016", "New_018"};
+  std::vector<std::string> addresses;
+  for (int i = 0; i < 197; ++i) addresses.push_back(shipped[i % 3]);
+  GiveLevelList(addresses);
+  BootAt(197, 1);
+  ASSERT_EQ(levelCount, 197);
+  // 13 whole pages: 12 copies of the small dot beside the two dots of the template.
+  EXPECT_EQ(View()->nodeGroupParent->childCount(), 2 + 12);
+
+  struct Case {
+    int current;
+    int page;
+    bool previous, next;
+  };
+  for (const Case& c : {Case{1, 0, false, true}, Case{100, 6, true, true}, Case{197, 13, true, false}}) {
+    Context()->GameData()->SetCurrentLevelOrder(c.current);
+    ShowSelect();
+    EXPECT_EQ(View()->totalPages, 14);
+    EXPECT_EQ(View()->currentPage, c.page) << c.current;
+    EXPECT_EQ(View()->bigNode->transform()->GetSiblingIndex(), c.page) << c.current;
+    EXPECT_EQ(View()->previousButton->gameObject()->activeSelf(), c.previous) << c.current;
+    EXPECT_EQ(View()->nextButton->gameObject()->activeSelf(), c.next) << c.current;
+    if (c.current != 197) {
+      Select()->Hide();
+      Step(30);
+    }
+  }
+
+  // The last page: "196", "197", then 13 empty slots that the player is not told of.
+  EXPECT_EQ(LastPageLine(), "Level select page 14 of 14: 196 Complete, 197 Playing");
+  NormalPageCell* last = Page(13);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->cells.at(0)->levelOrderText->text(), "196");
+  EXPECT_EQ(last->cells.at(1)->levelOrderText->text(), "197");
+  EXPECT_EQ(last->cells.at(1)->levelOrder, 197);
+  int empty = 0;
+  for (LevelCellView* button : last->cells) empty += button->cellStatus == CellStatus::PlainCell ? 1 : 0;
+  EXPECT_EQ(empty, 13);
+}
+
 TEST_F(SelectLevelTest, TheOpeningPageFollowsTheCurrentLevel) {
   struct Case {
     int current;
@@ -169,6 +215,43 @@ TEST_F(SelectLevelTest, TheArrowsMoveOnePageAndTheSnapSettlesIt) {
   Step(30);
   EXPECT_EQ(View()->currentPage, 0);
   EXPECT_FALSE(View()->previousButton->gameObject()->activeSelf());
+}
+
+// The player is told of a page once it is at rest: not on each frame the list glides or is dragged.
+TEST_F(SelectLevelTest, EachPageIsToldOnceWhenItComesToRest) {
+  BootAt(1, 1);
+  std::shared_ptr<engine::testing::Fingers> fingers = engine::testing::Fingers::Install();
+  // A quick swipe to the left from a level's button flicks to the next page.
+  auto swipe = [&] {
+    int at = engine::Time::frameCount() + 1;
+    fingers->Down(0, {540, 1460}, at, std::nullopt);
+    for (int i = 1; i <= 4; ++i) fingers->Move(0, {540.f - 60.f * static_cast<float>(i), 1460}, at + i);
+    fingers->Up(0, at + 5);
+  };
+  auto reshow = [&] {
+    Select()->Hide();
+    Step(30);
+    seen.clear();
+    Select()->Show();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int page;  // the page then at rest, 1-based
+  };
+  for (const Case& c : {Case{"show", [&] { Select()->Show(); }, 1},
+                        Case{"next arrow", [&] { View()->nextButton->Press(); }, 2},
+                        Case{"previous arrow", [&] { View()->previousButton->Press(); }, 1},
+                        Case{"swipe", swipe, 2}, Case{"hide and show", reshow, 1}}) {
+    seen.clear();
+    c.act();
+    Step(60);
+    EXPECT_EQ(Told("Level select page "), 1) << c.what;
+    EXPECT_EQ(LastPageLine().rfind("Level select page " + std::to_string(c.page) + " of", 0), 0u)
+        << c.what << ": " << LastPageLine();
+    EXPECT_EQ(Told("SelectLevelPresenter shown"), 1) << c.what;
+    EXPECT_EQ(View()->currentPage, c.page - 1) << c.what;
+  }
 }
 
 TEST(SelectLevelRules, DragPageIsTenTimesThePositionRoundedHalfToEven) {
