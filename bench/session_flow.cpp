@@ -7,9 +7,8 @@
 
 #include "app/compose.h"
 #include "bench/frame_counters.h"
-#include "engine/log/log.h"
+#include "bench/shipped_game.h"
 #include "engine/runtime/runtime.h"
-#include "engine/storage/data_directory.h"
 #include "game/autoplay/session_runner.h"
 
 namespace {
@@ -25,11 +24,9 @@ void BM_FirstSessionFlow(benchmark::State& state) {
   long frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    engine::Runtime::ResetAll();
-    engine::Log::ClearSinks();
-    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(data);  // the saves too: a first session
     std::filesystem::create_directories(data);
-    engine::DataDirectory::Set(data.string());
+    bench::FreshGame(data);
     app::Compose();
     std::ostringstream out;
     state.ResumeTiming();
