@@ -16,13 +16,13 @@ namespace engine {
 //   {"t": 0.7, "finger": 0, "phase": "up"}                 (x and y optional on "up")
 //   {"t": 1.0, "accel": [0, 0, -1]}
 //   {"t": 2.0, "pause": true}     {"t": 2.5, "focus": false}
-// Times are seconds of virtual time from the start of the run and never decrease. Blank lines and
-// lines starting with '#' are skipped. "ui" marks the finger as over the interface; without it the
-// interface hit test decides.
 //   {"t": 3.0, "clock": 86400}    the device clock moves a day forward, no frame passing
 //   {"until": "WinViewPresenter shown"}
-// "until" holds the script until the game prints a line starting with the text (a line printed
-// since the event before it); the times after it count from the frame that line came in.
+// Times are seconds of virtual time from the start of the run and never decrease. "until" holds
+// the script until the game prints a line starting with its text (a line printed since the event
+// before it); the times after it count afresh from the frame that line came in. Blank lines and
+// lines starting with '#' are skipped. "ui" marks the finger as over the interface; without it the
+// interface hit test decides.
 // A script whose first line (after comments) is {"session": true} is a whole session's: its times
 // count from the start of the run. Without it the script is a level's, its times counting from the
 // level's start (the runner decides where that is). A session line may also give
