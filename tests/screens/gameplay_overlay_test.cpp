@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
+#include "engine/testing/fingers.h"
 #include "framework/dialogs/dialog_manager.h"
 #include "framework/messaging/message_names.h"
 #include "framework/messaging/messenger.h"
@@ -19,6 +21,7 @@
 #include "game/records/records.h"
 #include "screens/gameplay/gameplay_view.h"
 #include "screens/gameplay/gameplay_view_presenter.h"
+#include "screens/timer/timer_view_presenter.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace screens_test {
@@ -239,6 +242,53 @@ TEST_F(GameplayOverlayTest, AMediatedSkipSkipsOnceAndLeavesTheNextHintFree) {
   EXPECT_TRUE(Overlay()->IsWatchHint());
   Step(60);
   EXPECT_EQ(Dialog(), nullptr);
+}
+
+// A skip ends the skipped level's countdown before the next level starts: a timed next level
+// shows its own, counted from its first touch, and an untimed one shows none.
+TEST_F(GameplayOverlayTest, ASkipLeavesTheNextLevelItsOwnCountdownOrNone) {
+  GiveLevelList({"New_016", "New_016", "New_016", "New_006", "New_018"});
+  BootToLevel();
+  screens::TimerViewPresenter* timer = Screen<screens::TimerViewPresenter>();
+  ASSERT_NE(timer, nullptr);
+  std::shared_ptr<engine::testing::Fingers> fingers = engine::testing::Fingers::Install();
+  auto touch = [&] {
+    const int at = engine::Time::frameCount() + 1;
+    fingers->Down(0, {540, 960}, at).Up(0, at + 1);
+    Step(5);
+  };
+  // Mediated or offline: the screens' handlers and the countdown's own hear a skip in either order.
+  auto skip = [&](bool online) {
+    Data()->SetIsConnectedInternet(online);
+    Press(View()->skipButton);
+    ASSERT_NE(Dialog(), nullptr);
+    Press(Dialog()->yesButton);
+    if (online)
+      ads->rewardVideo->OnRewarded.Invoke(framework::AdReward("FastSkip"));
+    else
+      offlineAds->OnUserEarnedReward.Invoke("reward");
+    ASSERT_TRUE(StepUntil([this] { return Overlay()->IsShowing(); }, 600));
+    Step(70);
+  };
+  ASSERT_TRUE(timer->IsShowing());
+  touch();
+  EXPECT_TRUE(timer->IsCounting());
+
+  for (bool online : {true, false}) {
+    SCOPED_TRACE(online ? "mediated" : "offline");
+    skip(online);
+    EXPECT_TRUE(timer->IsShowing());
+    EXPECT_FALSE(timer->IsCounting()) << "counted before the level was touched";
+    touch();
+    EXPECT_TRUE(timer->IsCounting());
+  }
+  EXPECT_EQ(Data()->CurrentLevelOrder(), 3);
+
+  skip(true);
+  EXPECT_EQ(Data()->CurrentLevelOrder(), 4);
+  EXPECT_FALSE(timer->IsShowing());
+  touch();
+  EXPECT_FALSE(timer->IsCounting());
 }
 
 TEST_F(GameplayOverlayTest, AMultiStageHintFollowsTheStagesAndAMissingPictureStillOpensThePopup) {
