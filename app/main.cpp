@@ -20,6 +20,7 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
 #include "game/autoplay/level_runner.h"
+#include "game/autoplay/session_runner.h"
 #include "game/context/null_boot_services.h"
 #include "game/scene/game_scene.h"
 #include "platform/core/sdk.h"
@@ -39,7 +40,6 @@ struct Options {
 };
 
 constexpr double kBootSeconds = 20.0;
-constexpr double kAfterScriptSeconds = 5.0;
 
 }  // namespace
 
@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   CLI::App cli{"puzzle: the puzzle game, headless in virtual time"};
   cli.add_option("--content", opt.content, "content folder");
   cli.add_option("--data-dir", opt.dataDir, "where saves and preferences go");
-  cli.add_option("--input", opt.input, "a finger script to play");
+  cli.add_option("--input", opt.input,
+                 "a finger script to play: a level's, or a whole session's (content/sessions/)");
   cli.add_option("--level", opt.level, "play one level by its address, headless");
   // A range passes NaN (it compares false both ways), whose frame count would be undefined.
   const CLI::Validator finite(
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
     }
     engine::Assets::SetRoot(opt.content);
     const double seconds = cli.count("--seconds") ? opt.seconds : 0.0;
-    const int status = game::RunLevelCommand({opt.level, opt.input, seconds, opt.content}, std::cout, std::cerr);
+    const int status =
+        game::RunLevelCommand({opt.level, opt.input, seconds, opt.content}, std::cout, std::cerr);
     engine::Runtime::Quit();
     // A level that was not won still has steps waiting: end them before static destruction.
     engine::Runtime::ResetAll();
@@ -99,35 +101,42 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  // What the player would see of the boot, as it happens.
-  game::PlayerView::Lines().Add([](const std::string& line) { std::printf("%s\n", line.c_str()); });
   std::string error;
   std::shared_ptr<engine::InputScript> script;
   if (!opt.input.empty() && !(script = engine::InputScript::LoadFile(opt.input, error))) {
     std::fprintf(stderr, "puzzle: can't play the input: %s\n", error.c_str());
     return 1;
   }
-  // A session's finger script counts from the start of the run; a level's from the level's start
-  // (once the splash that covers a first session's level has gone): it begins with the first
-  // level spawned.
-  auto scriptStart = std::make_shared<double>(-1.0);
-  const bool session = script && script->session();
-  if (session) {
-    *scriptStart = 0.0;
-    engine::Input::SetSource(script);
+  if (script && script->session()) {
+    // A whole session, from the start of the run: 1 when it could not be played or missed one of
+    // the lines it expects.
+    const double seconds = cli.count("--seconds") ? opt.seconds : 0.0;
+    game::SessionRunResult result = game::PlaySession({opt.input, opt.content, seconds, opt.log}, std::cout);
+    engine::Runtime::Quit();
+    engine::Runtime::ResetAll();
+    if (!result.error.empty()) {
+      std::fprintf(stderr, "puzzle: %s\n", result.error.c_str());
+      return 1;
+    }
+    return result.missed.empty() ? 0 : 1;
   }
-  if (script && !session)
+
+  // What the player would see of the boot, as it happens.
+  game::PlayerView::Lines().Add([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+  // A level's finger script counts from the level's start (once the splash that covers a first
+  // session's level has gone): it begins with the first level spawned.
+  auto scriptStart = std::make_shared<double>(-1.0);
+  if (script)
     game::GameScene::OnLevelSpawned().Add([script, scriptStart](int) {
       if (*scriptStart >= 0) return;
       *scriptStart = engine::Time::unscaledTimeAsDouble();
       engine::Input::SetSource(std::make_shared<game::LevelInputSource>(script));
     });
-  const double scriptLength = script && !script->events().empty() ? script->events().back().time : 0.0;
+  const double scriptLength = script ? script->length() : 0.0;
   // Without --seconds: a later session's boot (level select shows at about 13 s), and the script
   // played out after its level started, with time to see what it did.
   if (!cli.count("--seconds"))
-    opt.seconds = session ? scriptLength + kAfterScriptSeconds
-                          : kBootSeconds + (script ? scriptLength + kAfterScriptSeconds : 0.0);
+    opt.seconds = kBootSeconds + (script ? scriptLength + game::kAfterScriptSeconds : 0.0);
   if (!engine::LoadStartScene(opt.content, error)) {
     std::fprintf(stderr, "puzzle: can't start: %s\n", error.c_str());
     return 1;
@@ -155,10 +164,6 @@ int main(int argc, char** argv) {
         std::printf(
             "The finger script starts with the first level, and no level started (a later session "
             "opens on level select).\n");
-      else if (session)
-        std::printf(
-            "The run ended before the session's script did: it needs %.1f s; give --seconds %.0f or more.\n",
-            scriptLength, std::ceil(scriptLength + 1.0));
       else
         std::printf(
             "The run ended before the script did: it needs %.1f s from its level's start at %.1f s; "

@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "bench/frame_counters.h"
 #include "engine/content/scene_loader.h"
 #include "engine/log/log.h"
 #include "engine/runtime/runtime.h"
@@ -50,13 +50,7 @@ void BM_BootToBootGameCompleted(benchmark::State& state) {
   }
   engine::Runtime::ResetAll();
   std::filesystem::remove_all(data);
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["frames_per_s"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["frames_per_boot"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  bench::CountFrames(state, frames, "frames_per_boot");
 }
 BENCHMARK(BM_BootToBootGameCompleted)->Unit(benchmark::kMillisecond);
 

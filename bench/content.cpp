@@ -7,9 +7,9 @@
 
 #include "engine/content/content_fields.h"
 #include "engine/content/content_loader.h"
+#include "engine/core/type_registry.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
-#include "engine/core/type_registry.h"
 
 namespace {
 

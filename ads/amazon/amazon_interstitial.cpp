@@ -75,7 +75,8 @@ void AmazonMaxInterstitial::HandleHidden(const std::string&, const platform::Med
   OnClosed.Invoke(lastKnownPlacement);
 }
 
-void AmazonMaxInterstitial::HandleDisplayed(const std::string&, const platform::MediationAdInfo&) {
+void AmazonMaxInterstitial::HandleDisplayed(const std::string& unit, const platform::MediationAdInfo&) {
+  if (unit == maxUnitId) MaxUtils::TellAdOnScreen(framework::AdFormat::Interstitial, lastKnownPlacement);
   OnShowSucceeded.Invoke(lastKnownPlacement);
 }
 

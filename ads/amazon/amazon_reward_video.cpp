@@ -73,7 +73,9 @@ void AmazonMaxRewardVideo::HandleDisplayFailed(const std::string&, const platfor
   OnShowFailed.Invoke(lastKnownAdReward, MaxUtils::ParseErrorCode(lastKnownPlacement, error.Code));
 }
 
-void AmazonMaxRewardVideo::HandleDisplayed(const std::string&, const platform::MediationAdInfo&) {
+void AmazonMaxRewardVideo::HandleDisplayed(const std::string& unit, const platform::MediationAdInfo&) {
+  if (unit == maxUnitId)
+    MaxUtils::TellAdOnScreen(framework::AdFormat::RewardedVideo, lastKnownPlacement, lastKnownAdReward);
   OnVideoOpened.Invoke(lastKnownAdReward);
 }
 

@@ -56,7 +56,8 @@ void MaxAppOpen::HandleDisplayFailed(const std::string&, const platform::Mediati
   OnShowFailed.Invoke(adPlacement, MaxUtils::ParseErrorCode(adPlacement, error.Code));
 }
 
-void MaxAppOpen::HandleDisplayed(const std::string&, const platform::MediationAdInfo&) {
+void MaxAppOpen::HandleDisplayed(const std::string& unit, const platform::MediationAdInfo&) {
+  if (unit == adUnitId) MaxUtils::TellAdOnScreen(framework::AdFormat::AppOpen, adPlacement);
   OnShowSucceeded.Invoke(adPlacement);
 }
 

@@ -1,5 +1,7 @@
 #include "ads/max/max_utils.h"
 
+#include "game/context/null_boot_services.h"
+
 namespace ads {
 
 using framework::AdErrorCode;
@@ -56,6 +58,18 @@ framework::AdError MaxUtils::ParseErrorCode(const framework::AdPlacement& placem
 platform::AdViewPosition MaxUtils::ConvertBannerPosition(framework::BannerPosition position) {
   return position == framework::BannerPosition::Top ? platform::AdViewPosition::TopCenter
                                                     : platform::AdViewPosition::BottomCenter;
+}
+
+std::string MaxUtils::AdOnScreenLine(framework::AdFormat adFormat, const framework::AdPlacement& placement,
+                                     const framework::AdReward& adReward) {
+  std::string line = "Ad on screen: " + framework::ToString(adFormat) + " " + placement.ToString();
+  if (adFormat == framework::AdFormat::RewardedVideo) line += " " + adReward.RewardId;
+  return line;
+}
+
+void MaxUtils::TellAdOnScreen(framework::AdFormat adFormat, const framework::AdPlacement& placement,
+                              const framework::AdReward& adReward) {
+  game::PlayerView::Show(AdOnScreenLine(adFormat, placement, adReward));
 }
 
 }  // namespace ads

@@ -24,6 +24,13 @@ class MaxUtils {
   static framework::AdError ParseErrorCode(const framework::AdPlacement& placement, int errorCode);
   // Top: the SDK's top-centre position; Bottom (and any other value): its bottom-centre position.
   static platform::AdViewPosition ConvertBannerPosition(framework::BannerPosition position);
+  // Tells the player a full-screen ad came on screen, once per show: "Ad on screen: " with the
+  // format's name and the placement, and for a rewarded video the reward id
+  // ("Ad on screen: RewardedVideo Gameplay TimeOutRevive").
+  static std::string AdOnScreenLine(framework::AdFormat adFormat, const framework::AdPlacement& placement,
+                                    const framework::AdReward& adReward = framework::AdReward::None());
+  static void TellAdOnScreen(framework::AdFormat adFormat, const framework::AdPlacement& placement,
+                             const framework::AdReward& adReward = framework::AdReward::None());
 };
 
 }  // namespace ads

@@ -1,8 +1,11 @@
 #include "engine/input/input.h"
 
+#include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "engine/input/touch.h"
+#include "engine/runtime/clock.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/time.h"
 
@@ -58,6 +61,9 @@ void Input::ProcessFrame() {
         break;
       case InputEventKind::Focus:
         Runtime::SetFocused(e.flag);
+        break;
+      case InputEventKind::Clock:
+        Clock::Advance(std::chrono::milliseconds(std::llround(e.clockSeconds * 1000.0)));
         break;
       default:
         st.pending.push_back(e);

@@ -1,5 +1,7 @@
 #include "engine/input/input_script.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,9 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
+
+// Ten years: a clock line moves the calendar, not the run, and its milliseconds must fit.
+constexpr double kMaxClockSeconds = 315360000.0;
 
 bool Number(const Json& j, const char* key, double& out, std::string& why) {
   auto it = j.find(key);
@@ -144,25 +149,105 @@ bool ParseLine(const std::string& line, InputEvent& e, std::string& why) {
     e.acceleration = {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
     return true;
   }
+  if (j.contains("clock")) {
+    if (!OnlyKeys(j, {"t", "clock"}, why)) return false;
+    double seconds;
+    if (!Number(j, "clock", seconds, why)) return false;
+    if (seconds < 0 || seconds > kMaxClockSeconds) {
+      why = "\"clock\" must be from 0 to " + std::to_string(static_cast<long>(kMaxClockSeconds)) +
+            " seconds (the clock only moves forward)";
+      return false;
+    }
+    e.kind = InputEventKind::Clock;
+    e.clockSeconds = seconds;
+    return true;
+  }
   if (j.contains("pause") || j.contains("focus")) {
     bool pause = j.contains("pause");
     if (!OnlyKeys(j, {"t", pause ? "pause" : "focus"}, why)) return false;
     e.kind = pause ? InputEventKind::Pause : InputEventKind::Focus;
     return Flag(j, pause ? "pause" : "focus", e.flag, why);
   }
-  why = "expected one of \"finger\", \"accel\", \"pause\" or \"focus\"";
+  why = "expected one of \"finger\", \"accel\", \"pause\", \"focus\", \"clock\" or \"until\"";
   return false;
+}
+
+// A flow is named by its file's stem; the name picks a file and a folder, so it is kept plain.
+bool PlainName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return true;
+}
+
+// The session line's further keys into the script's fields; false with the reason.
+bool SessionKeys(const Json& j, std::string& after, std::map<std::string, std::string>& config,
+                 std::vector<std::string>& expect, std::string& why) {
+  if (auto it = j.find("after"); it != j.end()) {
+    if (!it->is_string() || !PlainName(it->get<std::string>())) {
+      why = "\"after\" must name a flow: letters, digits, '_' and '-'";
+      return false;
+    }
+    after = it->get<std::string>();
+  }
+  if (auto it = j.find("config"); it != j.end()) {
+    if (!it->is_object()) {
+      why = "\"config\" must be an object of key to value";
+      return false;
+    }
+    for (auto& [key, value] : it->items()) {
+      if (value.is_string())
+        config[key] = value.get<std::string>();
+      else if (value.is_boolean() || value.is_number())
+        config[key] = value.dump();
+      else {
+        why = "\"config\" value of \"" + key + "\" must be a text, a number or true or false";
+        return false;
+      }
+    }
+  }
+  if (auto it = j.find("expect"); it != j.end()) {
+    const bool texts = it->is_array() && std::all_of(it->begin(), it->end(), [](const Json& v) {
+                         return v.is_string() && !v.get<std::string>().empty();
+                       });
+    if (!texts) {
+      why = "\"expect\" must be a list of texts, none empty";
+      return false;
+    }
+    for (const Json& v : *it) expect.push_back(v.get<std::string>());
+  }
+  return true;
 }
 
 // The session line: 2 for {"session": true}, 1 for {"session": false}, 0 for a line that is no
 // session line (an event), -1 with the reason for a malformed one.
-int SessionLine(const std::string& line, std::string& why) {
+int SessionLine(const std::string& line, std::string& after, std::map<std::string, std::string>& config,
+                std::vector<std::string>& expect, std::string& why) {
   Json j = Json::parse(line, nullptr, false);
   if (!j.is_object() || !j.contains("session")) return 0;
-  if (!OnlyKeys(j, {"session"}, why)) return -1;
+  if (!OnlyKeys(j, {"session", "after", "config", "expect"}, why)) return -1;
   bool session = false;
   if (!Flag(j, "session", session, why)) return -1;
+  if (!session && j.size() > 1) {
+    why = "\"after\", \"config\" and \"expect\" need \"session\": true";
+    return -1;
+  }
+  if (!SessionKeys(j, after, config, expect, why)) return -1;
   return session ? 2 : 1;
+}
+
+// An "until" line: 1 with its text, 0 for another kind of line, -1 with the reason.
+int UntilLine(const std::string& line, std::string& text, std::string& why) {
+  Json j = Json::parse(line, nullptr, false);
+  if (!j.is_object() || !j.contains("until")) return 0;
+  if (!OnlyKeys(j, {"until"}, why)) return -1;
+  const Json& u = j["until"];
+  if (!u.is_string() || u.get<std::string>().empty()) {
+    why = "\"until\" must be a text, not empty";
+    return -1;
+  }
+  text = u.get<std::string>();
+  return 1;
 }
 
 }  // namespace
@@ -184,7 +269,7 @@ std::shared_ptr<InputScript> InputScript::Parse(std::string_view text, const std
     const bool head = std::exchange(first, false);
     if (head) {
       std::string why;
-      const int session = SessionLine(line, why);
+      const int session = SessionLine(line, script->after_, script->config_, script->expect_, why);
       if (session < 0) {
         error = name + ":" + std::to_string(number) + ": " + why;
         return nullptr;
@@ -194,8 +279,18 @@ std::shared_ptr<InputScript> InputScript::Parse(std::string_view text, const std
         continue;
       }
     }
+    std::string why, until;
+    const int hold = UntilLine(line, until, why);
+    if (hold < 0) {
+      error = name + ":" + std::to_string(number) + ": " + why;
+      return nullptr;
+    }
+    if (hold > 0) {
+      script->holds_.push_back({script->events_.size(), until});
+      last = 0.0;  // the times after it count from the line it waits for
+      continue;
+    }
     InputEvent e;
-    std::string why;
     bool ok = ParseLine(line, e, why);
     if (ok && e.time < last) why = "time goes backwards", ok = false;
     if (ok && e.kind == InputEventKind::FingerDown && down[e.finger])
@@ -241,8 +336,51 @@ std::shared_ptr<InputScript> InputScript::Play(const std::string& path, std::str
 }
 
 void InputScript::Poll(double time, std::vector<InputEvent>& out) {
-  // A small tolerance keeps an event at t = N/60 in frame N despite float rounding of the clock.
-  while (next_ < events_.size() && events_[next_].time <= time + 1e-6) out.push_back(events_[next_++]);
+  lastPoll_ = time;
+  for (;;) {
+    if (HeldNow()) {
+      const Hold& h = holds_[hold_];
+      if (!h.heard) return;
+      base_ = h.heardAt;
+      ++hold_;
+      if (HeldNow()) heldSince_ = time;
+      continue;
+    }
+    // A small tolerance keeps an event at t = N/60 in frame N despite float rounding of the clock.
+    if (next_ >= events_.size() || base_ + events_[next_].time > time + 1e-6) return;
+    out.push_back(events_[next_++]);
+    out.back().time += base_;
+    if (HeldNow()) heldSince_ = time;
+  }
+}
+
+void InputScript::Heard(const std::string& line) {
+  // Holds in a row are released in their order, each by a line of its own.
+  for (size_t i = hold_; i < holds_.size() && holds_[i].before == next_; ++i) {
+    Hold& h = holds_[i];
+    if (h.heard) continue;
+    if (line.compare(0, h.text.size(), h.text) == 0) {
+      h.heard = true;
+      h.heardAt = lastPoll_;
+    }
+    return;
+  }
+}
+
+std::string InputScript::holdingFor() const {
+  return HeldNow() && !holds_[hold_].heard ? holds_[hold_].text : std::string();
+}
+
+double InputScript::length() const {
+  double total = 0.0;
+  size_t from = 0;
+  auto stretch = [&](size_t to) {
+    if (to > from) total += events_[to - 1].time;
+    from = to;
+  };
+  for (const Hold& h : holds_) stretch(h.before);
+  stretch(events_.size());
+  return total;
 }
 
 }  // namespace engine

@@ -7,10 +7,11 @@
 
 namespace engine {
 
-enum class InputEventKind { FingerDown, FingerMove, FingerUp, Acceleration, Pause, Focus };
+enum class InputEventKind { FingerDown, FingerMove, FingerUp, Acceleration, Pause, Focus, Clock };
 
 // One thing that happened at the device: a finger going down, moving or lifting (screen pixels from
-// the bottom-left corner), an accelerometer reading (in g), or the application pausing or losing focus.
+// the bottom-left corner), an accelerometer reading (in g), the application pausing or losing focus,
+// or the device clock moving forward without frames passing (a day between sessions).
 struct InputEvent {
   double time = 0.0;  // seconds of unscaled time since the run started
   InputEventKind kind = InputEventKind::FingerMove;
@@ -20,7 +21,8 @@ struct InputEvent {
   bool overInterface = false;     // only meaningful with hasInterfaceFlag
   bool hasInterfaceFlag = false;  // else the interface hit test decides
   Vector3 acceleration;
-  bool flag = false;  // paused / focused
+  bool flag = false;          // paused / focused
+  double clockSeconds = 0.0;  // how far the device clock moves
 };
 
 // Where input comes from: a scripted timeline in tests and headless runs, a window later.

@@ -39,10 +39,6 @@ std::string PathBelow(const engine::Transform* node, const engine::Transform* ro
   return path.empty() ? root->gameObject()->name() : path;
 }
 
-double ScriptEnd(const engine::InputScript& script) {
-  return script.events().empty() ? 0.0 : script.events().back().time;
-}
-
 GameScene* FindGameScene() {
   for (GameScene* scene : engine::GameObject::FindObjectsOfType<GameScene>()) return scene;
   return nullptr;
@@ -94,8 +90,9 @@ LevelRunResult PlayLevel(const LevelRunOptions& options, std::ostream& out) {
   // Everything the run listens to ends with it.
   engine::LifetimeScope run;
   const std::string failedLoad = "(" + options.address + ") could not be loaded: ";
-  run.Listen(PlayerView::Lines(), [&out, &loadFailure, &failedLoad](const std::string& line) {
+  run.Listen(PlayerView::Lines(), [&out, &loadFailure, &failedLoad, script](const std::string& line) {
     out << line << '\n';
+    if (script) script->Heard(line);
     if (line.find(failedLoad) != std::string::npos) loadFailure = line;
   });
   // The level starts when the game scene spawns it, however it was asked for.
@@ -163,7 +160,7 @@ LevelRunResult PlayLevel(const LevelRunOptions& options, std::ostream& out) {
 
   const double limit = options.seconds > 0.0
                            ? options.seconds
-                           : (script ? ScriptEnd(*script) + kGraceSeconds : kSecondsWithoutScript);
+                           : (script ? script->length() + kGraceSeconds : kSecondsWithoutScript);
   // The limit counts from the level's start, which may have come during the boot.
   const int frames = static_cast<int>(limit * 60.0 + 0.5) + 1;
   Step(frames, [&] { return won || now() >= limit - 1e-9; });

@@ -32,6 +32,7 @@ struct ConfigState {
   Outcome activate = Outcome::Succeed();
   bool serverGiven = false;
   Json server = Json::object();
+  std::map<std::string, std::string> overrides;
   platform::Recorder recorder;
 };
 
@@ -64,15 +65,14 @@ std::string JsonToText(const Json& v) {
   return v.dump();
 }
 
-// The server's answer: the given values, else the content file (missing means no values).
+// The server's answer: the given values, else the content file (missing means no values), with
+// the run's overrides over either.
 bool ReadServer(std::map<std::string, std::string>& out, std::string& error) {
-  Json values;
+  Json values = Json::object();
   if (C().serverGiven) {
     values = C().server;
-  } else {
+  } else if (std::ifstream in(RemoteConfigSdk::ServerFile()); in) {
     const auto path = RemoteConfigSdk::ServerFile();
-    std::ifstream in(path);
-    if (!in) return true;
     try {
       values = Json::parse(in);
     } catch (const std::exception& e) {
@@ -85,6 +85,7 @@ bool ReadServer(std::map<std::string, std::string>& out, std::string& error) {
     }
   }
   for (auto it = values.begin(); it != values.end(); ++it) out[it.key()] = JsonToText(it.value());
+  for (const auto& [key, value] : C().overrides) out[key] = value;
   return true;
 }
 
@@ -293,6 +294,10 @@ void RemoteConfigSdk::SetServerValues(const Json& values) {
   if (!values.is_object())
     engine::Log::Error("Remote config server values must be a JSON object; none are served");
   C().server = values.is_object() ? values : Json::object();
+}
+
+void RemoteConfigSdk::SetServerOverrides(std::map<std::string, std::string> values) {
+  C().overrides = std::move(values);
 }
 
 std::filesystem::path RemoteConfigSdk::ServerFile() {

@@ -72,6 +72,9 @@ class RemoteConfigSdk {
   static void ScriptActivate(Outcome outcome);
   // The server's values (a JSON object) in place of the content file.
   static void SetServerValues(const Json& values);
+  // Values the server answers over its own (the file's or the given ones) until the next reset:
+  // one run's remote values.
+  static void SetServerOverrides(std::map<std::string, std::string> values);
   static std::filesystem::path ServerFile();
 
   // "SetDefaultsAsync" {"count"}, "FetchAsync", "ActivateAsync", "FetchAndActivateAsync".

@@ -7,6 +7,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/work_flag.h"
 #include "engine/events/subscription.h"
+#include "engine/render/screen.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
@@ -77,8 +78,12 @@ bool Tweening(const engine::Transform* t, const engine::Transform* root) {
   return false;
 }
 
-// A control the player can press: takes input now and is the topmost thing under its centre.
+// A control the player can press: its centre on the screen (not a page scrolled aside or a button
+// still sliding in), takes input now and is the topmost thing under its centre.
 bool Pressable(engine::Selectable* control, const engine::Vector2& centre) {
+  if (centre.x < 0 || centre.y < 0 || centre.x >= static_cast<float>(engine::Screen::width()) ||
+      centre.y >= static_cast<float>(engine::Screen::height()))
+    return false;
   if (!control->AcceptsInput() || dynamic_cast<engine::IPointerClickHandler*>(control) == nullptr)
     return false;
   auto hits = engine::UI::RaycastAll(centre);

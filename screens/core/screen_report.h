@@ -12,11 +12,12 @@ namespace screens {
 // What the player sees of the screens, told through game::PlayerView at the end of each frame in
 // the order things changed: "<Class> shown" and "<Class> hidden" for the watched presenters (a
 // show and a hide within one frame tell nothing), "<Class> <id> shown" and "... hidden" for modal
-// dialogs. A shown screen with pressable controls goes on with ": " and the controls, comma
-// separated: the object's name, " on" or " off" for a toggle, the text it shows in double quotes,
-// and its centre " (x, y)" in whole screen pixels from the bottom-left corner. While anything of a
-// view is still tweening (a scroll list gliding to rest or dragged by a finger too) the line waits;
-// when what a shown screen offers changes later, its line is told again.
+// dialogs. A shown screen with pressable controls (on the screen, taking input, on top) goes on
+// with ": " and the controls, comma separated: the object's name, " on" or " off" for a toggle,
+// the text it shows in double quotes, and its centre " (x, y)" in whole screen pixels from the
+// bottom-left corner. While anything of a view is still tweening (a scroll list gliding to rest or
+// dragged by a finger too) the line waits; when what a shown screen offers changes later, its line
+// is told again.
 class ScreenReport {
  public:
   // Tells from now on, each frame until the next reset (watching a presenter starts it too).

@@ -209,6 +209,7 @@ void SelectLevelPresenter::CheckUnlockingAllState() {
 
 void SelectLevelPresenter::RestartCountDown() {
   if (countDownHandle_.IsValid()) engine::Timing::KillCoroutines(countDownHandle_);
+  countDownShown_ = false;
   countDownHandle_ = engine::Timing::RunCoroutine(CountDownUnlockAll());
 }
 
@@ -223,6 +224,8 @@ engine::Routine SelectLevelPresenter::CountDownUnlockAll() {
       co_return;
     }
     if (SelectLevelView* view = selectLevelView.get()) view->SetTimeText(SpanOf(end - time));
+    countDownShown_ = true;
+    if (const int page = std::exchange(pageWaits_, -1); page >= 0) TellPage(page);
     time = NowTicks();
     co_yield engine::Timing::WaitForSeconds(0.1f);
   }
@@ -297,6 +300,11 @@ std::string SelectLevelPresenter::PageLine(int page) const {
 
 void SelectLevelPresenter::TellPage(int page) {
   toldPage_ = page;
+  // The unlock-all time left is set a frame after the window starts: the line waits for it.
+  if (game::GameData::UnlockAllLevel() && !countDownShown_ && countDownHandle_.IsValid()) {
+    pageWaits_ = page;
+    return;
+  }
   game::PlayerView::Show(PageLine(page));
 }
 

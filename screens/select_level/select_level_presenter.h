@@ -73,6 +73,7 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   void HandleRewardAdsClickingTime();
   void PlaySelectedLevel();
   void CheckAndClaimPlayGap();
+  // Tells the page line; while unlock all runs, not before the countdown has shown its time left.
   void TellPage(int page);
   void TellPageIfNew(int page);
   engine::Routine CountDownUnlockAll();
@@ -89,6 +90,8 @@ class SelectLevelPresenter final : public ScreenShell, public game::ISelectLevel
   // The page the player was last told of.
   int toldPage_ = -1;
   engine::CoroutineHandle countDownHandle_;
+  bool countDownShown_ = false;  // the countdown's first pass has set its text
+  int pageWaits_ = -1;           // the page whose line waits for that pass
   engine::CoroutineHandle dayChangeHandle_;
   game::GameData* gameData_;
   framework::IAudioService* audio_;

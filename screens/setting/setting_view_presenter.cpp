@@ -19,7 +19,7 @@ SettingViewPresenter::SettingViewPresenter(framework::BaseScenePresenter* sceneP
 }
 
 void SettingViewPresenter::AddViews() {
-  if (PlaceView(Transform(), "screens/SettingView", ScreenLayer::FullScreen) == nullptr) return;
+  if (PlaceView(Transform(), "screens/SettingView", ScreenLayer::Popup) == nullptr) return;
   settingView = AddView<SettingView>("default", true);
   if (SettingView* view = settingView.get())
     view->OnClickClose.Add(this, &SettingViewPresenter::CloseHandler);

@@ -52,6 +52,18 @@ rm -rf "$tmp/data"
 expect 0 "Played 2 of 2 input events from $tmp/session.fingers." --content "$content" --seconds 1 \
   --input "$tmp/session.fingers"
 
+# A session's expected lines: all printed, or the first missed named and the status 1.
+printf '{"session": true, "expect": ["SplashViewPresenter shown", "Boot complete at"]}\n{"until": "Boot complete"}\n' \
+  >"$tmp/expect.fingers"
+rm -rf "$tmp/data"
+expect 0 "All 2 expected lines were printed." --content "$content" --input "$tmp/expect.fingers"
+printf '{"session": true, "expect": ["Boot complete at", "No such line"]}\n{"until": "Boot complete"}\n' >"$tmp/missed.fingers"
+rm -rf "$tmp/data"
+expect fail 'Expected line 2 of 2 never printed: "No such line"' --content "$content" --input "$tmp/missed.fingers"
+printf '{"session": true, "expect": "Boot complete"}\n' >"$tmp/header.fingers"
+expect fail "can't play the input: $tmp/header.fingers:1: \"expect\" must be a list of texts, none empty" \
+  --content "$content" --input "$tmp/header.fingers"
+
 # Every content file comes from the folder given, whatever PUZZLE_CONTENT says (the ad settings
 # take the same folder: tests/ads/settings).
 cp -r "$content" "$tmp/content"

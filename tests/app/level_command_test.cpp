@@ -18,20 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ShippedContent() {
-  const char* root = std::getenv("PUZZLE_CONTENT");
-  return root != nullptr && *root != '\0' ? fs::path(root) : fs::path("content");
-}
-
 // Every shipped level with a solution: content/levels/<address>.fingers.
-std::vector<std::string> ShippedLevels() {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(ShippedContent() / "levels", ec))
-    if (entry.path().extension() == ".fingers") out.push_back(entry.path().stem().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+std::vector<std::string> ShippedLevels() { return ShippedNames("levels", ".fingers"); }
 
 std::string Fingers(const std::string& address) {
   return (ShippedContent() / "levels" / (address + ".fingers")).string();

@@ -79,6 +79,24 @@ TEST_F(RemoteConfigTest, DefaultsAreInForceOnlyOnceTheirAnswerCame) {
   EXPECT_EQ(RemoteConfigSdk::GetValue("ads_interval").StringValue(), "40");
 }
 
+// A session's own remote values: answered over the server's in this run, gone after it.
+TEST_F(RemoteConfigTest, OverridesAreAnsweredOverTheServersValuesForOneRunOnly) {
+  RemoteConfigSdk::SetServerValues({{"ads_interval", 25}, {"level_hint", "1,2,3"}});
+  RemoteConfigSdk::SetServerOverrides({{"ads_interval", "5"}, {"show_ad_levels", "1"}});
+  SetDefaults();
+  ASSERT_TRUE(FetchAndActivate().first.ok);
+  EXPECT_EQ(RemoteConfigSdk::GetValue("ads_interval").LongValue(), 5);
+  EXPECT_EQ(RemoteConfigSdk::GetValue("show_ad_levels").StringValue(), "1");
+  EXPECT_EQ(RemoteConfigSdk::GetValue("level_hint").StringValue(), "1,2,3");
+
+  engine::testing::ResetWorld();
+  RemoteConfigSdk::SetServerValues({{"ads_interval", 25}});
+  SetDefaults();
+  ASSERT_TRUE(FetchAndActivate().first.ok);
+  EXPECT_EQ(RemoteConfigSdk::GetValue("ads_interval").LongValue(), 25);
+  EXPECT_EQ(RemoteConfigSdk::GetValue("show_ad_levels").Source, ValueSource::StaticValue);
+}
+
 TEST_F(RemoteConfigTest, FetchedValuesWaitForActivation) {
   RemoteConfigSdk::SetServerValues({{"level_hint", "1,2,3"}});
   SetDefaults();

@@ -221,13 +221,16 @@ TEST_F(SelectLevelTest, TheArrowsMoveOnePageAndTheSnapSettlesIt) {
 TEST_F(SelectLevelTest, EachPageIsToldOnceWhenItComesToRest) {
   BootAt(1, 1);
   std::shared_ptr<engine::testing::Fingers> fingers = engine::testing::Fingers::Install();
-  // A quick swipe to the left from a level's button flicks to the next page.
-  auto swipe = [&] {
+  // A quick swipe, from a level's button or from the gap between two, flicks to the next page
+  // (leftwards) or the previous one.
+  auto swipeFrom = [&](float x, float step) {
     int at = engine::Time::frameCount() + 1;
-    fingers->Down(0, {540, 1460}, at, std::nullopt);
-    for (int i = 1; i <= 4; ++i) fingers->Move(0, {540.f - 60.f * static_cast<float>(i), 1460}, at + i);
+    fingers->Down(0, {x, 1460}, at, std::nullopt);
+    for (int i = 1; i <= 4; ++i) fingers->Move(0, {x + step * static_cast<float>(i), 1460}, at + i);
     fingers->Up(0, at + 5);
   };
+  auto swipe = [&] { swipeFrom(540, -60); };
+  auto swipeBackBetween = [&] { swipeFrom(380, 60); };
   auto reshow = [&] {
     Select()->Hide();
     Step(30);
@@ -239,10 +242,11 @@ TEST_F(SelectLevelTest, EachPageIsToldOnceWhenItComesToRest) {
     std::function<void()> act;
     int page;  // the page then at rest, 1-based
   };
-  for (const Case& c : {Case{"show", [&] { Select()->Show(); }, 1},
-                        Case{"next arrow", [&] { View()->nextButton->Press(); }, 2},
-                        Case{"previous arrow", [&] { View()->previousButton->Press(); }, 1},
-                        Case{"swipe", swipe, 2}, Case{"hide and show", reshow, 1}}) {
+  for (const Case& c :
+       {Case{"show", [&] { Select()->Show(); }, 1},
+        Case{"next arrow", [&] { View()->nextButton->Press(); }, 2},
+        Case{"previous arrow", [&] { View()->previousButton->Press(); }, 1}, Case{"swipe", swipe, 2},
+        Case{"swipe back from between levels", swipeBackBetween, 1}, Case{"hide and show", reshow, 1}}) {
     seen.clear();
     c.act();
     Step(60);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/input/selectable_object.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "engine/runtime/clock.h"
 #include "engine/runtime/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/testing/fingers.h"
@@ -230,7 +232,7 @@ TEST_F(TouchTest, MalformedScriptLinesAreReportedWithTheirLineNumber) {
       {"{\"t\": 1, \"accel\": [0, 0, -1]}\n{\"t\": 0.5, \"focus\": false}", "s.txt:2: time goes backwards"},
       {"{\"t\": 0, \"finger\": 0, \"phase\": \"down\", \"x\": 1}", "s.txt:1: \"x\" and \"y\" go together"},
       {"{\"t\": 0, \"acel\": [0, 0, -1]}",
-       "s.txt:1: expected one of \"finger\", \"accel\", \"pause\" or \"focus\""},
+       "s.txt:1: expected one of \"finger\", \"accel\", \"pause\", \"focus\", \"clock\" or \"until\""},
       {"{\"t\": 0, \"pause\": 1}", "s.txt:1: \"pause\" must be true or false"},
       {"[1, 2]", "s.txt:1: expected a JSON object"},
       {"# a session\n{\"session\": 1}", "s.txt:2: \"session\" must be true or false"},
@@ -239,6 +241,28 @@ TEST_F(TouchTest, MalformedScriptLinesAreReportedWithTheirLineNumber) {
       {"{\"t\": 0, \"accel\": [0, 0, -1]}\n{\"session\": true}", "s.txt:2: missing \"t\""},
       // A frame count in a long overflows long before this.
       {"{\"t\": 1e300, \"pause\": true}", "s.txt:1: \"t\" must be at most 10000000 seconds"},
+      // The session line's own keys.
+      {"{\"session\": true, \"after\": \"../saves\"}",
+       "s.txt:1: \"after\" must name a flow: letters, digits, '_' and '-'"},
+      {"{\"session\": true, \"config\": [\"show_ad_levels\"]}",
+       "s.txt:1: \"config\" must be an object of key to value"},
+      {"{\"session\": true, \"config\": {\"show_ad_levels\": [1]}}",
+       "s.txt:1: \"config\" value of \"show_ad_levels\" must be a text, a number or true or false"},
+      {"{\"session\": true, \"expect\": \"Level 1\"}",
+       "s.txt:1: \"expect\" must be a list of texts, none empty"},
+      {"{\"session\": true, \"expect\": [\"Level 1\", \"\"]}",
+       "s.txt:1: \"expect\" must be a list of texts, none empty"},
+      {"{\"session\": false, \"after\": \"first_session\"}",
+       "s.txt:1: \"after\", \"config\" and \"expect\" need \"session\": true"},
+      // Holds and the clock.
+      {"{\"session\": true}\n{\"until\": \"\"}", "s.txt:2: \"until\" must be a text, not empty"},
+      {"{\"session\": true}\n{\"t\": 1, \"until\": \"Level 1\"}", "s.txt:2: unknown key \"t\""},
+      {"{\"t\": 1, \"clock\": -60}",
+       "s.txt:1: \"clock\" must be from 0 to 315360000 seconds (the clock only moves forward)"},
+      {"{\"t\": 1, \"clock\": \"a day\"}", "s.txt:1: \"clock\" must be a finite number"},
+      // The times after a hold count afresh, but not within a stretch.
+      {"{\"until\": \"A\"}\n{\"t\": 2, \"pause\": true}\n{\"t\": 1, \"pause\": false}",
+       "s.txt:3: time goes backwards"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -265,6 +289,73 @@ TEST_F(TouchTest, TheFirstLineTellsASessionScriptFromALevelOne) {
     ASSERT_EQ(script->events().size(), 1u) << c.text;  // the session line is no event
     EXPECT_EQ(script->events()[0].time, 0.5);
   }
+}
+
+TEST_F(TouchTest, TheSessionLineNamesTheFlowItFollowsItsRemoteValuesAndItsExpectedLines) {
+  std::string error;
+  auto script = InputScript::Parse(
+      "{\"session\": true, \"after\": \"first_session\", \"config\": {\"show_ad_levels\": \"1\", "
+      "\"ads_interval\": 30, \"rating_popup\": false}, \"expect\": [\"Level 1\", \"Ad on screen\"]}\n"
+      "{\"t\": 0.5, \"pause\": true}\n",
+      "s.txt", error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_TRUE(script->session());
+  EXPECT_EQ(script->after(), "first_session");
+  EXPECT_EQ(script->config(),
+            (std::map<std::string, std::string>{
+                {"ads_interval", "30"}, {"rating_popup", "false"}, {"show_ad_levels", "1"}}));
+  EXPECT_EQ(script->expect(), (std::vector<std::string>{"Level 1", "Ad on screen"}));
+  EXPECT_EQ(script->events().size(), 1u);
+}
+
+// "until" holds the script until a line starting with its text comes after the event before it;
+// the times after it count from the frame that line came in.
+TEST_F(TouchTest, UntilHoldsTheScriptClockUntilTheGamePrintsItsLine) {
+  std::string error;
+  auto script = InputScript::Parse(
+      "{\"session\": true}\n"
+      "{\"t\": 0.1, \"finger\": 0, \"phase\": \"down\", \"x\": 10, \"y\": 20}\n"
+      "{\"t\": 0.15, \"finger\": 0, \"phase\": \"up\"}\n"
+      "{\"until\": \"WinViewPresenter shown\"}\n"
+      "{\"until\": \"Level 2\"}\n"
+      "{\"t\": 0.5, \"pause\": true}\n",
+      "s.txt", error);
+  ASSERT_TRUE(script) << error;
+  EXPECT_DOUBLE_EQ(script->length(), 0.65);
+  // Printed before the event ahead of the hold: too early to count.
+  script->Heard("WinViewPresenter shown");
+  Input::SetSource(script);
+  Step(60);
+  EXPECT_EQ(script->played(), 2u);
+  EXPECT_EQ(script->holdingFor(), "WinViewPresenter shown");
+  script->Heard("The WinViewPresenter shown");  // must start the line
+  script->Heard("Level 2 starts");              // the holds go in their order
+  Step(60);
+  EXPECT_EQ(script->holdingFor(), "WinViewPresenter shown");
+  script->Heard("WinViewPresenter shown: nextBtn \"Next\" (540, 560)");
+  Step();
+  EXPECT_EQ(script->holdingFor(), "Level 2");
+  Step(600);
+  EXPECT_FALSE(engine::Runtime::paused());
+  script->Heard("Level 2 (New_016) starts at 22.00 s");
+  const int heardIn = engine::Time::frameCount();
+  ASSERT_TRUE(StepUntil([] { return engine::Runtime::paused(); }, 120));
+  // Half a second (30 frames) after the frame the line came in.
+  EXPECT_EQ(engine::Time::frameCount() - heardIn, 30);
+  EXPECT_TRUE(script->finished());
+}
+
+TEST_F(TouchTest, AClockLineMovesTheCalendarWithoutRunningFrames) {
+  std::string error;
+  auto script = InputScript::Parse("{\"session\": true}\n{\"t\": 0.1, \"clock\": 86400}\n", "s.txt", error);
+  ASSERT_TRUE(script) << error;
+  Input::SetSource(script);
+  const engine::Date today = engine::Clock::Today();
+  const long long before = engine::Clock::NowMilliseconds();
+  Step(10);
+  EXPECT_NE(engine::Clock::Today(), today);
+  EXPECT_EQ(engine::Clock::NowMilliseconds() - before, 86400000LL + 10 * 1000 / 60);
+  EXPECT_EQ(engine::Time::frameCount(), 10);
 }
 
 TEST_F(TouchTest, LoadFileNamesTheFileAndLine) {
