@@ -20,6 +20,12 @@ namespace {
 constexpr int kTweens = 10000;
 constexpr float kFrame = 1.f / 60.f;
 
+// Time per tween update: `frames` frames of kTweens tweens ran in all.
+void CountPerTween(benchmark::State& state, double frames) {
+  state.counters["ns_per_tween"] = benchmark::Counter(
+      static_cast<double>(kTweens) * frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The object a tween moves: a root, or (as level objects are) a child of one of 100 turned and
 // scaled parents.
 engine::GameObject* Target(int i, bool child) {
@@ -59,9 +65,7 @@ void UpdatePositionTweens(benchmark::State& state, bool children) {
   state.counters["tweens"] = kTweens;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(frames));
-  state.counters["ns_per_tween"] =
-      benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(frames),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CountPerTween(state, static_cast<double>(frames));
   engine::Runtime::ResetAll();
 }
 void BM_Update10000PositionTweens(benchmark::State& state) { UpdatePositionTweens(state, false); }
@@ -109,9 +113,7 @@ void BM_Update10000CallbackPositionTweens(benchmark::State& state) {
   benchmark::DoNotOptimize(updates);
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocated) / static_cast<double>(frames));
-  state.counters["ns_per_tween"] =
-      benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(frames),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CountPerTween(state, static_cast<double>(frames));
   engine::Runtime::ResetAll();
 }
 BENCHMARK(BM_Update10000CallbackPositionTweens)->Unit(benchmark::kMicrosecond);
@@ -149,9 +151,7 @@ void TweenyPositionTweens(benchmark::State& state, bool children) {
   frame();
   for (auto _ : state) frame();
   state.counters["tweens"] = kTweens;
-  state.counters["ns_per_tween"] =
-      benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CountPerTween(state, static_cast<double>(state.iterations()));
   engine::Runtime::ResetAll();
 }
 void BM_Tweeny10000PositionTweens(benchmark::State& state) { TweenyPositionTweens(state, false); }
@@ -190,9 +190,7 @@ void BM_Tweeny10000CallbackPositionTweens(benchmark::State& state) {
   frame();
   for (auto _ : state) frame();
   benchmark::DoNotOptimize(updates);
-  state.counters["ns_per_tween"] =
-      benchmark::Counter(static_cast<double>(kTweens) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CountPerTween(state, static_cast<double>(state.iterations()));
   engine::Runtime::ResetAll();
 }
 BENCHMARK(BM_Tweeny10000CallbackPositionTweens)->Unit(benchmark::kMicrosecond);
