@@ -13,38 +13,31 @@ namespace engine {
 
 namespace {
 // For allocate_shared of a class whose constructor only the class itself may call: the class
-// hands in how to construct its object in the block, and whether the block is recycled.
+// hands in how to construct its object in the recycled block.
 template <typename T>
-struct PlacingAllocator {
+struct PlacingAllocator : RecyclingAllocator<T> {
   using value_type = T;
-  PlacingAllocator(void (*place)(void*), bool recycled) : place(place), recycled(recycled) {}
+  explicit PlacingAllocator(void (*place)(void*)) : place(place) {}
   template <typename U>
-  PlacingAllocator(const PlacingAllocator<U>& other) : place(other.place), recycled(other.recycled) {}
-  T* allocate(size_t n) {
-    return recycled ? RecyclingAllocator<T>().allocate(n) : std::allocator<T>().allocate(n);
-  }
-  void deallocate(T* p, size_t n) {
-    if (recycled) {
-      RecyclingAllocator<T>().deallocate(p, n);
-    } else {
-      std::allocator<T>().deallocate(p, n);
-    }
-  }
+  PlacingAllocator(const PlacingAllocator<U>& other) : place(other.place) {}
+  template <typename U>
+  struct rebind {
+    using other = PlacingAllocator<U>;
+  };
   template <typename U>
   void construct(U* p) {
     place(p);
   }
   template <typename U>
   bool operator==(const PlacingAllocator<U>& other) const {
-    return place == other.place && recycled == other.recycled;
+    return place == other.place;
   }
   void (*place)(void*);
-  bool recycled;
 };
 
 template <typename T>
-std::shared_ptr<Component> NewTransform(bool recycled) {
-  return recycled ? std::allocate_shared<T>(RecyclingAllocator<T>()) : std::make_shared<T>();
+std::shared_ptr<Component> NewTransform() {
+  return std::allocate_shared<T>(RecyclingAllocator<T>());
 }
 }  // namespace
 
@@ -62,18 +55,18 @@ GameObject::~GameObject() {
     if (c) c->gameObject_ = nullptr;
 }
 
-std::shared_ptr<GameObject> GameObject::NewShared(std::string name, bool rectTransform, bool recycled) {
+std::shared_ptr<GameObject> GameObject::NewShared(std::string name, bool rectTransform) {
   // The object shares one block with its count, as its transform does: a level's copy makes
   // hundreds of them. Room for the transform and one component, what most objects hold.
   auto go = std::allocate_shared<GameObject>(
-      PlacingAllocator<GameObject>([](void* p) { ::new (p) GameObject(); }, recycled));
+      PlacingAllocator<GameObject>([](void* p) { ::new (p) GameObject(); }));
   go->name_ = std::move(name);
   go->SetSelf(go);
   go->components_.reserve(2);
   if (rectTransform) {
-    go->AttachComponent(NewTransform<RectTransform>(recycled), TypeOf<RectTransform>());
+    go->AttachComponent(NewTransform<RectTransform>(), TypeOf<RectTransform>());
   } else {
-    go->AttachComponent(NewTransform<Transform>(recycled), TypeOf<Transform>());
+    go->AttachComponent(NewTransform<Transform>(), TypeOf<Transform>());
   }
   go->transform_ = static_cast<Transform*>(go->components_.front().get());
   return go;
@@ -91,14 +84,14 @@ GameObject* GameObject::AddRoot(std::shared_ptr<GameObject> go) {
   return raw;
 }
 
-GameObject* GameObject::Create(std::string name) { return AddRoot(NewShared(std::move(name), false, false)); }
+GameObject* GameObject::Create(std::string name) { return AddRoot(NewShared(std::move(name), false)); }
 GameObject* GameObject::CreateUI(std::string name) {
-  return AddRoot(NewShared(std::move(name), true, false));
+  return AddRoot(NewShared(std::move(name), true));
 }
 
 std::shared_ptr<GameObject> GameObject::CreateTemplate(std::string name, bool rectTransform,
                                                        size_t childCount) {
-  auto go = NewShared(std::move(name), rectTransform, true);
+  auto go = NewShared(std::move(name), rectTransform);
   go->transform_->children_.reserve(childCount);
   return go;
 }
@@ -212,7 +205,7 @@ struct GameObject::CloneState {
 std::shared_ptr<GameObject> GameObject::CloneDetached(const GameObject& src, CloneState& state) {
   // An object's transform is made with it, a Transform or a RectTransform and nothing derived.
   bool rect = typeid(*src.transform_) == typeid(RectTransform);
-  auto dst = NewShared(src.name(), rect, true);
+  auto dst = NewShared(src.name(), rect);
   dst->components_.reserve(src.components_.size());
   dst->layer_ = src.layer_;
   dst->tag_ = src.tag_;

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/recycling_allocator.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_info.h"
 #include "engine/scene/component.h"
@@ -13,6 +14,9 @@
 namespace engine {
 
 class Scene;
+
+// An object's components; the list's memory is recycled as the components' own blocks are.
+using ComponentList = std::vector<std::shared_ptr<Component>, RecyclingAllocator<std::shared_ptr<Component>>>;
 
 // A node of a scene: a transform, an ordered list of components, a layer, a tag and an
 // active flag. Created objects go into the active scene; templates belong to no scene.
@@ -51,7 +55,7 @@ class GameObject : public Object {
   template <typename T, typename... A>
   T* AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    auto c = std::make_shared<T>(std::forward<A>(args)...);  // the component and its count in one block
+    auto c = std::allocate_shared<T>(RecyclingAllocator<T>(), std::forward<A>(args)...);
     T* raw = c.get();
     AttachComponent(std::move(c), TypeOf<T>());
     return raw;
@@ -105,7 +109,7 @@ class GameObject : public Object {
     return nullptr;
   }
 
-  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
   // Counts components added to any object, so that a cache of an object's components (the 2D
   // physics' contact receivers) can tell at once that none was added.
   static uint64_t componentAdditions() { return componentAdditions_; }
@@ -157,12 +161,15 @@ class GameObject : public Object {
   static GameObject* Place(std::shared_ptr<GameObject> copy, Transform* parent, bool worldPositionStays);
   static GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
                                      const Vector3* position, const Quaternion* rotation);
-  // Templates and their copies are built by the hundred from content, so their blocks are recycled
-  // (RecyclingAllocator); objects made one by one by code take theirs from the heap.
-  static std::shared_ptr<GameObject> NewShared(std::string name, bool rectTransform, bool recycled);
+  // Objects are made and destroyed by the hundred (a level's load, its copies, what a scene makes
+  // and unloads), so their blocks, their transforms' and their components' are recycled
+  // (RecyclingAllocator): the blocks of objects made one after another lie side by side, which a
+  // big destroy or unload, visiting them in the same order, reads much faster than blocks spread
+  // over the heap.
+  static std::shared_ptr<GameObject> NewShared(std::string name, bool rectTransform);
 
   Transform* transform_ = nullptr;
-  std::vector<std::shared_ptr<Component>> components_;
+  ComponentList components_;
   static inline uint64_t componentAdditions_ = 0;
   Scene* scene_ = nullptr;  // set on roots only
   std::string tag_ = "Untagged";

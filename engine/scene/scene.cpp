@@ -83,11 +83,14 @@ void SceneManager::UnloadScene(Scene* scene) {
   if (it == s.scenes.end()) return;
   // A borrowed list: a fresh one of a big scene's size, freed at the end, makes the heap merge
   // every small block the unload just freed.
-  ScratchList<std::shared_ptr<GameObject>> rootList;
+  ScratchList<std::shared_ptr<Object>> rootList;
   auto& roots = rootList.list;
   roots.assign(scene->roots().begin(), scene->roots().end());
   World::BeginDestroyBatch();
-  for (auto& r : roots) World::DestroyNow(r.get(), true);
+  for (size_t i = 0; i < roots.size(); ++i) {
+    World::PrefetchAhead(roots, i);
+    World::DestroyNow(roots[i].get(), true);
+  }
   World::EndDestroyBatch();
   scene->loaded_ = false;
   std::unique_ptr<Scene> dead = std::move(*it);
@@ -100,6 +103,12 @@ void SceneManager::UnloadScene(Scene* scene) {
         s.active = other.get();
         break;
       }
+  }
+  // The scene goes first, then its objects, in the order they were destroyed.
+  dead.reset();
+  for (size_t i = 0; i < roots.size(); ++i) {
+    World::PrefetchAhead(roots, i);
+    roots[i].reset();
   }
 }
 

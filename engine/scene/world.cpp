@@ -306,8 +306,16 @@ void World::ProcessDestroyQueue() {
     auto& batch = batchList.list;
     batch.swap(s.destroyQueue);
     BeginDestroyBatch();
-    for (auto& o : batch) DestroyNow(o.get(), true);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      PrefetchAhead(batch, i);
+      DestroyNow(batch[i].get(), true);
+    }
     EndDestroyBatch();
+    // Most of the batch is freed here, in the order it was destroyed.
+    for (size_t i = 0; i < batch.size(); ++i) {
+      PrefetchAhead(batch, i);
+      batch[i].reset();
+    }
     // Keep the queue's capacity for the next frame.
     if (s.destroyQueue.empty()) {
       batch.clear();
@@ -328,6 +336,32 @@ void World::EndDestroyBatch() {
   if (--s.batchDepth > 0) return;
   for (auto& list : s.phases) list->ReleaseHoles();
   SettleStaleLists(s);
+}
+
+// A big batch reaches objects the cache no longer holds: ask for those a few places ahead, in
+// steps, each once the memory it reads has come in: the object, then its transform and its list
+// of components, then the components and the list of children.
+void World::PrefetchAhead(const std::vector<std::shared_ptr<Object>>& list, size_t i) {
+  constexpr size_t kFar = 12, kMid = 8, kNear = 4;
+  auto lines = [](const void* p, int n) {
+    for (int k = 0; k < n; ++k) __builtin_prefetch(static_cast<const char*>(p) + 64 * k);
+  };
+  auto at = [&list](size_t k) -> const GameObject* {
+    if (k >= list.size()) return nullptr;
+    const Object* o = list[k].get();
+    return o != nullptr && &o->GetType() == &TypeOf<GameObject>() ? static_cast<const GameObject*>(o) : nullptr;
+  };
+  // Any object's memory may be asked for: only the nearer steps need to know it is a game object.
+  if (i + kFar < list.size()) lines(list[i + kFar].get(), 3);
+  if (const GameObject* go = at(i + kMid)) {
+    lines(go->transform_, 3);
+    lines(go->components_.data(), 1);
+  }
+  if (const GameObject* go = at(i + kNear)) {
+    if (const auto* children = go->transform_->children_.data()) lines(children, 1);
+    for (const auto& c : go->components_)
+      if (c.get() != go->transform_) lines(c.get(), 3);
+  }
 }
 
 void World::ForgetScene(Scene* scene) {

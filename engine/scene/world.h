@@ -43,6 +43,10 @@ class World {
 
   // Brings the activity of an object's subtree up to date and runs the callbacks that follow.
   static void RefreshActivity(GameObject* go);
+  // For a loop destroying or freeing a big list of objects in order: asks the cache, at place i,
+  // for the objects a few places ahead.
+  static void PrefetchAhead(const std::vector<std::shared_ptr<Object>>& list, size_t i);
+
   // A behaviour's enabled flag changed.
   static void OnEnabledChanged(Behaviour* b);
   // A component was added to an object.
