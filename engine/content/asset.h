@@ -13,6 +13,9 @@ namespace engine {
 // and SharedFromThis work on it like on scene objects.
 class Asset : public Object {
  public:
+  const std::string& name() const override { return name_; }
+  void SetName(std::string name) override { name_ = std::move(name); }
+
   // The content address it was loaded from (empty for assets made in code).
   const std::string& address() const { return address_; }
   void SetAddress(std::string address) { address_ = std::move(address); }
@@ -27,6 +30,7 @@ class Asset : public Object {
   virtual std::shared_ptr<Asset> FindPart(const std::string& name, std::string& error) const;
 
  private:
+  std::string name_;
   std::string address_;
 };
 

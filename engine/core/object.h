@@ -12,7 +12,9 @@ class Transform;
 struct Vector3;
 struct Quaternion;
 
-// Base of everything that lives in a scene: a name, an instance id and a destroyed flag.
+// Base of everything that lives in a scene: a name, an instance id and a destroyed flag. The
+// name is kept by the kinds that have one of their own (game objects, assets): a component's is
+// its game object's, and a scene holds thousands of components.
 // Objects are owned through shared pointers. A component has a block of its own (a component
 // destroyed on its own is freed once nothing holds it), and a strong pointer to a component
 // (SharedFromThis) also holds its game object, so a holder keeps the whole object valid.
@@ -24,8 +26,8 @@ class Object {
   virtual ~Object();
 
   int GetInstanceID() const { return instanceId_; }
-  virtual const std::string& name() const { return name_; }
-  virtual void SetName(std::string name) { name_ = std::move(name); }
+  virtual const std::string& name() const;
+  virtual void SetName(std::string name);
 
   // True once the object has been destroyed (at the end of the frame of its Destroy call).
   bool IsDestroyed() const { return destroyed_; }
@@ -67,7 +69,6 @@ class Object {
   void SetSelf(std::weak_ptr<Object> self) { self_ = std::move(self); }
   void SetTypeInfo(const TypeInfo* type) { type_ = type; }
 
-  std::string name_;
   const TypeInfo* type_;
   std::weak_ptr<Object> self_;
   int instanceId_;

@@ -39,6 +39,9 @@ class GameObject : public Object {
   static GameObject* CreateTemplateChild(Transform* parent, std::string name, bool rectTransform,
                                          size_t childCount = 0);
 
+  const std::string& name() const override { return name_; }
+  void SetName(std::string name) override { name_ = std::move(name); }
+
   Transform* transform() const { return transform_; }
   Scene* scene() const;
 
@@ -168,6 +171,7 @@ class GameObject : public Object {
   // over the heap.
   static std::shared_ptr<GameObject> NewShared(std::string name, bool rectTransform);
 
+  std::string name_;
   Transform* transform_ = nullptr;
   ComponentList components_;
   static inline uint64_t componentAdditions_ = 0;
