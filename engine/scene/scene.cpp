@@ -86,12 +86,7 @@ void SceneManager::UnloadScene(Scene* scene) {
   ScratchList<std::shared_ptr<Object>> rootList;
   auto& roots = rootList.list;
   roots.assign(scene->roots().begin(), scene->roots().end());
-  World::BeginDestroyBatch();
-  for (size_t i = 0; i < roots.size(); ++i) {
-    World::PrefetchAhead(roots, i);
-    World::DestroyNow(roots[i].get(), true);
-  }
-  World::EndDestroyBatch();
+  World::DestroyHeld(roots);
   scene->loaded_ = false;
   std::unique_ptr<Scene> dead = std::move(*it);
   s.scenes.erase(it);
@@ -106,10 +101,7 @@ void SceneManager::UnloadScene(Scene* scene) {
   }
   // The scene goes first, then its objects, in the order they were destroyed.
   dead.reset();
-  for (size_t i = 0; i < roots.size(); ++i) {
-    World::PrefetchAhead(roots, i);
-    roots[i].reset();
-  }
+  World::Release(roots);
 }
 
 Scene* SceneManager::GetSceneByName(const std::string& name) {

@@ -305,24 +305,30 @@ void World::ProcessDestroyQueue() {
     ScratchList<std::shared_ptr<Object>> batchList;
     auto& batch = batchList.list;
     batch.swap(s.destroyQueue);
-    BeginDestroyBatch();
-    for (size_t i = 0; i < batch.size(); ++i) {
-      PrefetchAhead(batch, i);
-      DestroyNow(batch[i].get(), true);
-    }
-    EndDestroyBatch();
+    DestroyHeld(batch);
     // Most of the batch is freed here, in the order it was destroyed.
-    for (size_t i = 0; i < batch.size(); ++i) {
-      PrefetchAhead(batch, i);
-      batch[i].reset();
-    }
+    Release(batch);
     // Keep the queue's capacity for the next frame.
-    if (s.destroyQueue.empty()) {
-      batch.clear();
-      batch.swap(s.destroyQueue);
-    }
+    if (s.destroyQueue.empty()) batch.swap(s.destroyQueue);
   }
   s.destroyWaiting = !s.timedDestroys.empty();
+}
+
+void World::DestroyHeld(const std::vector<std::shared_ptr<Object>>& list) {
+  BeginDestroyBatch();
+  for (size_t i = 0; i < list.size(); ++i) {
+    PrefetchAhead(list, i);
+    DestroyNow(list[i].get(), true);
+  }
+  EndDestroyBatch();
+}
+
+void World::Release(std::vector<std::shared_ptr<Object>>& list) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    PrefetchAhead(list, i);
+    list[i].reset();
+  }
+  list.clear();
 }
 
 void World::BeginDestroyBatch() {

@@ -40,13 +40,13 @@ class World {
   // `held`: the caller keeps the object alive until the current destroy batch ends, so the lists
   // that own it may let it go at once.
   static void DestroyNow(Object* object, bool held = false);
+  // Destroys every object of a list that holds them, in order, in one batch.
+  static void DestroyHeld(const std::vector<std::shared_ptr<Object>>& list);
+  // Lets go of a list's objects in order (those it alone holds are freed), and empties it.
+  static void Release(std::vector<std::shared_ptr<Object>>& list);
 
   // Brings the activity of an object's subtree up to date and runs the callbacks that follow.
   static void RefreshActivity(GameObject* go);
-  // For a loop destroying or freeing a big list of objects in order: asks the cache, at place i,
-  // for the objects a few places ahead.
-  static void PrefetchAhead(const std::vector<std::shared_ptr<Object>>& list, size_t i);
-
   // A behaviour's enabled flag changed.
   static void OnEnabledChanged(Behaviour* b);
   // A component was added to an object.
@@ -85,6 +85,8 @@ class World {
   static void LeavePhases(Behaviour* b);
   static void DestroyGameObject(GameObject* go, bool held);
   static void DestroyComponent(Component* c);
+  // Asks the cache, at place i of a list, for the objects a few places ahead.
+  static void PrefetchAhead(const std::vector<std::shared_ptr<Object>>& list, size_t i);
 };
 
 }  // namespace engine
