@@ -289,6 +289,27 @@ TEST_F(LifecycleTest, DestroyedComponentMemoryStaysValidForAHolder) {
   holder.reset();
 }
 
+// Destroys another object when its memory goes, which is when the destroy batch lets it go.
+class DestroysOnFree : public Behaviour {
+ public:
+  ~DestroysOnFree() override { Object::Destroy(other); }
+  GameObject* other = nullptr;
+};
+
+TEST_F(LifecycleTest, ADestroyAskedForWhileABatchIsFreedIsNotLost) {
+  GameObject* other = GameObject::Create("other");
+  other->AddComponent<Recorder>();
+  GameObject* go = GameObject::Create("a");
+  go->AddComponent<DestroysOnFree>()->other = other;
+  engine::Ref<GameObject> watch = other;
+  Step();
+  calls.clear();
+  Object::Destroy(go);
+  Step();
+  EXPECT_FALSE(watch);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "other.OnDestroy"), calls.end());
+}
+
 TEST_F(LifecycleTest, ExecutionOrderDelaysAwakeInABatch) {
   auto tmpl = GameObject::CreateTemplate("t");
   tmpl->AddComponent<LateRecorder>();
