@@ -60,8 +60,7 @@ void ObjectShadow::GenerateObjectShadow() {
     // A bare picture: whatever else the source carries (steps, colliders, this component) and
     // every child would act or draw twice.
     engine::SpriteRenderer* copy = clone->GetComponent<engine::SpriteRenderer>();
-    const std::vector<std::shared_ptr<engine::Component>> parts(clone->components().begin(),
-                                                                 clone->components().end());
+    const engine::ComponentList parts = clone->components();
     for (const std::shared_ptr<engine::Component>& part : parts)
       if (part.get() != copy && part.get() != t) engine::Object::DestroyImmediate(part.get());
     while (t->childCount() > 0)

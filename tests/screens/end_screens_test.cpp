@@ -106,12 +106,7 @@ class EndScreenTest : public ScreenTest {
   void Forget() {
     sent.clear();
     records.clear();
-    ads->interstitialCalls.clear();
-    ads->rewardCalls.clear();
-    ads->mrecCalls.clear();
-    ads->bannerCalls.clear();
-    offlineAds->calls.clear();
-    collapsible->log.clear();
+    ForgetAdCalls();
   }
 
   Lines sent;

@@ -145,9 +145,7 @@ TEST_F(GameplayOverlayTest, WithoutHintsYesAsksTheRightAdAndTheDialogStaysUntilP
     SCOPED_TRACE(c.name);
     Data()->SetIsConnectedInternet(c.connected);
     ads->rewardVideo->ready = c.videoReady;
-    ads->rewardCalls.clear();
-    ads->mrecCalls.clear();
-    offlineAds->calls.clear();
+    ForgetAdCalls();
     game::GameData::SetCanShowResumeAds(true);
 
     Press(View()->hintsButton);

@@ -85,10 +85,7 @@ class PauseTest : public ScreenTest {
   void Forget() {
     sent.clear();
     records.clear();
-    ads->interstitialCalls.clear();
-    ads->rewardCalls.clear();
-    ads->mrecCalls.clear();
-    offlineAds->calls.clear();
+    ForgetAdCalls();
   }
   bool NoticeShown() const {
     for (framework::BaseModalDialog* d : Context()->DialogManager()->CurrentShowDialogs())

@@ -148,6 +148,15 @@ class ScreenTest : public engine::testing::WorldTest {
   void AdvanceClock(std::chrono::milliseconds by) { engine::Clock::Advance(by); }
   void SetClock(engine::Clock::TimePoint at);
   void SetEditor(bool editor);
+  // Every ad call recorded so far is dropped: what a test looks at starts after it.
+  void ForgetAdCalls() {
+    ads->interstitialCalls.clear();
+    ads->rewardCalls.clear();
+    ads->mrecCalls.clear();
+    ads->bannerCalls.clear();
+    offlineAds->calls.clear();
+    collapsible->log.clear();
+  }
 
   std::shared_ptr<RecordingAds> ads = std::make_shared<RecordingAds>();
   std::shared_ptr<RecordingCollapsible> collapsible = std::make_shared<RecordingCollapsible>();

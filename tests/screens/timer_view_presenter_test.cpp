@@ -150,8 +150,7 @@ TEST_F(TimerTest, TheTimeOutDialogRevivesOrLoses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sent.clear();
-    ads->rewardCalls.clear();
-    offlineAds->calls.clear();
+    ForgetAdCalls();
     ads->rewardVideo->ready = c.ready;
     Context()->GameData()->SetIsConnectedInternet(c.connected);
     Context()->GameData()->SetLoseStreak(2);

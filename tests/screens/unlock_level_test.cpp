@@ -119,9 +119,7 @@ class UnlockTest : public ScreenTest {
   void Forget() {
     sent.clear();
     records.clear();
-    ads->rewardCalls.clear();
-    ads->mrecCalls.clear();
-    offlineAds->calls.clear();
+    ForgetAdCalls();
   }
 
   Lines sent;
